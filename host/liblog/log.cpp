@@ -1,0 +1,110 @@
+// Host stand-in for liblog. Formats each record in the C locale, hands it to the sink a test or
+// tool installed, and echoes it to standard error in logcat's threadtime layout.
+
+#include <android/log.h>
+#include <hostlog/capture.h>
+
+#include <locale.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// The platform formats into a buffer of this size and truncates longer messages.
+constexpr size_t kLogBufSize = 1024;
+
+struct Sink {
+    hostlog_sink_fn fn;
+    void* ctx;
+};
+
+// Never destroyed, so that records written from static destructors at exit still arrive.
+std::mutex& sinkLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+Sink gSink = {nullptr, nullptr};
+std::atomic<bool> gEcho{true};
+
+locale_t cLocale() {
+    static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return loc;
+}
+
+char priorityLetter(int prio) {
+    static const char kLetters[] = "??VDIWEFS";
+    return (prio >= 0 && prio <= ANDROID_LOG_SILENT) ? kLetters[prio] : '?';
+}
+
+// One line per line of the message, each with its own threadtime prefix, as logcat shows it.
+void echo(int prio, const char* tag, const char* text) {
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    struct tm tm;
+    localtime_r(&tv.tv_sec, &tm);
+    char stamp[32];
+    strftime(stamp, sizeof(stamp), "%m-%d %H:%M:%S", &tm);
+    const long pid = static_cast<long>(getpid());
+    const long tid = static_cast<long>(syscall(SYS_gettid));
+
+    const char* line = text;
+    for (;;) {
+        const char* end = strchr(line, '\n');
+        if (end == nullptr) end = line + strlen(line);
+        fprintf(stderr, "%s.%03ld %5ld %5ld %c %-8s: %.*s\n", stamp,
+                static_cast<long>(tv.tv_usec / 1000), pid, tid, priorityLetter(prio),
+                tag != nullptr ? tag : "", static_cast<int>(end - line), line);
+        // A message ending in a line feed shows no empty last line.
+        if (*end == '\0' || end[1] == '\0') break;
+        line = end + 1;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+void hostlog_set_sink(hostlog_sink_fn sink, void* ctx) {
+    std::lock_guard<std::mutex> guard(sinkLock());
+    gSink = Sink{sink, ctx};
+}
+
+void hostlog_set_echo(int on) {
+    gEcho.store(on != 0);
+}
+
+int __android_log_write(int prio, const char* tag, const char* text) {
+    if (text == nullptr) text = "";
+    {
+        std::lock_guard<std::mutex> guard(sinkLock());
+        if (gSink.fn != nullptr) gSink.fn(gSink.ctx, prio, tag != nullptr ? tag : "", text);
+    }
+    if (gEcho.load()) echo(prio, tag, text);
+    return 1;
+}
+
+int __android_log_vprint(int prio, const char* tag, const char* fmt, va_list ap) {
+    char buf[kLogBufSize];
+    locale_t previous = uselocale(cLocale());
+    vsnprintf(buf, sizeof(buf), fmt, ap);
+    uselocale(previous);
+    return __android_log_write(prio, tag, buf);
+}
+
+int __android_log_print(int prio, const char* tag, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    const int result = __android_log_vprint(prio, tag, fmt, ap);
+    va_end(ap);
+    return result;
+}
+
+}  // extern "C"

@@ -1,0 +1,43 @@
+/*
+ * Bounds-checked memory copy and fill in the argument order and with the results of
+ * C11 Annex K (K.3.7.1.1 memcpy_s, K.3.7.4.1 memset_s).
+ *
+ * A call whose arguments violate a runtime constraint returns a nonzero value and, where the
+ * destination is usable (not null, size within RSIZE_MAX), leaves it zeroed (memcpy_s) or filled
+ * (memset_s) over its declared size. There is no constraint handler: nothing aborts.
+ */
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#ifndef __STDC_LIB_EXT1__
+typedef size_t rsize_t;
+typedef int errno_t;
+#endif
+
+#ifndef RSIZE_MAX
+#define RSIZE_MAX (SIZE_MAX >> 1)
+#endif
+
+#if defined(__GNUC__)
+#define SAFEMEM_EXPORT __attribute__((visibility("default")))
+#else
+#define SAFEMEM_EXPORT
+#endif
+
+/* Copies count bytes from src to dest, whose size is destsz. Returns 0, or nonzero when dest or
+ * src is null, destsz or count exceeds RSIZE_MAX, count exceeds destsz, or the objects overlap. */
+SAFEMEM_EXPORT errno_t memcpy_s(void* dest, rsize_t destsz, const void* src, rsize_t count);
+
+/* Stores count copies of (unsigned char)ch into dest, whose size is destsz. Returns 0, or nonzero
+ * when dest is null, destsz or count exceeds RSIZE_MAX, or count exceeds destsz. */
+SAFEMEM_EXPORT errno_t memset_s(void* dest, rsize_t destsz, int ch, rsize_t count);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,126 @@
+// The liblog stand-in: records reach the sink exactly as formatted, in the C locale, and the
+// stderr echo uses logcat's threadtime layout.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <clocale>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <android/log.h>
+#include <hostlog/capture.h>
+
+namespace {
+
+struct Record {
+    int prio;
+    std::string tag;
+    std::string text;
+};
+
+// The part of a threadtime line after the timestamp, pid and tid; empty when those do not match.
+std::string threadtimeBody(const std::string& line) {
+    const std::string shape = "dd-dd dd:dd:dd.ddd";
+    if (line.size() < shape.size()) return "";
+    for (size_t i = 0; i < shape.size(); ++i) {
+        if (shape[i] == 'd' ? !isdigit(static_cast<unsigned char>(line[i])) : line[i] != shape[i]) {
+            return "";
+        }
+    }
+    std::istringstream in(line.substr(shape.size()));
+    long pid = 0, tid = 0;
+    if (!(in >> pid >> tid) || pid <= 0 || tid <= 0) return "";
+    in.get();  // the blank before the priority letter
+    std::string rest;
+    std::getline(in, rest);
+    return rest;
+}
+
+void collect(void* ctx, int prio, const char* tag, const char* text) {
+    static_cast<std::vector<Record>*>(ctx)->push_back({prio, tag, text});
+}
+
+class HostLogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        hostlog_set_sink(collect, &records_);
+        hostlog_set_echo(0);
+    }
+    void TearDown() override {
+        hostlog_set_sink(nullptr, nullptr);
+        hostlog_set_echo(1);
+        setlocale(LC_ALL, "C");
+    }
+    std::vector<Record> records_;
+};
+
+TEST_F(HostLogTest, SinkGetsPriorityTagAndFormattedText) {
+    __android_log_print(ANDROID_LOG_INFO, "ConsumerIrHal", "ConsumerIr Stub: writeValue %d\n  ",
+                        -1);
+    __android_log_print(ANDROID_LOG_DEBUG, "ConsumerIrHal", "spiWaveLen=%f\n", 0.5);
+    ASSERT_EQ(records_.size(), 2u);
+    EXPECT_EQ(records_[0].prio, 4);
+    EXPECT_EQ(records_[0].tag, "ConsumerIrHal");
+    EXPECT_EQ(records_[0].text, "ConsumerIr Stub: writeValue -1\n  ");
+    EXPECT_EQ(records_[1].prio, 3);
+    EXPECT_EQ(records_[1].text, "spiWaveLen=0.500000\n");
+}
+
+TEST_F(HostLogTest, FormatsInTheCLocaleWhateverTheProcessLocale) {
+    const char* locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+    const char* chosen = nullptr;
+    for (const char* name : locales) {
+        if (setlocale(LC_ALL, name) != nullptr) {
+            chosen = name;
+            break;
+        }
+    }
+    if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
+    __android_log_print(ANDROID_LOG_DEBUG, "t", "%f", 0.5);
+    ASSERT_EQ(records_.size(), 1u);
+    EXPECT_EQ(records_[0].text, "0.500000") << chosen;
+}
+
+TEST_F(HostLogTest, LongMessagesAreTruncatedLikeThePlatform) {
+    const std::string longText(5000, 'x');
+    __android_log_print(ANDROID_LOG_ERROR, "t", "%s", longText.c_str());
+    ASSERT_EQ(records_.size(), 1u);
+    EXPECT_EQ(records_[0].text, std::string(1023, 'x'));
+}
+
+TEST_F(HostLogTest, EchoUsesThreadtimeLayoutOneLinePerLine) {
+    fflush(stderr);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int saved = dup(STDERR_FILENO);
+    dup2(fds[1], STDERR_FILENO);
+    hostlog_set_echo(1);
+    __android_log_print(ANDROID_LOG_INFO, "ConsumerIrHal", "ConsumerIr Stub: writeValue %d\n  ", 3);
+    __android_log_print(ANDROID_LOG_DEBUG, "ConsumerIrHal", "spisNum=%d\n", 3);
+    fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof(buf))) > 0) out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+
+    // "MM-DD HH:MM:SS.mmm  PID  TID P TAG     : text", one line per line of the message.
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << out;
+    const std::vector<std::string> bodies = {"I ConsumerIrHal: ConsumerIr Stub: writeValue 3",
+                                             "I ConsumerIrHal:   ", "D ConsumerIrHal: spisNum=3"};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(threadtimeBody(lines[i]), bodies[i]) << lines[i];
+    }
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The device object's life cycle. Each case needs the process's first getDevice call, so each
+// runs in a child process of its own; the child's events (its exit included) come back traced.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include <atomic>
+#include <cerrno>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace zk::test {
+namespace {
+
+using aidl::vendor::zelka::hardware::ir::ZkConsumerIr;
+using fakenode::eventsOf;
+using fakenode::logsOf;
+using fakenode::runInChild;
+
+const LogLine kOpenCalled = I("RemoteIrHal: consumerir_open called ");
+const LogLine kCloseCalled = I("RemoteIrHal: consumerir_close called ");
+const LogLine kOpened = I("ConsumerIr Stub: open /dev/zelka_ir successfully.");
+const LogLine kOpenFailed =
+        E("ConsumerIr Stub: failed to open /dev/zelka_ir -- No such file or directory.");
+const LogLine kRetryOpened = I("ConsumerIr Stub: retry_open_fd open /dev/zelka_ir successfully.");
+const LogLine kRetryFailed =
+        E("ConsumerIr Stub: retry_open_fd fail open /dev/zelka_ir -- No such file or directory.");
+const LogLine kFdOpenFail = E("ConsumerIr Stub: fd open fail");
+
+// "S" sleep 100 us, "O" open that succeeded, "o" open that failed, "W" write, "C" close.
+std::string shape(const std::vector<Event>& events) {
+    std::string s;
+    for (const Event& e : events) {
+        switch (e.kind) {
+            case EventKind::Sleep:
+                s += e.usec == 100 ? "S" : "?";
+                break;
+            case EventKind::Open:
+                s += e.fd >= 0 ? "O" : "o";
+                break;
+            case EventKind::Write:
+                s += "W";
+                break;
+            case EventKind::Close:
+                s += "C";
+                break;
+            case EventKind::Log:
+                break;
+        }
+    }
+    return s;
+}
+
+void expectEveryOpenIsReadWriteOnly(const std::vector<Event>& events) {
+    for (const Event& e : eventsOf(events, EventKind::Open)) {
+        EXPECT_EQ(e.path, "/dev/zelka_ir");
+        EXPECT_EQ(e.flags, O_RDWR);
+    }
+}
+
+TEST(Lifecycle, AbsentNodeFourOpensThenFailure) {
+    const fakenode::ChildRun run = runInChild([] {
+        FakeNode::get().setOpenError(ENOENT);
+        ZkConsumerIr* device = ZkConsumerIr::getDevice();
+        EXPECT_EQ(device, ZkConsumerIr::getDevice());
+        const std::vector<int32_t> pattern = {560, 560};
+        EXPECT_EQ(device->transmit(38000, pattern.data(), 2), -1);
+        return !::testing::Test::HasFailure();
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    // The constructor's open without a sleep, then three attempts each after 100 us.
+    EXPECT_EQ(shape(run.events), "oSoSoSo");
+    expectEveryOpenIsReadWriteOnly(run.events);
+    EXPECT_EQ(logsOf(run.events),
+              (std::vector<LogLine>{kOpenCalled, kOpenFailed, kRetryFailed, kFdOpenFail,
+                                    kCloseCalled}));
+}
+
+TEST(Lifecycle, NodeAppearsLaterAndStaysOpen) {
+    const fakenode::ChildRun run = runInChild([] {
+        FakeNode& node = FakeNode::get();
+        node.setOpenError(ENOENT);
+        ZkConsumerIr* device = ZkConsumerIr::getDevice();
+        EXPECT_EQ(device->retry_open_fd(), -1);
+        // The node comes back: the second attempt opens it.
+        node.setOpenError(0);
+        node.failOpens(1, ENOENT);
+        EXPECT_EQ(device->retry_open_fd(), 0);
+        EXPECT_EQ(device->retry_open_fd(), 0);  // no sleep, open or log
+        const std::vector<int32_t> pattern = {560, 560};
+        EXPECT_EQ(device->transmit(38000, pattern.data(), 2), 0);
+        EXPECT_EQ(device->transmit(38000, pattern.data(), 2), 0);
+        EXPECT_EQ(node.openDescriptors(), 1);
+        return !::testing::Test::HasFailure();
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    // ...and the destructor closes it at exit.
+    EXPECT_EQ(shape(run.events), "oSoSoSo" "SoSO" "WW" "C");
+    std::vector<LogLine> expected = {kOpenCalled, kOpenFailed, kRetryFailed, kRetryOpened};
+    for (int i = 0; i < 2; ++i) {
+        for (const LogLine& line : transmitLines(1120, 38000, 281)) expected.push_back(line);
+    }
+    expected.push_back(kCloseCalled);
+    EXPECT_EQ(logsOf(run.events), expected);
+    EXPECT_EQ(run.events.back().kind, EventKind::Close);
+}
+
+TEST(Lifecycle, CloseThenReopen) {
+    const fakenode::ChildRun run = runInChild([] {
+        ZkConsumerIr* device = ZkConsumerIr::getDevice();
+        EXPECT_EQ(device->consumerirClose(), 0);
+        EXPECT_EQ(device->consumerirClose(), 0);  // already closed: logs, closes nothing
+        EXPECT_EQ(FakeNode::get().openDescriptors(), 0);
+        EXPECT_EQ(device->retry_open_fd(), 0);
+        return !::testing::Test::HasFailure();
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(shape(run.events), "O" "C" "SO" "C");
+    expectEveryOpenIsReadWriteOnly(run.events);
+    EXPECT_EQ(logsOf(run.events), (std::vector<LogLine>{kOpenCalled, kOpened, kCloseCalled,
+                                                        kCloseCalled, kRetryOpened,
+                                                        kCloseCalled}));
+}
+
+TEST(Lifecycle, ConcurrentFirstCallsConstructOnce) {
+    const fakenode::ChildRun run = runInChild([] {
+        constexpr int kThreads = 16;
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        std::vector<ZkConsumerIr*> seen(kThreads, nullptr);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                ++ready;
+                while (!go.load()) {
+                }
+                seen[i] = ZkConsumerIr::getDevice();
+            });
+        }
+        while (ready.load() < kThreads) {
+        }
+        go.store(true);
+        for (std::thread& t : threads) t.join();
+        for (ZkConsumerIr* device : seen) EXPECT_EQ(device, seen[0]);
+        EXPECT_NE(seen[0], nullptr);
+        return !::testing::Test::HasFailure();
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(shape(run.events), "OC");
+    EXPECT_EQ(logsOf(run.events), (std::vector<LogLine>{kOpenCalled, kOpened, kCloseCalled}));
+}
+
+}  // namespace
+}  // namespace zk::test
