@@ -6,8 +6,7 @@ namespace {
 
 constexpr int32_t kMaxEncodableCarrierHz = 1000000;
 
-inline void fillRun(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint32_t n,
-                    bool ones) {
+inline void fillRun(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint32_t n, bool ones) {
     uint32_t remaining = n;
     for (;;) {
         const uint32_t offset = cursor->bitOffset;

@@ -1,15 +1,14 @@
 #include "ZkConsumerIr.h"
 
+#include <android/log.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <safemem.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <mutex>
-
-#include <android/log.h>
-#include <safemem.h>
 
 #include "SpiBitstream.h"
 
@@ -178,8 +177,7 @@ int32_t ZkConsumerIr::transmit(int32_t carrierHz, const int32_t* pattern, int32_
     if (fillResult != 0) ZK_LOGE("memset_s error:%d", fillResult);
 
     if (count != 0) {
-        spiEncodePattern(buffer, lastIndex, carrierHz, pattern, static_cast<uint32_t>(count),
-                         gRets);
+        spiEncodePattern(buffer, lastIndex, carrierHz, pattern, static_cast<uint32_t>(count), gRets);
     }
 
     const int32_t writeValue = static_cast<int32_t>(write(fd, buffer, spisNum));

@@ -3,11 +3,11 @@
 // 2 MHz bitstream.
 #pragma once
 
+#include <aidl/android/hardware/ir/ConsumerIrFreqRange.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include <aidl/android/hardware/ir/ConsumerIrFreqRange.h>
 
 #define ZK_IR_EXPORT __attribute__((visibility("default")))
 

@@ -85,19 +85,16 @@ void closeAndRefuse(FakeNode& node, aidl::vendor::zelka::hardware::ir::ZkConsume
 INSTANTIATE_TEST_SUITE_P(
         Faults, FaultTest,
         ::testing::Values(
-                Fault{"OpenEnoent",
-                      [](FakeNode& n, auto* d) { closeAndRefuse(n, d, ENOENT); }, kNec, -1,
-                      [] { return openRefused("No such file or directory"); }, "SoSoSo"},
-                Fault{"OpenEacces",
-                      [](FakeNode& n, auto* d) { closeAndRefuse(n, d, EACCES); }, kNec, -1,
-                      [] { return openRefused("Permission denied"); }, "SoSoSo"},
-                Fault{"OpenEbusy",
-                      [](FakeNode& n, auto* d) { closeAndRefuse(n, d, EBUSY); }, kNec, -1,
-                      [] { return openRefused("Device or resource busy"); }, "SoSoSo"},
+                Fault{"OpenEnoent", [](FakeNode& n, auto* d) { closeAndRefuse(n, d, ENOENT); },
+                      kNec, -1, [] { return openRefused("No such file or directory"); }, "SoSoSo"},
+                Fault{"OpenEacces", [](FakeNode& n, auto* d) { closeAndRefuse(n, d, EACCES); },
+                      kNec, -1, [] { return openRefused("Permission denied"); }, "SoSoSo"},
+                Fault{"OpenEbusy", [](FakeNode& n, auto* d) { closeAndRefuse(n, d, EBUSY); }, kNec,
+                      -1, [] { return openRefused("Device or resource busy"); }, "SoSoSo"},
                 Fault{"WriteEio", [](FakeNode& n, auto*) { n.setWriteError(EIO); }, kNec, -1,
                       writeFailed, "W"},
-                Fault{"WriteEagain", [](FakeNode& n, auto*) { n.setWriteError(EAGAIN); }, kNec,
-                      -1, writeFailed, "W"},
+                Fault{"WriteEagain", [](FakeNode& n, auto*) { n.setWriteError(EAGAIN); }, kNec, -1,
+                      writeFailed, "W"},
                 Fault{"ShortWrite", [](FakeNode& n, auto*) { n.setShortWrite(7); }, kNec, 0,
                       [] { return transmitLines(1120, 38000, 7); }, "W"},
                 Fault{"ZeroFill", [](FakeNode& n, auto*) { n.setZeroFillFailure(34); }, kNec, 0,
@@ -107,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                           return lines;
                       },
                       "W"},
-                Fault{"Allocation",
-                      [](FakeNode& n, auto*) { n.setAllocationLimit(kAllocationCap); },
+                Fault{"Allocation", [](FakeNode& n, auto*) { n.setAllocationLimit(kAllocationCap); },
                       kLongSpace, -1,
                       [] {
                           std::vector<LogLine> lines = sizingLines(300000000, 38000);

@@ -1,18 +1,17 @@
 // The liblog stand-in: records reach the sink exactly as formatted, in the C locale, and the
 // stderr echo uses logcat's threadtime layout.
 
+#include <android/log.h>
 #include <gtest/gtest.h>
+#include <hostlog/capture.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-#include <android/log.h>
-#include <hostlog/capture.h>
 
 namespace {
 
@@ -59,8 +58,7 @@ class HostLogTest : public ::testing::Test {
 };
 
 TEST_F(HostLogTest, SinkGetsPriorityTagAndFormattedText) {
-    __android_log_print(ANDROID_LOG_INFO, "ConsumerIrHal", "ConsumerIr Stub: writeValue %d\n  ",
-                        -1);
+    __android_log_print(ANDROID_LOG_INFO, "ConsumerIrHal", "ConsumerIr Stub: writeValue %d\n  ", -1);
     __android_log_print(ANDROID_LOG_DEBUG, "ConsumerIrHal", "spiWaveLen=%f\n", 0.5);
     ASSERT_EQ(records_.size(), 2u);
     EXPECT_EQ(records_[0].prio, 4);

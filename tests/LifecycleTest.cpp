@@ -1,9 +1,8 @@
 // The device object's life cycle. Each case needs the process's first getDevice call, so each
 // runs in a child process of its own; the child's events (its exit included) come back traced.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
@@ -74,9 +73,8 @@ TEST(Lifecycle, AbsentNodeFourOpensThenFailure) {
     // The constructor's open without a sleep, then three attempts each after 100 us.
     EXPECT_EQ(shape(run.events), "oSoSoSo");
     expectEveryOpenIsReadWriteOnly(run.events);
-    EXPECT_EQ(logsOf(run.events),
-              (std::vector<LogLine>{kOpenCalled, kOpenFailed, kRetryFailed, kFdOpenFail,
-                                    kCloseCalled}));
+    EXPECT_EQ(logsOf(run.events), (std::vector<LogLine>{kOpenCalled, kOpenFailed, kRetryFailed,
+                                                        kFdOpenFail, kCloseCalled}));
 }
 
 TEST(Lifecycle, NodeAppearsLaterAndStaysOpen) {
@@ -98,7 +96,11 @@ TEST(Lifecycle, NodeAppearsLaterAndStaysOpen) {
     });
     ASSERT_EQ(run.exitCode, 0);
     // ...and the destructor closes it at exit.
-    EXPECT_EQ(shape(run.events), "oSoSoSo" "SoSO" "WW" "C");
+    EXPECT_EQ(shape(run.events),
+              "oSoSoSo"
+              "SoSO"
+              "WW"
+              "C");
     std::vector<LogLine> expected = {kOpenCalled, kOpenFailed, kRetryFailed, kRetryOpened};
     for (int i = 0; i < 2; ++i) {
         for (const LogLine& line : transmitLines(1120, 38000, 281)) expected.push_back(line);
@@ -118,11 +120,14 @@ TEST(Lifecycle, CloseThenReopen) {
         return !::testing::Test::HasFailure();
     });
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_EQ(shape(run.events), "O" "C" "SO" "C");
+    EXPECT_EQ(shape(run.events),
+              "O"
+              "C"
+              "SO"
+              "C");
     expectEveryOpenIsReadWriteOnly(run.events);
     EXPECT_EQ(logsOf(run.events), (std::vector<LogLine>{kOpenCalled, kOpened, kCloseCalled,
-                                                        kCloseCalled, kRetryOpened,
-                                                        kCloseCalled}));
+                                                        kCloseCalled, kRetryOpened, kCloseCalled}));
 }
 
 TEST(Lifecycle, ConcurrentFirstCallsConstructOnce) {

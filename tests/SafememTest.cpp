@@ -1,11 +1,10 @@
 // The bounds-checked copy and fill: every runtime constraint, and that nothing aborts.
 
 #include <gtest/gtest.h>
+#include <safemem.h>
 
 #include <cstring>
 #include <vector>
-
-#include <safemem.h>
 
 namespace {
 

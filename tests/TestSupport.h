@@ -23,9 +23,15 @@ constexpr int kInfo = 4;
 constexpr int kError = 6;
 constexpr const char* kTag = "ConsumerIrHal";
 
-inline LogLine D(const std::string& text) { return {kDebug, kTag, text}; }
-inline LogLine I(const std::string& text) { return {kInfo, kTag, text}; }
-inline LogLine E(const std::string& text) { return {kError, kTag, text}; }
+inline LogLine D(const std::string& text) {
+    return {kDebug, kTag, text};
+}
+inline LogLine I(const std::string& text) {
+    return {kInfo, kTag, text};
+}
+inline LogLine E(const std::string& text) {
+    return {kError, kTag, text};
+}
 
 // The four sizing lines a transmission logs before allocating.
 std::vector<LogLine> sizingLines(int32_t totalUs, int32_t carrierHz);

@@ -1,9 +1,8 @@
 // Transmissions through the shipped library against the emulated node: the bytes written, the
 // written length, the gRets cursor, the result and every log line in order.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -45,7 +44,7 @@ std::vector<std::pair<int, uint32_t>> periods(uint32_t n, uint32_t high, uint32_
 }
 
 std::vector<std::pair<int, uint32_t>> operator+(std::vector<std::pair<int, uint32_t>> a,
-                                               const std::vector<std::pair<int, uint32_t>>& b) {
+                                                const std::vector<std::pair<int, uint32_t>>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -96,37 +95,67 @@ INSTANTIATE_TEST_SUITE_P(
                 EncodeCase{"ShortMark", 38000, {1}, 1, {0x00}, {kUntouched, kUntouched}},
                 EncodeCase{"Empty", 38000, {}, 0, {0x00}, {kUntouched, kUntouched}},
                 // The zero space still sends the mark's 4 us leftover as 8 zero bits.
-                EncodeCase{"ZeroSpaceSendsLeftover", 38000, {30, 0}, 30,
-                           {0xFF, 0xFF, 0xFF, 0xC0, 0x00, 0x00, 0x00, 0x00}, {7, 4}},
+                EncodeCase{"ZeroSpaceSendsLeftover",
+                           38000,
+                           {30, 0},
+                           30,
+                           {0xFF, 0xFF, 0xFF, 0xC0, 0x00, 0x00, 0x00, 0x00},
+                           {7, 4}},
                 EncodeCase{"OneMegahertz", 1000000, {4, 1}, 5, {0xAA, 0x00}, {1, 2}},
                 // 38 kHz: 560 us renders as 21 periods (546 us); 14 us go to the space.
-                EncodeCase{"Nec38k", 38000, {560, 560}, 1120,
-                           bitsFromRuns(periods(21, 26, 26), 281), {280, 0}},
+                EncodeCase{"Nec38k",
+                           38000,
+                           {560, 560},
+                           1120,
+                           bitsFromRuns(periods(21, 26, 26), 281),
+                           {280, 0}},
                 // 36 kHz: 27 ones, 28 zeros (27.5 us); 20 periods, 10 us carried.
-                EncodeCase{"Odd36k", 36000, {560, 560}, 1120,
-                           bitsFromRuns(periods(20, 27, 28), 281), {280, 0}},
+                EncodeCase{"Odd36k",
+                           36000,
+                           {560, 560},
+                           1120,
+                           bitsFromRuns(periods(20, 27, 28), 281),
+                           {280, 0}},
                 // Odd count: the last mark's leftover is dropped, the tail stays zero.
-                EncodeCase{"TrailingMark", 38000, {30, 10, 30}, 70,
-                           bitsFromRuns(periods(1, 26, 26) + std::vector<std::pair<int, uint32_t>>{
-                                                                     {0, 28}} +
+                EncodeCase{"TrailingMark",
+                           38000,
+                           {30, 10, 30},
+                           70,
+                           bitsFromRuns(periods(1, 26, 26) +
+                                                std::vector<std::pair<int, uint32_t>>{{0, 28}} +
                                                 periods(1, 26, 26),
                                         18),
                            {16, 4}},
                 // A negative space lowers carry; the next space pays it back.
-                EncodeCase{"NegativeSpace", 38000, {60, -20, 60, 40}, 140,
-                           bitsFromRuns(periods(4, 26, 26), 36), {35, 0}},
+                EncodeCase{"NegativeSpace",
+                           38000,
+                           {60, -20, 60, 40},
+                           140,
+                           bitsFromRuns(periods(4, 26, 26), 36),
+                           {35, 0}},
                 // The leftover a space sends is paid off exactly: nothing drifts into later spaces.
-                EncodeCase{"CarryPaidOff", 38000, {30, 0, 52, 0, 26}, 108,
+                EncodeCase{"CarryPaidOff",
+                           38000,
+                           {30, 0, 52, 0, 26},
+                           108,
                            bitsFromRuns(periods(1, 26, 26) +
                                                 std::vector<std::pair<int, uint32_t>>{{0, 8}} +
                                                 periods(3, 26, 26),
                                         28),
                            {27, 0}},
                 // Zero and negative marks emit nothing.
-                EncodeCase{"ZeroAndNegativeMarks", 38000, {0, 52, -10, 30}, 72,
-                           bitsFromRuns({}, 19), {18, 0}},
-                EncodeCase{"OneHertz", 1, {1500000, 500000}, 2000000,
-                           bitsFromRuns(periods(1, 1000000, 1000000), 500001), {500000, 0}}),
+                EncodeCase{"ZeroAndNegativeMarks",
+                           38000,
+                           {0, 52, -10, 30},
+                           72,
+                           bitsFromRuns({}, 19),
+                           {18, 0}},
+                EncodeCase{"OneHertz",
+                           1,
+                           {1500000, 500000},
+                           2000000,
+                           bitsFromRuns(periods(1, 1000000, 1000000), 500001),
+                           {500000, 0}}),
         [](const ::testing::TestParamInfo<EncodeCase>& p) { return p.param.name; });
 
 class TransmitTest : public DeviceTest {};
@@ -157,11 +186,11 @@ TEST_F(TransmitTest, PatternsWhoseSizeWouldWrapAreRefused) {
     const LogLine refused = E("ConsumerIr Stub: consumerir_transmit pattern length error");
     const int32_t kMax = std::numeric_limits<int32_t>::max();
     const std::vector<std::vector<int32_t>> patterns = {
-            {-8},                 // a negative duration in all
-            {0, -1},              //
-            {kMax, 1},            // 2^31 us: twice that does not fit 32 bits
-            {kMax, kMax, kMax},   // far beyond
-            {kMax, -kMax, -1},    // negative after large partial sums
+            {-8},                // a negative duration in all
+            {0, -1},             //
+            {kMax, 1},           // 2^31 us: twice that does not fit 32 bits
+            {kMax, kMax, kMax},  // far beyond
+            {kMax, -kMax, -1},   // negative after large partial sums
     };
     // Refused before the node is touched, even when it is closed.
     device()->consumerirClose();

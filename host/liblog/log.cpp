@@ -3,7 +3,6 @@
 
 #include <android/log.h>
 #include <hostlog/capture.h>
-
 #include <locale.h>
 #include <pthread.h>
 #include <stdio.h>

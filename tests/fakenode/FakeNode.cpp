@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <hostlog/capture.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +15,6 @@
 #include <mutex>
 #include <set>
 #include <sstream>
-
-#include <hostlog/capture.h>
 
 namespace zk::fakenode {
 

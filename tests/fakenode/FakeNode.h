@@ -63,13 +63,13 @@ class FakeNode {
     static FakeNode& get();
 
     // Faults. Each stays in force until changed or resetFaults().
-    void setOpenError(int err);               // opens of the node fail with err (0: succeed)
-    void failOpens(int count, int err);       // the next count opens fail with err
-    void setWriteError(int err);              // writes fail with err (0: succeed)
-    void setShortWrite(size_t maxBytes);      // writes take at most maxBytes
-    void setZeroFillFailure(int result);      // memset_s returns result, buffer left as garbage
-    void setAllocationLimit(size_t minBytes); // allocations of minBytes or more fail (default
-                                              // build only; see allocationFaultsAvailable)
+    void setOpenError(int err);                // opens of the node fail with err (0: succeed)
+    void failOpens(int count, int err);        // the next count opens fail with err
+    void setWriteError(int err);               // writes fail with err (0: succeed)
+    void setShortWrite(size_t maxBytes);       // writes take at most maxBytes
+    void setZeroFillFailure(int result);       // memset_s returns result, buffer left as garbage
+    void setAllocationLimit(size_t minBytes);  // allocations of minBytes or more fail (default
+                                               // build only; see allocationFaultsAvailable)
     void resetFaults();
     static bool allocationFaultsAvailable();
 

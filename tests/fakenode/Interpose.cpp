@@ -4,12 +4,11 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <safemem.h>
 #include <stdarg.h>
 #include <string.h>
 #include <sys/types.h>
 #include <unistd.h>
-
-#include <safemem.h>
 
 #include "FakeNode.h"
 
