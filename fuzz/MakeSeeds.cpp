@@ -1,0 +1,220 @@
+// Writes the fuzz targets' seed corpora: real remote-control frames and the boundary cases of a
+// transmission for fuzz_transmit, the writer's edge cases for fuzz_writer.
+// Usage: fuzz_seeds DIR   (creates DIR/transmit and DIR/writer)
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "FuzzInput.h"
+
+namespace {
+
+using zk::fuzz::TransmitInput;
+using zk::fuzz::WriterInput;
+using zk::fuzz::WriterRun;
+
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+
+// Pulse-distance codes (NEC, Samsung, JVC, Kaseikyo, RCA): a leader, then each bit as a mark
+// followed by a short or long space, least significant bit first, then a stop mark.
+std::vector<int32_t> pulseDistance(int32_t leadMark, int32_t leadSpace, int32_t mark,
+                                   int32_t zeroSpace, int32_t oneSpace, uint64_t code, int bits) {
+    std::vector<int32_t> p = {leadMark, leadSpace};
+    for (int i = 0; i < bits; ++i) {
+        p.push_back(mark);
+        p.push_back(((code >> i) & 1) != 0 ? oneSpace : zeroSpace);
+    }
+    p.push_back(mark);
+    return p;
+}
+
+// Sony SIRC: a 2400 us leader, then each bit (least significant first) as a 600 us space and a
+// 1200 us (one) or 600 us (zero) mark. Ends with a mark.
+std::vector<int32_t> sirc(uint32_t code, int bits) {
+    std::vector<int32_t> p = {2400};
+    for (int i = 0; i < bits; ++i) {
+        p.push_back(600);
+        p.push_back(((code >> i) & 1) != 0 ? 1200 : 600);
+    }
+    return p;
+}
+
+// Half-bit levels (true: carrier on) of equal length merged into a pattern that starts with a
+// mark.
+std::vector<int32_t> fromLevels(const std::vector<std::pair<bool, int32_t>>& levels) {
+    std::vector<int32_t> p;
+    bool current = true;
+    for (const auto& [on, us] : levels) {
+        if (p.empty() && !on) continue;  // a leading space sends nothing
+        if (!p.empty() && on == current) {
+            p.back() += us;
+        } else {
+            p.push_back(us);
+            current = on;
+        }
+    }
+    return p;
+}
+
+// Philips RC5: 14 Manchester bits of 2 x 889 us, most significant first; a one is space then
+// mark, a zero mark then space.
+std::vector<int32_t> rc5(uint32_t bits14) {
+    std::vector<std::pair<bool, int32_t>> levels;
+    for (int i = 13; i >= 0; --i) {
+        const bool one = ((bits14 >> i) & 1) != 0;
+        levels.push_back({!one, 889});
+        levels.push_back({one, 889});
+    }
+    return fromLevels(levels);
+}
+
+// Philips RC6 mode 0: a 2666/889 us leader, start bit 1, mode 000, a double-length toggle bit,
+// then 16 bits of address and command; a one is mark then space (444 us each).
+std::vector<int32_t> rc6(uint16_t addressCommand, bool toggle) {
+    std::vector<std::pair<bool, int32_t>> levels = {{true, 2666}, {false, 889}};
+    auto bit = [&levels](bool one, int32_t half) {
+        levels.push_back({one, half});
+        levels.push_back({!one, half});
+    };
+    bit(true, 444);
+    for (int i = 0; i < 3; ++i) bit(false, 444);
+    bit(toggle, 889);
+    for (int i = 15; i >= 0; --i) bit(((addressCommand >> i) & 1) != 0, 444);
+    return fromLevels(levels);
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && ok;
+}
+
+TransmitInput at(int32_t carrierHz, std::vector<int32_t> pattern, uint8_t platform = 0,
+                 uint8_t parameter = 0) {
+    TransmitInput in;
+    in.platform = platform;
+    in.parameter = parameter;
+    in.carrierHz = carrierHz;
+    in.pattern = std::move(pattern);
+    return in;
+}
+
+WriterRun ones(uint32_t n) {
+    WriterRun r;
+    r.ones = true;
+    r.n = n;
+    return r;
+}
+
+WriterRun zeros(uint32_t n) {
+    WriterRun r;
+    r.n = n;
+    return r;
+}
+
+WriterRun movedTo(WriterRun r, uint32_t byteIndex, uint32_t bitOffset) {
+    r.move = true;
+    r.byteIndex = byteIndex;
+    r.bitOffset = bitOffset;
+    return r;
+}
+
+WriterInput buffer(size_t size, uint8_t seed, std::vector<WriterRun> runs) {
+    WriterInput in;
+    in.size = size;
+    in.contentSeed = seed;
+    in.runs = std::move(runs);
+    return in;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    for (const std::string& d : {dir, dir + "/transmit", dir + "/writer"}) mkdir(d.c_str(), 0755);
+
+    using namespace zk::fuzz;
+    const std::vector<int32_t> nec = pulseDistance(9000, 4500, 560, 560, 1690, 0xED12FF00, 32);
+    std::vector<int32_t> cancelled;
+    for (int i = 0; i < 20; ++i) {
+        cancelled.push_back(2000000000);
+        cancelled.push_back(-2000000000);
+    }
+    cancelled.push_back(10);
+    const std::vector<std::pair<const char*, TransmitInput>> transmits = {
+            {"nec", at(38000, nec)},
+            {"nec-repeat", at(38000, {9000, 2250, 560})},
+            {"samsung32", at(38000, pulseDistance(4500, 4500, 560, 560, 1690, 0xE0E040BF, 32))},
+            {"jvc", at(38000, pulseDistance(8400, 4200, 526, 526, 1574, 0xC5E8, 16))},
+            {"kaseikyo", at(36700, pulseDistance(3456, 1728, 432, 432, 1296, 0x0100BCBD2002, 48))},
+            {"rca", at(56000, pulseDistance(4000, 4000, 500, 1000, 2000, 0x0F50AF, 24))},
+            {"sirc12", at(40000, sirc(0x095, 12))},
+            {"sirc20", at(40000, sirc(0x1A0E5, 20))},
+            {"rc5", at(36000, rc5(0x3 << 12 | 0x05 << 6 | 0x0C))},
+            {"rc6", at(36000, rc6(0x040C, true))},
+            {"worked-500k", at(500000, {5, 3})},
+            {"worked-400k", at(400000, {6, 2})},
+            {"short-mark", at(38000, {1})},
+            {"zero-space", at(38000, {30, 0})},
+            {"empty", at(38000, {})},
+            {"negative-elements", at(38000, {-5, 10, 30, -20, 0, 7})},
+            {"1hz", at(1, {500000, 500000})},
+            {"1mhz", at(1000000, {3, 1})},
+            {"cancelled-periods", at(1000000, cancelled)},
+            {"longest-fuzzed", at(38000, {1000000})},
+            {"carrier-0", at(0, {560, 560})},
+            {"carrier-negative", at(kMin, {560, 560})},
+            {"carrier-above-1mhz", at(1000001, {560, 560})},
+            {"carrier-max", at(kMax, {560, 560})},
+            {"negative-sum", at(38000, {-8})},
+            {"sum-2^31", at(38000, {kMax, 1})},
+            {"sum-2^31-1", at(1, {kMax})},
+            {"write-eio", at(38000, nec, kWriteFails, 0)},
+            {"write-eagain", at(38000, nec, kWriteFails, 1)},
+            {"short-write", at(38000, nec, kShortWrite, 7)},
+            {"write-takes-nothing", at(38000, nec, kShortWrite, 0)},
+            {"reopen", at(38000, nec, kClosedNode, 0)},
+            {"reopen-third-attempt", at(38000, nec, kClosedNode, 2 | 2 << 2)},
+            {"open-enoent", at(38000, nec, kClosedNode, 3)},
+            {"open-eacces", at(38000, nec, kClosedNode, 3 | 1 << 2)},
+            {"zero-fill", at(38000, {30, 0, 30}, kZeroFillFails, 33)},
+    };
+    const std::vector<std::pair<const char*, WriterInput>> writers = {
+            {"pack", buffer(4, 0, {ones(3), zeros(2), ones(5)})},
+            {"whole-bytes", buffer(4, 0, {ones(8), ones(20)})},
+            {"stop-at-last", buffer(1, 0, {ones(12)})},
+            {"longest-run", buffer(2, 0, {ones(1), zeros(0xFFFFFFFF)})},
+            {"garbage-mid-byte", buffer(9, 0x5A, {movedTo(zeros(3), 8, 5), ones(1)})},
+            {"last-bit", buffer(9, 0x33, {movedTo(ones(1), 8, 7), ones(5)})},
+            {"large", buffer(4096, 0xC3, {movedTo(ones(1000), 100, 3), zeros(7), ones(0xFFFFFFFF)})},
+            {"many-lengths", buffer(40, 0x11,
+                                    {ones(1), zeros(2), ones(3), zeros(4), ones(5), zeros(6),
+                                     ones(7), zeros(8), ones(9), zeros(10), ones(15), zeros(16),
+                                     ones(17), zeros(63), ones(64), zeros(65)})},
+    };
+    bool ok = true;
+    for (const auto& [name, in] : transmits) {
+        ok = writeFile(dir + "/transmit/" + name, encodeTransmit(in)) && ok;
+    }
+    for (const auto& [name, in] : writers) {
+        ok = writeFile(dir + "/writer/" + name, encodeWriter(in)) && ok;
+    }
+    if (!ok) {
+        perror("fuzz_seeds");
+        return 1;
+    }
+    printf("%zu transmit and %zu writer seeds in %s\n", transmits.size(), writers.size(),
+           dir.c_str());
+    return 0;
+}
