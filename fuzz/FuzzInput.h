@@ -8,9 +8,12 @@
 
 namespace zk::fuzz {
 
-// Transmit input:
-//   byte 0      what the platform does (Platform below, taken modulo 8)
-//   byte 1      a parameter of it
+// Transmit input (missing bytes read as zero, so every input is one):
+//   byte 0      bits 0-2: what the platform does (Platform below; 5 to 7 as kNormal);
+//               bit 3: elements taken as they are; else each is folded to its remainder
+//               modulo kFold (sign kept), so that mutated values mostly stay durations of a real
+//               remote's size instead of sums that are refused or too long to fuzz
+//   byte 1      a parameter of the platform's behaviour
 //   bytes 2-5   carrierHz, int32
 //   bytes 6...  the pattern, one int32 per element (a trailing partial element is ignored)
 enum Platform : uint8_t {
@@ -20,11 +23,13 @@ enum Platform : uint8_t {
     kClosedNode = 3,    // the node was closed; `parameter` % 4 opens fail, with the errno
                         // ENOENT, EACCES, EBUSY picked by `parameter` / 4 % 3 (3 means refused)
     kZeroFillFails = 4  // the fill reports `parameter` + 1 and leaves garbage
-    // 5 to 7: normal
 };
+
+constexpr int32_t kFold = 65536;
 
 struct TransmitInput {
     uint8_t platform = kNormal;
+    bool raw = false;
     uint8_t parameter = 0;
     int32_t carrierHz = 0;
     std::vector<int32_t> pattern;
@@ -41,26 +46,32 @@ inline void appendLe(std::vector<uint8_t>* out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-inline bool decodeTransmit(const uint8_t* data, size_t size, TransmitInput* in) {
-    if (size < kTransmitHeader) return false;
-    in->platform = data[0] % 8;
-    in->parameter = data[1];
-    in->carrierHz = static_cast<int32_t>(readLe32(data + 2));
-    in->pattern.clear();
+inline TransmitInput decodeTransmit(const uint8_t* data, size_t size) {
+    uint8_t header[kTransmitHeader] = {};
+    for (size_t i = 0; i < size && i < kTransmitHeader; ++i) header[i] = data[i];
+    TransmitInput in;
+    in.platform = header[0] & 7;
+    in.raw = (header[0] & 8) != 0;
+    in.parameter = header[1];
+    in.carrierHz = static_cast<int32_t>(readLe32(header + 2));
     for (size_t at = kTransmitHeader; at + 4 <= size; at += 4) {
-        in->pattern.push_back(static_cast<int32_t>(readLe32(data + at)));
+        const int32_t element = static_cast<int32_t>(readLe32(data + at));
+        in.pattern.push_back(in.raw ? element : element % kFold);
     }
-    return true;
+    return in;
 }
 
+// Sets raw when an element would not survive folding.
 inline std::vector<uint8_t> encodeTransmit(const TransmitInput& in) {
-    std::vector<uint8_t> out = {in.platform, in.parameter};
+    bool raw = in.raw;
+    for (int32_t element : in.pattern) raw = raw || element % kFold != element;
+    std::vector<uint8_t> out = {static_cast<uint8_t>(in.platform | (raw ? 8 : 0)), in.parameter};
     appendLe(&out, static_cast<uint32_t>(in.carrierHz), 4);
     for (int32_t element : in.pattern) appendLe(&out, static_cast<uint32_t>(element), 4);
     return out;
 }
 
-// Writer input:
+// Writer input (missing header bytes read as zero):
 //   bytes 0-1   buffer size - 1, uint16, taken modulo kMaxWriterBuffer
 //   byte 2      what the buffer holds before the first run: 0 zeros, else a byte sequence
 //               generated from this seed
@@ -88,13 +99,12 @@ struct WriterInput {
     std::vector<WriterRun> runs;
 };
 
-inline bool decodeWriter(const uint8_t* data, size_t size, WriterInput* in) {
-    if (size < kWriterHeader) return false;
-    in->size =
-            (static_cast<size_t>(data[0]) | static_cast<size_t>(data[1]) << 8) % kMaxWriterBuffer +
-            1;
-    in->contentSeed = data[2];
-    in->runs.clear();
+inline WriterInput decodeWriter(const uint8_t* data, size_t size) {
+    uint8_t header[kWriterHeader] = {};
+    for (size_t i = 0; i < size && i < kWriterHeader; ++i) header[i] = data[i];
+    WriterInput in;
+    in.size = (header[0] | static_cast<size_t>(header[1]) << 8) % kMaxWriterBuffer + 1;
+    in.contentSeed = header[2];
     for (size_t at = kWriterHeader; at + kWriterRun <= size; at += kWriterRun) {
         WriterRun run;
         run.ones = (data[at] & 1) != 0;
@@ -102,10 +112,10 @@ inline bool decodeWriter(const uint8_t* data, size_t size, WriterInput* in) {
         run.bitOffset = (data[at] >> 2) & 7;
         run.n = readLe32(data + at + 1);
         if (run.n == 0) run.n = 1;
-        run.byteIndex = static_cast<uint32_t>(data[at + 5] | data[at + 6] << 8) % in->size;
-        in->runs.push_back(run);
+        run.byteIndex = static_cast<uint32_t>(data[at + 5] | data[at + 6] << 8) % in.size;
+        in.runs.push_back(run);
     }
-    return true;
+    return in;
 }
 
 inline std::vector<uint8_t> encodeWriter(const WriterInput& in) {

@@ -29,9 +29,9 @@ using zk::fakenode::FakeNode;
 namespace fuzz = zk::fuzz;
 namespace model = zk::model;
 
-// Patterns longer than this (1 s, a 250,001-byte buffer) stay in the fixed tests: the model is
-// slow on purpose. Refused sums (negative, 2^31 us or more) are fuzzed, they cost nothing.
-constexpr int64_t kMaxSumUs = 1000000;
+// Patterns longer than this (0.3 s, a 75,001-byte buffer, longer than any remote's frame) stay
+// in the fixed tests: the model is slow on purpose. Refused sums (negative, 2^31 us or more) are fuzzed, they cost nothing.
+constexpr int64_t kMaxSumUs = 300000;
 // What the emulated node leaves in the buffer when it fails the zero fill.
 constexpr uint8_t kFailedFillByte = 0xA5;
 constexpr int kOpenErrnos[] = {ENOENT, EACCES, EBUSY};
@@ -142,8 +142,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::TransmitInput in;
-    if (!fuzz::decodeTransmit(data, size, &in)) return 0;
+    const fuzz::TransmitInput in = fuzz::decodeTransmit(data, size);
     int64_t sum = 0;
     for (int32_t element : in.pattern) sum += element;
     if (sum > kMaxSumUs && sum < (int64_t{1} << 31)) return 0;

@@ -30,8 +30,7 @@ namespace model = zk::model;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::WriterInput in;
-    if (!fuzz::decodeWriter(data, size, &in)) return 0;
+    const fuzz::WriterInput in = fuzz::decodeWriter(data, size);
     std::vector<uint8_t> want = fuzz::writerContents(in);
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[in.size]);
     memcpy(buffer.get(), want.data(), in.size);
