@@ -1,18 +1,28 @@
-// Every failure the platform can give a transmission, injected one at a time: the result, the
-// log lines in order, what reached the node, and that the next good transmission works.
+// Every failure the platform can give a transmission, injected one at a time through the service
+// object: the status, the log lines in order, what reached the node, gRets, and that the next
+// good transmission works and is exact.
 
+#include <ConsumerIr.h>
+#include <aidl/android/hardware/ir/IConsumerIr.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "IrModel.h"
 #include "TestSupport.h"
 
 namespace zk::test {
 namespace {
+
+using aidl::android::hardware::ir::ConsumerIr;
+using aidl::android::hardware::ir::IConsumerIr;
+using aidl::vendor::zelka::hardware::ir::gRets;
+using aidl::vendor::zelka::hardware::ir::ZkConsumerIr;
 
 // 300,000,000 us: a 75,000,001-byte buffer, above the 64 MiB allocation cap that the sanitizer
 // build of this test runs with (see the test's environment) and that the default build sets.
@@ -20,14 +30,31 @@ const std::vector<int32_t> kLongSpace = {0, 300000000};
 constexpr size_t kAllocationCap = 64u << 20;
 
 const std::vector<int32_t> kNec = {560, 560};
+constexpr int32_t kUntouched = -7;
+
+// The bitstream of kNec at 38 kHz and its gRets, from the model; over a zero fill that failed
+// (the emulated node leaves 0xA5 bytes), the bytes no run reaches keep that garbage.
+model::Outcome necOutcome(bool fillFailed = false) {
+    const int32_t before[2] = {kUntouched, kUntouched};
+    model::Platform platform;
+    if (fillFailed) {
+        platform.zeroFillResult = 34;
+        platform.fillGarbage = 0xA5;
+    }
+    return model::transmit(38000, kNec.data(), static_cast<int32_t>(kNec.size()), platform, before);
+}
+
+enum class Reached { Nothing, Bitstream, BitstreamOverGarbage };
 
 struct Fault {
     const char* name;
-    std::function<void(FakeNode&, aidl::vendor::zelka::hardware::ir::ZkConsumerIr*)> inject;
+    std::function<void(FakeNode&, ZkConsumerIr*)> inject;
     std::vector<int32_t> pattern;
     int32_t result;
     std::function<std::vector<LogLine>()> logs;
-    std::string shape;  // events at the node: o failed open, S sleep, W write
+    std::string shape;  // events at the node: o failed open, O open, S sleep, W write, C close
+    Reached reached;
+    bool leavesNodeOpen;
 };
 
 void PrintTo(const Fault& c, std::ostream* os) {
@@ -45,6 +72,8 @@ std::string shape(const std::vector<Event>& events) {
     return s;
 }
 
+const LogLine kReopened = I("ConsumerIr Stub: retry_open_fd open /dev/zelka_ir successfully.");
+
 std::vector<LogLine> openRefused(const char* reason) {
     return {E(std::string("ConsumerIr Stub: retry_open_fd fail open /dev/zelka_ir -- ") + reason +
               "."),
@@ -57,26 +86,51 @@ std::vector<LogLine> writeFailed() {
     return lines;
 }
 
-class FaultTest : public DeviceTest, public ::testing::WithParamInterface<Fault> {};
+class FaultTest : public DeviceTest, public ::testing::WithParamInterface<Fault> {
+  protected:
+    std::shared_ptr<IConsumerIr> ir_ = ndk::SharedRefBase::make<ConsumerIr>();
+};
 
 TEST_P(FaultTest, FailsAsSpecifiedAndRecovers) {
     const Fault& f = GetParam();
+    const model::Outcome nec = necOutcome();
     f.inject(node(), device());
-    EXPECT_EQ(send(38000, f.pattern), f.result);
+    gRets[0] = kUntouched;
+    gRets[1] = kUntouched;
+    const ndk::ScopedAStatus status = ir_->transmit(38000, f.pattern);
+    EXPECT_EQ(status.isOk(), f.result == 0);
+    EXPECT_EQ(status.getExceptionCode(), f.result == 0 ? EX_NONE : EX_UNSUPPORTED_OPERATION);
     EXPECT_EQ(node().logs(), f.logs());
     EXPECT_EQ(shape(node().events()), f.shape);
+    const std::vector<Event> writes = node().writes();
+    if (f.reached == Reached::Nothing) {
+        EXPECT_TRUE(writes.empty());
+        EXPECT_EQ(gRets[0], kUntouched) << "nothing encoded";
+        EXPECT_EQ(gRets[1], kUntouched);
+    } else {
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(hex(writes[0].bytes),
+                  hex(necOutcome(f.reached == Reached::BitstreamOverGarbage).written));
+        EXPECT_EQ(gRets[0], nec.rets[0]);
+        EXPECT_EQ(gRets[1], nec.rets[1]);
+    }
+    EXPECT_EQ(node().openDescriptors(), f.leavesNodeOpen ? 1 : 0);
 
-    // The next good transmission works.
+    // The next good transmission works, re-opening the node first where the fault left it shut.
     node().resetFaults();
     node().clearEvents();
-    EXPECT_EQ(send(38000, kNec), 0);
+    EXPECT_TRUE(ir_->transmit(38000, kNec).isOk());
+    std::vector<LogLine> lines = transmitLines(1120, 38000, 281);
+    if (!f.leavesNodeOpen) lines.insert(lines.begin(), kReopened);
+    EXPECT_EQ(node().logs(), lines);
+    EXPECT_EQ(shape(node().events()), f.leavesNodeOpen ? "W" : "SOW");
     ASSERT_EQ(node().writes().size(), 1u);
-    EXPECT_EQ(node().writes()[0].length, 281u);
+    EXPECT_EQ(hex(node().writes()[0].bytes), hex(nec.written));
     EXPECT_EQ(node().writes()[0].result, 281);
+    EXPECT_EQ(node().openDescriptors(), 1);
 }
 
-void closeAndRefuse(FakeNode& node, aidl::vendor::zelka::hardware::ir::ZkConsumerIr* device,
-                    int err) {
+void closeAndRefuse(FakeNode& node, ZkConsumerIr* device, int err) {
     device->consumerirClose();
     node.clearEvents();
     node.setOpenError(err);
@@ -86,24 +140,41 @@ INSTANTIATE_TEST_SUITE_P(
         Faults, FaultTest,
         ::testing::Values(
                 Fault{"OpenEnoent", [](FakeNode& n, auto* d) { closeAndRefuse(n, d, ENOENT); },
-                      kNec, -1, [] { return openRefused("No such file or directory"); }, "SoSoSo"},
+                      kNec, -1, [] { return openRefused("No such file or directory"); }, "SoSoSo",
+                      Reached::Nothing, false},
                 Fault{"OpenEacces", [](FakeNode& n, auto* d) { closeAndRefuse(n, d, EACCES); },
-                      kNec, -1, [] { return openRefused("Permission denied"); }, "SoSoSo"},
+                      kNec, -1, [] { return openRefused("Permission denied"); }, "SoSoSo",
+                      Reached::Nothing, false},
                 Fault{"OpenEbusy", [](FakeNode& n, auto* d) { closeAndRefuse(n, d, EBUSY); }, kNec,
-                      -1, [] { return openRefused("Device or resource busy"); }, "SoSoSo"},
+                      -1, [] { return openRefused("Device or resource busy"); }, "SoSoSo",
+                      Reached::Nothing, false},
+                Fault{"OpenBusyTwiceThenOpens",
+                      [](FakeNode& n, auto* d) {
+                          closeAndRefuse(n, d, 0);
+                          n.failOpens(2, EBUSY);
+                      },
+                      kNec, 0,
+                      [] {
+                          std::vector<LogLine> lines = transmitLines(1120, 38000, 281);
+                          lines.insert(lines.begin(), kReopened);
+                          return lines;
+                      },
+                      "SoSoSOW", Reached::Bitstream, true},
                 Fault{"WriteEio", [](FakeNode& n, auto*) { n.setWriteError(EIO); }, kNec, -1,
-                      writeFailed, "W"},
+                      writeFailed, "W", Reached::Bitstream, true},
                 Fault{"WriteEagain", [](FakeNode& n, auto*) { n.setWriteError(EAGAIN); }, kNec, -1,
-                      writeFailed, "W"},
+                      writeFailed, "W", Reached::Bitstream, true},
                 Fault{"ShortWrite", [](FakeNode& n, auto*) { n.setShortWrite(7); }, kNec, 0,
-                      [] { return transmitLines(1120, 38000, 7); }, "W"},
+                      [] { return transmitLines(1120, 38000, 7); }, "W", Reached::Bitstream, true},
+                Fault{"WriteTakesNothing", [](FakeNode& n, auto*) { n.setShortWrite(0); }, kNec, 0,
+                      [] { return transmitLines(1120, 38000, 0); }, "W", Reached::Bitstream, true},
                 Fault{"ZeroFill", [](FakeNode& n, auto*) { n.setZeroFillFailure(34); }, kNec, 0,
                       [] {
                           std::vector<LogLine> lines = transmitLines(1120, 38000, 281);
                           lines.insert(lines.begin() + 4, E("memset_s error:34"));
                           return lines;
                       },
-                      "W"},
+                      "W", Reached::BitstreamOverGarbage, true},
                 Fault{"Allocation", [](FakeNode& n, auto*) { n.setAllocationLimit(kAllocationCap); },
                       kLongSpace, -1,
                       [] {
@@ -111,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                           lines.push_back(E("ConsumerIr Stub: consumerir_transmit malloc error"));
                           return lines;
                       },
-                      ""}),
+                      "", Reached::Nothing, true}),
         [](const ::testing::TestParamInfo<Fault>& p) { return p.param.name; });
 
 class ZeroFillFaultTest : public DeviceTest {};
