@@ -80,7 +80,8 @@ inline std::vector<uint8_t> encodeTransmit(const TransmitInput& in) {
 //               {byteIndex % size, bits 2-4 of this byte}
 //     bytes 1-4 n, uint32 (0 is taken as 1: a run has at least one bit)
 //     bytes 5-6 byteIndex, uint16
-//   Runs stop at the first one that would start past the buffer without moving the cursor.
+//   Runs stop at the first one that would start past the buffer without moving the cursor. An
+//   input without a whole run has one run of a single one bit.
 constexpr size_t kMaxWriterBuffer = 4096;
 constexpr size_t kWriterHeader = 3;
 constexpr size_t kWriterRun = 7;
@@ -114,6 +115,10 @@ inline WriterInput decodeWriter(const uint8_t* data, size_t size) {
         if (run.n == 0) run.n = 1;
         run.byteIndex = static_cast<uint32_t>(data[at + 5] | data[at + 6] << 8) % in.size;
         in.runs.push_back(run);
+    }
+    if (in.runs.empty()) {
+        in.runs.push_back(WriterRun());
+        in.runs.back().ones = true;
     }
     return in;
 }
