@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev "$@")
+          libbenchmark-dev locales "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,19 +69,29 @@ TEST_F(HostLogTest, SinkGetsPriorityTagAndFormattedText) {
     EXPECT_EQ(records_[1].text, "spiWaveLen=0.500000\n");
 }
 
+// A German locale compiled into a scratch directory, so the test needs no system locale.
+bool useGermanLocale() {
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/hostlog-locale-XXXXXX";
+        if (mkdtemp(tmpl) == nullptr) return std::string();
+        const std::string d = tmpl;
+        const std::string cmd = "localedef -i de_DE -f UTF-8 " + d + "/de_DE.UTF-8 >/dev/null 2>&1";
+        return system(cmd.c_str()) == 0 ? d : std::string();
+    }();
+    if (dir.empty()) return false;
+    setenv("LOCPATH", dir.c_str(), 1);
+    return setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
 TEST_F(HostLogTest, FormatsInTheCLocaleWhateverTheProcessLocale) {
-    const char* locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
-    const char* chosen = nullptr;
-    for (const char* name : locales) {
-        if (setlocale(LC_ALL, name) != nullptr) {
-            chosen = name;
-            break;
-        }
-    }
-    if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
-    __android_log_print(ANDROID_LOG_DEBUG, "t", "%f", 0.5);
+    ASSERT_TRUE(useGermanLocale()) << "localedef (package locales) is needed";
+    char native[32];
+    snprintf(native, sizeof(native), "%f", 0.5);
+    ASSERT_STREQ(native, "0,500000") << "the process locale writes a decimal comma";
+
+    __android_log_print(ANDROID_LOG_DEBUG, "ConsumerIrHal", "spiWaveLen=%f\n", 0.5);
     ASSERT_EQ(records_.size(), 1u);
-    EXPECT_EQ(records_[0].text, "0.500000") << chosen;
+    EXPECT_EQ(records_[0].text, "spiWaveLen=0.500000\n");
 }
 
 TEST_F(HostLogTest, LongMessagesAreTruncatedLikeThePlatform) {

@@ -1,0 +1,102 @@
+// The device's carrier listings and isSupportedFreq.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace zk::test {
+namespace {
+
+using aidl::android::hardware::ir::ConsumerIrFreqRange;
+using aidl::vendor::zelka::hardware::ir::isSupportedFreq;
+using aidl::vendor::zelka::hardware::ir::ZkConsumerIr;
+
+const std::vector<ConsumerIrFreqRange> kCarriers = {{30000, 30000}, {33000, 33000}, {36000, 36000},
+                                                    {38000, 38000}, {40000, 40000}, {56000, 56000}};
+const ConsumerIrFreqRange kSentinel = {-1, -2};
+
+std::vector<LogLine> listingLines() {
+    std::vector<LogLine> lines;
+    for (const ConsumerIrFreqRange& r : kCarriers) {
+        lines.push_back(I("ConsumerIr getCarrierFreqs minHz = " + std::to_string(r.minHz) +
+                          ", maxHz = " + std::to_string(r.maxHz)));
+    }
+    return lines;
+}
+
+class CarrierTableTest : public DeviceTest {};
+
+TEST_F(CarrierTableTest, CountIsSix) {
+    EXPECT_EQ(device()->consumerirGetNumCarrierFreqs(), 6);
+}
+
+struct CopyCase {
+    size_t count;
+    int32_t result;
+};
+
+TEST_F(CarrierTableTest, CopiesTheLeadingEntriesAndNothingBeyond) {
+    for (const CopyCase& c : {CopyCase{6, 6}, CopyCase{7, 6}, CopyCase{100, 6}, CopyCase{2, 2},
+                              CopyCase{1, 1}, CopyCase{0, 0}}) {
+        SCOPED_TRACE(c.count);
+        node().clearEvents();
+        std::vector<ConsumerIrFreqRange> out(10, kSentinel);
+        // The caller's count may claim more room than the copy needs; it never needs more
+        // than six entries.
+        EXPECT_EQ(device()->consumerirGetCarrierFreqs(c.count, out.data()), c.result);
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i], i < static_cast<size_t>(c.result) ? kCarriers[i] : kSentinel)
+                    << "entry " << i;
+        }
+        EXPECT_TRUE(node().logs().empty());
+        EXPECT_TRUE(node().events().empty()) << "the node is not touched";
+    }
+}
+
+TEST_F(CarrierTableTest, FailedCopyIsLoggedAndStillCounted) {
+    EXPECT_EQ(device()->consumerirGetCarrierFreqs(6, nullptr), 6);
+    EXPECT_EQ(device()->consumerirGetCarrierFreqs(0, nullptr), 0);
+    const LogLine failed = E("memcpy_s error in consumerirGetCarrierFreqs\n");
+    EXPECT_EQ(node().logs(), (std::vector<LogLine>{failed, failed}));
+}
+
+TEST_F(CarrierTableTest, ListingReplacesWhateverTheListHeld) {
+    for (size_t before : {0u, 3u, 6u, 10u}) {
+        SCOPED_TRACE(before);
+        node().clearEvents();
+        std::vector<ConsumerIrFreqRange> out(before, kSentinel);
+        EXPECT_EQ(device()->getCarrierFreqs(&out), 0);
+        EXPECT_EQ(out, kCarriers);
+        EXPECT_EQ(node().logs(), listingLines());
+    }
+}
+
+TEST_F(CarrierTableTest, ListingIntoTheDevicesOwnList) {
+    // freqRanges is the device's first field; the listing must work when handed that very list.
+    static_assert(std::is_standard_layout<ZkConsumerIr>::value, "fields at known offsets");
+    auto* own = reinterpret_cast<std::vector<ConsumerIrFreqRange>*>(device());
+    own->assign(9, kSentinel);
+    EXPECT_EQ(device()->getCarrierFreqs(own), 0);
+    EXPECT_EQ(*own, kCarriers);
+    EXPECT_EQ(node().logs(), listingLines());
+}
+
+TEST(IsSupportedFreq, BoundsAreInclusive) {
+    const int32_t kMin = std::numeric_limits<int32_t>::min();
+    const int32_t kMax = std::numeric_limits<int32_t>::max();
+    for (int32_t hz : {2000, 2001, 3000, 3999, 4000, 10000, 10001, 29999, 30000}) {
+        EXPECT_EQ(isSupportedFreq(hz), 1) << hz;
+    }
+    for (int32_t hz :
+         {1999, 4001, 5000, 9999, 30001, 33000, 38000, 56000, 0, -1, -2000, kMin, kMax}) {
+        EXPECT_EQ(isSupportedFreq(hz), 0) << hz;
+    }
+}
+
+}  // namespace
+}  // namespace zk::test

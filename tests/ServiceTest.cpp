@@ -1,0 +1,230 @@
+// The ConsumerIr service object, used the way a binder client uses it: through
+// std::shared_ptr<IConsumerIr> made with ndk::SharedRefBase::make.
+
+#include <ConsumerIr.h>
+#include <aidl/android/hardware/ir/IConsumerIr.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace zk::test {
+namespace {
+
+using aidl::android::hardware::ir::ConsumerIr;
+using aidl::android::hardware::ir::ConsumerIrFreqRange;
+using aidl::android::hardware::ir::IConsumerIr;
+
+const std::vector<ConsumerIrFreqRange> kCarriers = {{30000, 30000}, {33000, 33000}, {36000, 36000},
+                                                    {38000, 38000}, {40000, 40000}, {56000, 56000}};
+
+// An NEC frame: leader, 32 bits, stop bit.
+std::vector<int32_t> necFrame(uint32_t code) {
+    std::vector<int32_t> pattern = {9000, 4500};
+    for (int bit = 0; bit < 32; ++bit) {
+        pattern.push_back(560);
+        pattern.push_back(((code >> bit) & 1) != 0 ? 1690 : 560);
+    }
+    pattern.push_back(560);
+    return pattern;
+}
+
+class ServiceTest : public DeviceTest {
+  protected:
+    std::shared_ptr<IConsumerIr> ir_ = ndk::SharedRefBase::make<ConsumerIr>();
+};
+
+TEST_F(ServiceTest, InterfaceIdentity) {
+    int32_t version = 0;
+    std::string hash;
+    EXPECT_TRUE(ir_->getInterfaceVersion(&version).isOk());
+    EXPECT_TRUE(ir_->getInterfaceHash(&hash).isOk());
+    EXPECT_EQ(version, 1);
+    EXPECT_EQ(hash, "3e04aed366e96850c6164287eaf78a8e4ab071b0");
+    EXPECT_STREQ(IConsumerIr::descriptor, "android.hardware.ir.IConsumerIr");
+    EXPECT_FALSE(ir_->isRemote());
+    EXPECT_EQ(ir_->dump(-1, nullptr, 0), STATUS_OK);
+    EXPECT_EQ(ir_->handleShellCommand(-1, -1, -1, nullptr, 0), STATUS_OK);
+
+    ndk::SpAIBinder binder = ir_->asBinder();
+    ASSERT_NE(binder.get(), nullptr);
+    EXPECT_EQ(ir_->asBinder(), binder) << "one binder per object while it is referenced";
+    EXPECT_EQ(IConsumerIr::fromBinder(binder), ir_);
+}
+
+TEST_F(ServiceTest, ListsTheSixCarriers) {
+    std::vector<ConsumerIrFreqRange> out = {{1, 2}};
+    const ndk::ScopedAStatus status = ir_->getCarrierFreqs(&out);
+    EXPECT_TRUE(status.isOk());
+    EXPECT_EQ(status.getExceptionCode(), EX_NONE);
+    EXPECT_EQ(out, kCarriers);
+}
+
+TEST_F(ServiceTest, TransmitsAtEveryListedCarrier) {
+    std::vector<ConsumerIrFreqRange> carriers;
+    ASSERT_TRUE(ir_->getCarrierFreqs(&carriers).isOk());
+    for (const ConsumerIrFreqRange& carrier : carriers) {
+        SCOPED_TRACE(carrier.minHz);
+        node().clearEvents();
+        EXPECT_TRUE(ir_->transmit(carrier.minHz, necFrame(0xED12FF00)).isOk());
+        const std::vector<Event> writes = node().writes();
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0].length, 16996u);  // 67,980 us
+        EXPECT_GT(writes[0].nonZero, 0u);
+    }
+}
+
+TEST_F(ServiceTest, EmptyPatternSendsOneZeroByte) {
+    EXPECT_TRUE(ir_->transmit(38000, {}).isOk());
+    ASSERT_EQ(node().writes().size(), 1u);
+    EXPECT_EQ(hex(node().writes()[0].bytes), "00");
+}
+
+struct FailureCase {
+    const char* name;
+    int32_t carrierHz;
+    std::vector<int32_t> pattern;
+    void (*inject)(FakeNode&, aidl::vendor::zelka::hardware::ir::ZkConsumerIr*);
+    const char* lastLine;
+};
+
+TEST_F(ServiceTest, EveryFailureIsUnsupportedOperation) {
+    const FailureCase cases[] = {
+            {"carrier 0", 0, {560}, nullptr, "ConsumerIr Stub: consumerir_transmit frequence error"},
+            {"carrier above 1 MHz",
+             1000001,
+             {560},
+             nullptr,
+             "ConsumerIr Stub: consumerir_transmit frequence error"},
+            {"negative pattern",
+             38000,
+             {-8},
+             nullptr,
+             "ConsumerIr Stub: consumerir_transmit pattern length error"},
+            {"pattern of 2^31 us",
+             38000,
+             {2147483647, 1},
+             nullptr,
+             "ConsumerIr Stub: consumerir_transmit pattern length error"},
+            {"node cannot be opened",
+             38000,
+             {560},
+             [](FakeNode& n, auto* d) {
+                 d->consumerirClose();
+                 n.setOpenError(EACCES);
+             },
+             "ConsumerIr Stub: fd open fail"},
+            {"write error",
+             38000,
+             {560},
+             [](FakeNode& n, auto*) { n.setWriteError(EIO); },
+             "ConsumerIr Stub: consumerir_transmit write error"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        node().resetFaults();
+        ASSERT_EQ(device()->retry_open_fd(), 0);
+        if (c.inject != nullptr) c.inject(node(), device());
+        node().clearEvents();
+        const ndk::ScopedAStatus status = ir_->transmit(c.carrierHz, c.pattern);
+        EXPECT_FALSE(status.isOk());
+        EXPECT_EQ(status.getExceptionCode(), EX_UNSUPPORTED_OPERATION);
+        EXPECT_EQ(status.getExceptionCode(), -7);
+        ASSERT_FALSE(node().logs().empty());
+        EXPECT_EQ(node().logs().back(), E(c.lastLine));
+    }
+}
+
+// Many binder threads at once: every bitstream and every listing exact, and each operation's
+// log lines and node accesses in one piece (operations never overlap).
+TEST_F(ServiceTest, ConcurrentCallsStayExactAndSerialized) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 40;
+    constexpr int32_t kCarrier = 38000;
+    FakeNode::setLogEcho(false);
+
+    // Distinct patterns (their lengths tell them apart) and their bitstreams sent one at a time.
+    std::vector<std::vector<int32_t>> patterns;
+    std::map<size_t, std::vector<uint8_t>> expected;
+    for (int t = 0; t < kThreads; ++t) {
+        std::vector<int32_t> p = necFrame(0x00FF0000u + static_cast<uint32_t>(t));
+        p.push_back(4000 + 100 * t);  // a trailing space that sets the length apart
+        patterns.push_back(p);
+        node().clearEvents();
+        ASSERT_TRUE(ir_->transmit(kCarrier, p).isOk());
+        const Event w = node().writes().at(0);
+        ASSERT_TRUE(expected.emplace(w.length, w.bytes).second) << "lengths must differ";
+    }
+    node().clearEvents();
+
+    std::vector<std::thread> threads;
+    std::vector<int> listingErrors(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::shared_ptr<IConsumerIr> ir = ir_;
+            for (int round = 0; round < kRounds; ++round) {
+                if (!ir->transmit(kCarrier, patterns[t]).isOk()) ++listingErrors[t];
+                std::vector<ConsumerIrFreqRange> out(static_cast<size_t>(round % 9));
+                if (!ir->getCarrierFreqs(&out).isOk() || out != kCarriers) ++listingErrors[t];
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(listingErrors[t], 0) << "thread " << t;
+
+    const std::vector<Event> events = node().events();
+    size_t writes = 0;
+    size_t i = 0;
+    while (i < events.size()) {
+        ASSERT_EQ(events[i].kind, EventKind::Log) << "event " << i;
+        if (events[i].prio == kDebug) {
+            // A transmission: four sizing lines, the write, its result line.
+            ASSERT_LE(i + 6, events.size());
+            for (size_t k = 1; k < 4; ++k) ASSERT_EQ(events[i + k].prio, kDebug) << i + k;
+            const Event& w = events[i + 4];
+            ASSERT_EQ(w.kind, EventKind::Write) << "event " << i + 4;
+            ASSERT_EQ(expected.count(w.length), 1u) << w.length;
+            EXPECT_EQ(w.bytes, expected[w.length]);
+            EXPECT_EQ(events[i + 5].text,
+                      "ConsumerIr Stub: writeValue " + std::to_string(w.length) + "\n  ");
+            ++writes;
+            i += 6;
+        } else {
+            // A listing: its six lines in order.
+            ASSERT_LE(i + 6, events.size());
+            for (size_t k = 0; k < 6; ++k) {
+                ASSERT_EQ(
+                        events[i + k].text,
+                        "ConsumerIr getCarrierFreqs minHz = " + std::to_string(kCarriers[k].minHz) +
+                                ", maxHz = " + std::to_string(kCarriers[k].maxHz))
+                        << "event " << i + k;
+            }
+            i += 6;
+        }
+    }
+    EXPECT_EQ(writes, static_cast<size_t>(kThreads * kRounds));
+}
+
+TEST(ServiceLifecycle, ListingNeedsNoNode) {
+    const fakenode::ChildRun run = fakenode::runInChild([] {
+        FakeNode::get().setOpenError(ENOENT);
+        std::shared_ptr<IConsumerIr> ir = ndk::SharedRefBase::make<ConsumerIr>();
+        std::vector<ConsumerIrFreqRange> out;
+        EXPECT_TRUE(ir->getCarrierFreqs(&out).isOk());
+        EXPECT_EQ(out, kCarriers);
+        // The first transmission tries the node four times in all, then reports the failure.
+        const ndk::ScopedAStatus status = ir->transmit(38000, {560, 560});
+        EXPECT_EQ(status.getExceptionCode(), EX_UNSUPPORTED_OPERATION);
+        return !::testing::Test::HasFailure();
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(fakenode::eventsOf(run.events, EventKind::Open).size(), 4u);
+    EXPECT_EQ(fakenode::eventsOf(run.events, EventKind::Write).size(), 0u);
+}
+
+}  // namespace
+}  // namespace zk::test
