@@ -33,6 +33,11 @@ mode_t modeArg(int flags, va_list ap) {
 
 using OpenFn = int (*)(const char*, int, ...);
 
+int openNodeOr(OpenFn real, const char* path, int flags, mode_t mode) {
+    if (isNodePath(path)) return FakeNode::get().onOpen(path, flags);
+    return real(path, flags, mode);
+}
+
 }  // namespace
 
 extern "C" {
@@ -42,9 +47,8 @@ int open(const char* path, int flags, ...) {
     va_start(ap, flags);
     const mode_t mode = modeArg(flags, ap);
     va_end(ap);
-    if (isNodePath(path)) return FakeNode::get().onOpen(path, flags);
     static const OpenFn real = next<OpenFn>("open");
-    return real(path, flags, mode);
+    return openNodeOr(real, path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
@@ -52,9 +56,8 @@ int open64(const char* path, int flags, ...) {
     va_start(ap, flags);
     const mode_t mode = modeArg(flags, ap);
     va_end(ap);
-    if (isNodePath(path)) return FakeNode::get().onOpen(path, flags);
     static const OpenFn real = next<OpenFn>("open64");
-    return real(path, flags, mode);
+    return openNodeOr(real, path, flags, mode);
 }
 
 // Fortified builds call these for open() without a mode.
