@@ -3,8 +3,9 @@
 # of it is already there. Extra package names may be passed (for the cross and fuzz builds).
 set -euo pipefail
 
+# libxml2-utils: xmllint, which checks zkir's SVG in the tests.
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev "$@")
+          libbenchmark-dev libxml2-utils "$@")
 
 missing=()
 for p in "${packages[@]}"; do
