@@ -25,13 +25,21 @@ namespace zk::zkir {
 namespace {
 
 // LG TV power, NEC address 0x04 command 0x08, as Pronto hex: 9 ms leader, 32 bits, stop bit and
-// gap, then the repeat frame.
-const char kNecPower[] =
-        "0000 006D 0022 0002 0157 00AC 0015 0016 0015 0016 0015 0041 0015 0016 0015 0016 0015 "
-        "0016 0015 0016 0015 0016 0015 0041 0015 0041 0015 0016 0015 0041 0015 0041 0015 0041 "
-        "0015 0041 0015 0041 0015 0016 0015 0016 0015 0016 0015 0041 0015 0016 0015 0016 0015 "
-        "0016 0015 0016 0015 0041 0015 0041 0015 0041 0015 0016 0015 0041 0015 0041 0015 0041 "
-        "0015 0041 0015 0689 0157 0056 0015 0E94";
+// gap, then the repeat frame. The README sends the same file.
+const char kNecPowerFile[] = ZKIR_SAMPLES_DIR "/nec-power.pronto";
+
+std::string readFile(const std::string& p) {
+    std::string data;
+    FILE* f = fopen(p.c_str(), "rb");
+    if (f == nullptr) return data;
+    char buf[65536];
+    for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;) data.append(buf, n);
+    fclose(f);
+    return data;
+}
+
+// The code itself, for --pronto CODE.
+const std::string kNecPower = readFile(kNecPowerFile);
 
 struct Outcome {
     int exitCode = -1;
@@ -173,15 +181,6 @@ class ZkirCommandTest : public ::testing::Test {
         fclose(f);
         return p;
     }
-    static std::string read(const std::string& p) {
-        std::string data;
-        FILE* f = fopen(p.c_str(), "rb");
-        if (f == nullptr) return data;
-        char buf[65536];
-        for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;) data.append(buf, n);
-        fclose(f);
-        return data;
-    }
 
   private:
     std::string dir_;
@@ -217,13 +216,14 @@ TEST_F(ZkirCommandTest, HelpInTheUsualStyle) {
 }
 
 TEST_F(ZkirCommandTest, NecPowerKeyAsProntoHex) {
-    const Outcome run = zkir({"send", "--pronto", kNecPower});
+    const Outcome run = zkir({"send", "--pronto", kNecPowerFile});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const char* expected[] = {
-            "transmit: 38029 Hz, 68 elements, 112359 us (Pronto code, frequency word 006D: once "
-            "sequence 34 pairs, repeat sequence 2 pairs x 0)\n"
-            "status: OK\n"
-            "HAL log:\n",
+    const std::string expected[] = {
+            std::string("transmit: 38029 Hz, 68 elements, 112359 us (Pronto code from ") +
+                    kNecPowerFile +
+                    ", frequency word 006D: once sequence 34 pairs, repeat sequence 2 pairs x 0)\n"
+                    "status: OK\n"
+                    "HAL log:\n",
             "  D ConsumerIrHal: transmit for 112359 uS at 38029 Hz\n",
             "  I ConsumerIrHal: ConsumerIr Stub: writeValue 28090\n",
             "  bytes written   28090 (224720 bits of 0.5 us = 112360.0 us)\n"
@@ -231,16 +231,22 @@ TEST_F(ZkirCommandTest, NecPowerKeyAsProntoHex) {
             "  duty cycle      50.0 % (26 of 52 bits lit)\n"
             "  segments        68 requested: 34 marks rendered, 0 vanished, 0 merged\n",
             "     #0  mark            9019       8996.0      -23.0  346 periods\n"
-            "     #1  space           4523       4546.0      +23.0  \n"
+            "     #1  space           4523       4546.0      +23.0\n"
             "     #2  mark             552        546.0       -6.0  21 periods\n",
             "    #67  space          43993      44000.0       +7.0  to the end of the bitstream\n"
             "  largest difference: -23.0 us at #0 (mark)\n",
     };
-    for (const char* part : expected) EXPECT_NE(run.out.find(part), std::string::npos) << part;
+    for (const std::string& part : expected) {
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << "\nin\n" << run.out;
+    }
 
+    // The code itself as the argument, the repeat frame sent twice.
     const Outcome repeated = zkir({"send", "--pronto", kNecPower, "--repeat", "2", "--json"});
     EXPECT_EQ(repeated.exitCode, 0) << repeated.err;
-    EXPECT_NE(repeated.out.find("\"carrierHz\": 38029,\n  \"elements\": 76,"), std::string::npos)
+    EXPECT_NE(repeated.out.find("\"source\": \"Pronto code, frequency word 006D: once sequence "
+                                "34 pairs, repeat sequence 2 pairs x 2\",\n  \"carrierHz\": "
+                                "38029,\n  \"elements\": 76,"),
+              std::string::npos)
             << repeated.out;
 }
 
@@ -465,7 +471,7 @@ TEST_F(ZkirCommandTest, SavedBitstreamIsWhatTheNodeReceived) {
         ASSERT_TRUE(ir->transmit(c.carrierHz, c.pattern).isOk());
         const auto writes = node.writes();
         ASSERT_EQ(writes.size(), 1u);
-        const std::string saved = read(args[2]);
+        const std::string saved = readFile(args[2]);
         EXPECT_EQ(saved, std::string(writes[0].bytes.begin(), writes[0].bytes.end()));
         EXPECT_NE(run.out.find("spisNum=" + std::to_string(saved.size()) + "\n"), std::string::npos);
     }
@@ -494,7 +500,7 @@ TEST_F(ZkirCommandTest, SvgIsWellFormed) {
         SCOPED_TRACE(joined(args));
         const Outcome run = zkir(args);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-        const std::string svg = read(args[2]);
+        const std::string svg = readFile(args[2]);
         EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
         EXPECT_NE(svg.find(c.shows), std::string::npos) << svg.substr(0, 2000);
         ASSERT_STRNE(XMLLINT_PATH, "") << "xmllint is missing: scripts/setup.sh installs "

@@ -229,9 +229,12 @@ std::string formatText(const Transmission& t) {
                   "rendered us", "diff us", "note");
     for (const Row& row : r.rows) {
         const double diff = row.diffUs();
-        out += format("    %*s  %-6s  %12lld  %11.1f  %9s  %s\n", w, rowLabel(row).c_str(),
-                      kindName(row), static_cast<long long>(row.requestedUs), row.renderedUs(),
-                      diff == 0.0 ? "0.0" : format("%+.1f", diff).c_str(), rowNote(r, row).c_str());
+        std::string line = format(
+                "    %*s  %-6s  %12lld  %11.1f  %9s  %s", w, rowLabel(row).c_str(), kindName(row),
+                static_cast<long long>(row.requestedUs), row.renderedUs(),
+                diff == 0.0 ? "0.0" : format("%+.1f", diff).c_str(), rowNote(r, row).c_str());
+        while (line.back() == ' ') line.pop_back();
+        out += line + "\n";
     }
     bool spaceToEnd = false;
     for (const Row& row : r.rows) spaceToEnd = spaceToEnd || row.toEnd;
