@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "FakeNode.h"
+#include "ScratchDir.h"
 #include "ZkirInput.h"
 
 namespace zk::zkir {
@@ -158,33 +159,16 @@ std::string renderPart(const std::string& out) {
     return at == std::string::npos ? std::string() : out.substr(at);
 }
 
-// A scratch folder for the files a case writes and reads.
+// Every case gets a folder of its own for the files it writes and reads.
 class ZkirCommandTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char dir[] = "/tmp/zkir_command_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-    }
-    void TearDown() override {
-        for (const std::string& f : files_) unlink(f.c_str());
-        rmdir(dir_.c_str());
-    }
-    std::string path(const std::string& name) {
-        files_.push_back(dir_ + "/" + name);
-        return files_.back();
-    }
+    std::string path(const std::string& name) { return scratch_.path(name); }
     std::string file(const std::string& name, const std::string& content) {
-        const std::string p = path(name);
-        FILE* f = fopen(p.c_str(), "wb");
-        fwrite(content.data(), 1, content.size(), f);
-        fclose(f);
-        return p;
+        return scratch_.file(name, content);
     }
 
   private:
-    std::string dir_;
-    std::vector<std::string> files_;
+    ScratchDir scratch_;
 };
 
 TEST_F(ZkirCommandTest, FreqsListsTheCarriersOnePerLine) {

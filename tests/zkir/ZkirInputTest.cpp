@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "ZkirInput.h"
 
 namespace zk::zkir {
@@ -280,42 +281,23 @@ TEST(QuoteTokenTest, ShowsTokensSafely) {
     EXPECT_EQ(quoteToken(std::string(50, 'x')), "'" + std::string(40, 'x') + "...'");
 }
 
-class ReadInputTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char dir[] = "/tmp/zkir_input_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-    }
-    void TearDown() override {
-        unlink((dir_ + "/f").c_str());
-        rmdir(dir_.c_str());
-    }
-    std::string file(size_t bytes) {
-        const std::string path = dir_ + "/f";
-        FILE* f = fopen(path.c_str(), "wb");
-        const std::string data(bytes, 'p');
-        fwrite(data.data(), 1, data.size(), f);
-        fclose(f);
-        return path;
-    }
-    std::string dir_;
-};
-
-TEST_F(ReadInputTest, ReadsUpToTheLimit) {
+TEST(ReadInputTest, ReadsUpToTheLimit) {
+    ScratchDir scratch;
+    const std::string dir = scratch.dir();
     std::string text;
     std::string error;
-    ASSERT_TRUE(readInput(file(kMaxInputBytes), &text, &error)) << error;
+    ASSERT_TRUE(readInput(scratch.file("full", std::string(kMaxInputBytes, 'p')), &text, &error))
+            << error;
     EXPECT_EQ(text.size(), kMaxInputBytes);
 
-    const std::string path = file(kMaxInputBytes + 1);
+    const std::string path = scratch.file("over", std::string(kMaxInputBytes + 1, 'p'));
     EXPECT_FALSE(readInput(path, &text, &error));
     EXPECT_EQ(error, "'" + path + "' is longer than 1048576 bytes");
 
-    EXPECT_FALSE(readInput(dir_ + "/missing", &text, &error));
-    EXPECT_EQ(error, "cannot read '" + dir_ + "/missing': No such file or directory");
-    EXPECT_FALSE(readInput(dir_, &text, &error));
-    EXPECT_EQ(error, "cannot read '" + dir_ + "': Is a directory");
+    EXPECT_FALSE(readInput(dir + "/missing", &text, &error));
+    EXPECT_EQ(error, "cannot read '" + dir + "/missing': No such file or directory");
+    EXPECT_FALSE(readInput(dir, &text, &error));
+    EXPECT_EQ(error, "cannot read '" + dir + "': Is a directory");
 }
 
 }  // namespace

@@ -323,44 +323,36 @@ int runSend(int argc, char** argv) {
             {nullptr, 0, nullptr, 0},
     };
     SendOptions o;
+    // The options that take a value, and where it goes.
+    const struct {
+        int val;
+        const char* name;
+        const char** slot;
+    } kValues[] = {{'c', "--carrier", &o.carrier}, {'p', "--pattern", &o.pattern},
+                   {'P', "--pronto", &o.pronto},   {'m', "--mode2", &o.mode2},
+                   {'r', "--repeat", &o.repeat},   {'b', "--bitstream", &o.bitstream},
+                   {'s', "--svg", &o.svg}};
     CommandArgs args("send", argc, argv);
     for (int c; (c = args.next("+c:p:r:b:s:jh", kOptions)) != -1;) {
-        const char** slot = nullptr;
-        const char* name = nullptr;
-        switch (c) {
-            case 'c':
-                slot = &o.carrier, name = "--carrier";
-                break;
-            case 'p':
-                slot = &o.pattern, name = "--pattern";
-                break;
-            case 'P':
-                slot = &o.pronto, name = "--pronto";
-                break;
-            case 'm':
-                slot = &o.mode2, name = "--mode2";
-                break;
-            case 'r':
-                slot = &o.repeat, name = "--repeat";
-                break;
-            case 'b':
-                slot = &o.bitstream, name = "--bitstream";
-                break;
-            case 's':
-                slot = &o.svg, name = "--svg";
-                break;
-            case 'j':
-                o.json = true;
-                continue;
-            case 'h':
-                fputs(kSendUsage, stdout);
-                return kExitOk;
-            default:
-                fputs("Try 'zkir send --help'.\n", stderr);
-                return kExitBadInput;
+        if (c == 'j') {
+            o.json = true;
+            continue;
         }
-        if (*slot != nullptr) return badInput("send", std::string(name) + " given twice");
-        *slot = optarg;
+        if (c == 'h') {
+            fputs(kSendUsage, stdout);
+            return kExitOk;
+        }
+        bool known = false;
+        for (const auto& v : kValues) {
+            if (v.val != c) continue;
+            if (*v.slot != nullptr) return badInput("send", std::string(v.name) + " given twice");
+            *v.slot = optarg;
+            known = true;
+        }
+        if (!known) {
+            fputs("Try 'zkir send --help'.\n", stderr);
+            return kExitBadInput;
+        }
     }
     if (args.operand() != nullptr) {
         return badInput("send", std::string("unexpected argument ") + quoteToken(args.operand()));
