@@ -3,8 +3,10 @@
 # of it is already there. Extra package names may be passed (for the cross and fuzz builds).
 set -euo pipefail
 
+# locales: localedef, for the log stand-in's C-locale test; libxml2-utils: xmllint, which
+# checks zkir's SVG in the tests.
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev locales "$@")
+          libbenchmark-dev locales libxml2-utils "$@")
 
 missing=()
 for p in "${packages[@]}"; do

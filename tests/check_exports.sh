@@ -6,7 +6,9 @@ set -eu
 nm_tool=$1
 lib=$2
 
-symbols=$("$nm_tool" -D --defined-only -C "$lib" | sed 's/^[0-9a-f]* [A-Za-z] //')
+# AddressSanitizer adds an __odr_asan.<global> marker beside every exported global; not ours.
+symbols=$("$nm_tool" -D --defined-only -C "$lib" | sed 's/^[0-9a-f]* [A-Za-z] //' |
+          { grep -v '^__odr_asan\.' || true; })
 
 allowed='^(aidl::vendor::zelka::hardware::ir::(ZkConsumerIr::|gRets$|isSupportedFreq\(int\)$)|aidl::android::hardware::ir::ConsumerIr::|(vtable|typeinfo|typeinfo name) for aidl::android::hardware::ir::ConsumerIr$)'
 unexpected=$(printf '%s\n' "$symbols" | grep -v -E "$allowed" || true)

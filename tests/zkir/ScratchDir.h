@@ -1,0 +1,52 @@
+// A folder of its own for the files one test writes and reads, removed with what it holds.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace zk::zkir {
+
+class ScratchDir {
+  public:
+    ScratchDir() {
+        char dir[] = "/tmp/zkir_test_XXXXXX";
+        if (mkdtemp(dir) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        dir_ = dir;
+    }
+    ~ScratchDir() {
+        for (const std::string& f : files_) unlink(f.c_str());
+        rmdir(dir_.c_str());
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::string& dir() const { return dir_; }
+    // A path in the folder, removed at the end.
+    std::string path(const std::string& name) {
+        files_.push_back(dir_ + "/" + name);
+        return files_.back();
+    }
+    // A file in the folder holding content.
+    std::string file(const std::string& name, const std::string& content) {
+        const std::string p = path(name);
+        FILE* f = fopen(p.c_str(), "wb");
+        if (f == nullptr) {
+            ADD_FAILURE() << "cannot write " << p;
+            return p;
+        }
+        fwrite(content.data(), 1, content.size(), f);
+        fclose(f);
+        return p;
+    }
+
+  private:
+    std::string dir_;
+    std::vector<std::string> files_;
+};
+
+}  // namespace zk::zkir

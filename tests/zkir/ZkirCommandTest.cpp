@@ -1,0 +1,499 @@
+// The zkir command run as a process, as its users run it. ZK_TEST_LAUNCHER (blank-separated
+// words, empty by default) goes before the program, for builds whose programs run under an
+// emulator.
+
+#include <ConsumerIr.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FakeNode.h"
+#include "ScratchDir.h"
+#include "ZkirInput.h"
+
+namespace zk::zkir {
+namespace {
+
+// LG TV power, NEC address 0x04 command 0x08, as Pronto hex: 9 ms leader, 32 bits, stop bit and
+// gap, then the repeat frame. The README sends the same file.
+const char kNecPowerFile[] = ZKIR_SAMPLES_DIR "/nec-power.pronto";
+
+std::string readFile(const std::string& p) {
+    std::string data;
+    FILE* f = fopen(p.c_str(), "rb");
+    if (f == nullptr) return data;
+    char buf[65536];
+    for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;) data.append(buf, n);
+    fclose(f);
+    return data;
+}
+
+// The code itself, for --pronto CODE.
+const std::string kNecPower = readFile(kNecPowerFile);
+
+struct Outcome {
+    int exitCode = -1;
+    int termSignal = 0;
+    bool timedOut = false;
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::string> launcher() {
+    std::vector<std::string> words;
+    const char* env = getenv("ZK_TEST_LAUNCHER");
+    std::string word;
+    for (const char* p = env == nullptr ? "" : env;; ++p) {
+        if (*p == ' ' || *p == '\0') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+            if (*p == '\0') break;
+        } else {
+            word += *p;
+        }
+    }
+    return words;
+}
+
+// Runs argv with input on standard input and collects both outputs; killed after 60 s.
+Outcome runProcess(const std::vector<std::string>& argv, const std::string& input) {
+    Outcome run;
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << strerror(errno);
+        return run;
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+
+    size_t written = 0;
+    int inFd = in[1];
+    if (input.empty()) {
+        close(inFd);
+        inFd = -1;
+    }
+    const time_t deadline = time(nullptr) + 60;
+    int open = 2;
+    while (open > 0) {
+        pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
+        if (time(nullptr) > deadline) {
+            kill(pid, SIGKILL);
+            run.timedOut = true;
+            break;
+        }
+        if (poll(fds, inFd >= 0 ? 3 : 2, 1000) < 0 && errno != EINTR) break;
+        if (inFd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t n = write(inFd, input.data() + written, input.size() - written);
+            if (n > 0) written += static_cast<size_t>(n);
+            if (n < 0 || written == input.size()) {
+                close(inFd);
+                inFd = -1;
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0 || fds[i].fd < 0) continue;
+            char buf[65536];
+            const ssize_t n = read(fds[i].fd, buf, sizeof(buf));
+            if (n > 0) {
+                (i == 0 ? run.out : run.err).append(buf, static_cast<size_t>(n));
+            } else {
+                close(i == 0 ? out[0] : err[0]);
+                (i == 0 ? out[0] : err[0]) = -1;
+                --open;
+            }
+        }
+    }
+    if (inFd >= 0) close(inFd);
+    if (out[0] >= 0) close(out[0]);
+    if (err[0] >= 0) close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.termSignal = WTERMSIG(status);
+    return run;
+}
+
+Outcome zkir(const std::vector<std::string>& args, const std::string& input = "") {
+    std::vector<std::string> argv = launcher();
+    argv.push_back(ZKIR_PATH);
+    argv.insert(argv.end(), args.begin(), args.end());
+    Outcome run = runProcess(argv, input);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.termSignal, 0) << run.err;
+    return run;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string s;
+    for (const std::string& a : args) s += (s.empty() ? "" : " ") + a.substr(0, 60);
+    return s;
+}
+
+// The report from its "render" line on: what was decoded from the node's bytes.
+std::string renderPart(const std::string& out) {
+    const size_t at = out.find("render (decoded");
+    return at == std::string::npos ? std::string() : out.substr(at);
+}
+
+// Every case gets a folder of its own for the files it writes and reads.
+class ZkirCommandTest : public ::testing::Test {
+  protected:
+    std::string path(const std::string& name) { return scratch_.path(name); }
+    std::string file(const std::string& name, const std::string& content) {
+        return scratch_.file(name, content);
+    }
+
+  private:
+    ScratchDir scratch_;
+};
+
+TEST_F(ZkirCommandTest, FreqsListsTheCarriersOnePerLine) {
+    const Outcome run = zkir({"freqs"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "30000\n33000\n36000\n38000\n40000\n56000\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(ZkirCommandTest, HelpInTheUsualStyle) {
+    const struct {
+        std::vector<std::string> args;
+        const char* usage;
+    } cases[] = {
+            {{"--help"}, "Usage: zkir COMMAND [OPTION]...\n"},
+            {{"-h"}, "Usage: zkir COMMAND [OPTION]...\n"},
+            {{"send", "--help"}, "Usage: zkir send --carrier HZ --pattern LIST [OPTION]...\n"},
+            {{"send", "--pronto", "x", "-h"}, "Usage: zkir send --carrier HZ --pattern LIST"},
+            {{"freqs", "--help"}, "Usage: zkir freqs\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Outcome run = zkir(c.args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.rfind(c.usage, 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("Exit status:"), std::string::npos);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(ZkirCommandTest, NecPowerKeyAsProntoHex) {
+    const Outcome run = zkir({"send", "--pronto", kNecPowerFile});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string expected[] = {
+            std::string("transmit: 38029 Hz, 68 elements, 112359 us (Pronto code from ") +
+                    kNecPowerFile +
+                    ", frequency word 006D: once sequence 34 pairs, repeat sequence 2 pairs x 0)\n"
+                    "status: OK\n"
+                    "HAL log:\n",
+            "  D ConsumerIrHal: transmit for 112359 uS at 38029 Hz\n",
+            "  I ConsumerIrHal: ConsumerIr Stub: writeValue 28090\n",
+            "  bytes written   28090 (224720 bits of 0.5 us = 112360.0 us)\n"
+            "  carrier         38461.5 Hz (period 52 bits = 26.0 us); 38029 Hz requested\n"
+            "  duty cycle      50.0 % (26 of 52 bits lit)\n"
+            "  segments        68 requested: 34 marks rendered, 0 vanished, 0 merged\n",
+            "     #0  mark            9019       8996.0      -23.0  346 periods\n"
+            "     #1  space           4523       4546.0      +23.0\n"
+            "     #2  mark             552        546.0       -6.0  21 periods\n",
+            "    #67  space          43993      44000.0       +7.0  to the end of the bitstream\n"
+            "  largest difference: -23.0 us at #0 (mark)\n",
+    };
+    for (const std::string& part : expected) {
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << "\nin\n" << run.out;
+    }
+
+    // The code itself as the argument, the repeat frame sent twice.
+    const Outcome repeated = zkir({"send", "--pronto", kNecPower, "--repeat", "2", "--json"});
+    EXPECT_EQ(repeated.exitCode, 0) << repeated.err;
+    EXPECT_NE(repeated.out.find("\"source\": \"Pronto code, frequency word 006D: once sequence "
+                                "34 pairs, repeat sequence 2 pairs x 2\",\n  \"carrierHz\": "
+                                "38029,\n  \"elements\": 76,"),
+              std::string::npos)
+            << repeated.out;
+}
+
+TEST_F(ZkirCommandTest, EveryInputFormatRendersTheSameSignal) {
+    const std::string pronto = "0000 006D 0002 0000 0157 00AC 0015 0689";
+    const std::string mode2 =
+            "space 16777215\ncarrier 38029\npulse 9019\nspace 4523\npulse 552\nspace 43993\n"
+            "timeout 130000\n";
+    const std::string mode2File = file("frame.mode2", mode2);
+    const std::string prontoFile = file("frame.pronto", pronto + "\n");
+    const std::vector<std::string> forms[] = {
+            {"send", "--carrier", "38029", "--pattern", "9019,4523,552,43993"},
+            {"send", "-c", "38029", "-p", "9019, 4523, 552, 43993"},
+            {"send", "--pronto", pronto},
+            {"send", "--pronto", prontoFile},
+            {"send", "--mode2", mode2File},
+            {"send", "--mode2", "-"},
+            {"send", "--mode2", "-", "--carrier", "38029"},
+    };
+    std::string reference;
+    for (const std::vector<std::string>& args : forms) {
+        SCOPED_TRACE(joined(args));
+        bool fromStdin = false;
+        for (const std::string& a : args) fromStdin = fromStdin || a == "-";
+        const Outcome run = zkir(args, fromStdin ? mode2 : "");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("transmit: 38029 Hz, 4 elements, 58087 us ("), std::string::npos)
+                << run.out;
+        const std::string render = renderPart(run.out);
+        EXPECT_NE(render, "");
+        if (reference.empty()) reference = render;
+        EXPECT_EQ(render, reference);
+    }
+    const Outcome defaulted = zkir({"send", "--mode2", "-"}, "pulse 560\nspace 560\n");
+    EXPECT_EQ(defaulted.exitCode, 0) << defaulted.err;
+    EXPECT_NE(defaulted.out.find("transmit: 38000 Hz, 2 elements, 1120 us (mode2 from standard "
+                                 "input, no carrier line: 38000 Hz)"),
+              std::string::npos)
+            << defaulted.out;
+}
+
+TEST_F(ZkirCommandTest, RefusedTransmissionExitsOneWithStatusAndLog) {
+    const struct {
+        std::vector<std::string> args;
+        const char* logLine;
+    } cases[] = {
+            {{"-c", "0", "-p", "560,560"}, "frequence error"},
+            {{"-c", "-38000", "-p", "560"}, "frequence error"},
+            {{"-c", "1000001", "-p", "560"}, "frequence error"},
+            // Frequency word 0001: 4,145,146 Hz.
+            {{"--pronto", "0000 0001 0001 0000 0010 0010"}, "frequence error"},
+            {{"-c", "38000", "-p", "2147483647,1"}, "pattern length error"},
+            {{"-c", "38000", "-p", "2000000000,2000000000,2000000000"}, "pattern length error"},
+            {{"-c", "38000", "-p", "-8"}, "pattern length error"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(joined(args));
+        const Outcome run = zkir(args);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.out.find("status: Status(-7, EX_UNSUPPORTED_OPERATION): ''\nHAL log:\n"),
+                  std::string::npos)
+                << run.out;
+        EXPECT_NE(run.out.find(
+                          std::string("  E ConsumerIrHal: ConsumerIr Stub: consumerir_transmit ") +
+                          c.logLine + "\n"),
+                  std::string::npos)
+                << run.out;
+        EXPECT_EQ(run.out.find("render"), std::string::npos);
+
+        args.push_back("--json");
+        const Outcome json = zkir(args);
+        EXPECT_EQ(json.exitCode, 1);
+        EXPECT_NE(json.out.find("\"status\": {\"ok\": false, \"exceptionCode\": -7,"),
+                  std::string::npos)
+                << json.out;
+        EXPECT_NE(json.out.find("\"render\": null"), std::string::npos);
+    }
+}
+
+TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
+    const std::string missing = path("missing.mode2");
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string message;
+    } cases[] = {
+            {{}, "", "zkir: expected a command: freqs or send\n"},
+            {{"blink"}, "", "zkir: unknown command 'blink': expected freqs or send\n"},
+            {{"--bogus"}, "", "zkir: unrecognized option '--bogus'\n"},
+            {{"freqs", "x"}, "", "zkir freqs: unexpected argument 'x'\n"},
+            {{"send"},
+             "",
+             "zkir send: expected a pattern: --pattern (with --carrier), --pronto or --mode2\n"},
+            {{"send", "--bogus"}, "", "zkir send: unrecognized option '--bogus'\n"},
+            {{"send", "-p"}, "", "zkir send: option requires an argument -- 'p'\n"},
+            {{"send", "-p", "1"}, "", "zkir send: --pattern needs --carrier HZ\n"},
+            {{"send", "-c", "38000", "-p", "1", "-p", "2"},
+             "",
+             "zkir send: --pattern given twice\n"},
+            {{"send", "-c", "38000", "-p", "1", "extra"},
+             "",
+             "zkir send: unexpected argument 'extra'\n"},
+            {{"send", "-c", "38k", "-p", "1"},
+             "",
+             "zkir send: --carrier '38k': expected a carrier in Hz, a whole number\n"},
+            {{"send", "-c", "38000", "-p", "560,45x0"},
+             "",
+             "zkir send: --pattern element 2 (column 5) '45x0': expected a duration in us, an "
+             "integer from -2147483648 to 2147483647\n"},
+            {{"send", "-c", "38000", "-p", "4000001"},
+             "",
+             "zkir send: the pattern lasts 4000001 us: expected at most 4000000 us, as much as "
+             "the emulated node keeps of a write\n"},
+            {{"send", "-c", "38000", "-p", "1", "--pronto", kNecPower},
+             "",
+             "zkir send: expected only one of --pattern, --pronto and --mode2\n"},
+            {{"send", "--pronto", kNecPower, "-c", "38000"},
+             "",
+             "zkir send: --carrier cannot go with --pronto: the code gives its own carrier\n"},
+            {{"send", "-c", "38000", "-p", "1", "-r", "2"},
+             "",
+             "zkir send: --repeat goes with --pronto\n"},
+            {{"send", "--pronto", kNecPower, "-r", "-1"},
+             "",
+             "zkir send: --repeat '-1': expected a count from 0 to 100000\n"},
+            {{"send", "--pronto", kNecPower, "-r", "30000"},
+             "",
+             "zkir send: --repeat '30000': expected a count that keeps the pattern within 100000 "
+             "elements (it makes 120068)\n"},
+            {{"send", "--pronto", "0100 006D 0001 0000 0010 0010"},
+             "",
+             "zkir send: Pronto word 1 (column 1) '0100': expected type 0000 (learned code); "
+             "other types are not supported\n"},
+            {{"send", "--pronto", "0000 006D 0002 0000 0010 0010"},
+             "",
+             "zkir send: Pronto words 3-4 '0002 0000': expected 2 + 0 burst pairs, that is 4 "
+             "words after the header, found 2\n"},
+            {{"send", "--pronto", missing},
+             "",
+             "zkir send: cannot read '" + missing +
+                     "': No such file or directory; --pronto "
+                     "takes a code (words of 4 hex digits) or a file holding one\n"},
+            {{"send", "--mode2", missing},
+             "",
+             "zkir send: cannot read '" + missing + "': No such file or directory\n"},
+            {{"send", "--mode2", "-"},
+             "pulse 500\nspace abc\n",
+             "zkir send: mode2 line 2 'abc': expected a whole number from 0 to 2147483647\n"},
+            {{"send", "-c", "38000", "-p", "1", "--bitstream", "/nonexistent/zkir.bin"},
+             "",
+             "zkir send: cannot write '/nonexistent/zkir.bin': No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Outcome run = zkir(c.args, c.input);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "") << "nothing is sent on bad input";
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(ZkirCommandTest, NothingCrashesOrHangsOnHostileInput) {
+    std::string binary;
+    for (int i = 0; i < 70000; ++i) binary += static_cast<char>((i * 131) & 0xff);
+    std::string manyLines;
+    for (size_t i = 0; i <= kMaxElements / 2; ++i) manyLines += "pulse 1\nspace 1\n";
+    const std::string huge(kMaxInputBytes + 1, 'A');
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        int exitCode;
+    } cases[] = {
+            {{"send", "--mode2", "-"}, binary, 2},
+            {{"send", "--pronto", file("binary.pronto", binary)}, "", 2},
+            {{"send", "--mode2", "-"}, huge, 2},
+            {{"send", "--pronto", file("huge.pronto", huge)}, "", 2},
+            {{"send", "--mode2", "-"}, manyLines, 2},
+            {{"send", "--mode2", "-"}, std::string(100000, '\n'), 2},
+            {{"send", "-c", "38000", "-p", std::string(100000, ',')}, "", 2},
+            {{"send", "-c", "99999999999999999999", "-p", "1"}, "", 2},
+            {{"send", "-c", "38000", "-p", "-2147483648,-2147483648,2147483647"}, "", 1},
+            // The longest patterns zkir renders: 4 s at the lowest and the highest carrier.
+            {{"send", "-c", "1", "-p", "4000000"}, "", 0},
+            {{"send", "-c", "1000000", "-p", "3999999,1"}, "", 0},
+            // The most elements: 100000 of them, every mark shorter than a period.
+            {{"send", "--mode2", "-", "--json"}, manyLines.substr(16), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Outcome run = zkir(c.args, c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.substr(0, 300);
+    }
+}
+
+TEST_F(ZkirCommandTest, SavedBitstreamIsWhatTheNodeReceived) {
+    ProntoCode code;
+    InputError err;
+    ASSERT_TRUE(parsePronto(kNecPower, &code, &err));
+    const struct {
+        std::vector<std::string> args;
+        int32_t carrierHz;
+        std::vector<int32_t> pattern;
+    } cases[] = {
+            {{"--pronto", kNecPower}, code.carrierHz, prontoPattern(code, -1)},
+            {{"-c", "36000", "-p", "560,560,10,0,560"}, 36000, {560, 560, 10, 0, 560}},
+            {{"-c", "38000", "-p", ""}, 38000, {}},
+    };
+    // The same transmissions in this process, through the same service object and node.
+    auto& node = fakenode::FakeNode::get();
+    const auto ir = ndk::SharedRefBase::make<aidl::android::hardware::ir::ConsumerIr>();
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send", "--bitstream", path("out.bin")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(joined(args));
+        const Outcome run = zkir(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+
+        node.clearEvents();
+        ASSERT_TRUE(ir->transmit(c.carrierHz, c.pattern).isOk());
+        const auto writes = node.writes();
+        ASSERT_EQ(writes.size(), 1u);
+        const std::string saved = readFile(args[2]);
+        EXPECT_EQ(saved, std::string(writes[0].bytes.begin(), writes[0].bytes.end()));
+        EXPECT_NE(run.out.find("spisNum=" + std::to_string(saved.size()) + "\n"), std::string::npos);
+    }
+}
+
+TEST_F(ZkirCommandTest, SvgIsWellFormed) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string shows;
+    } cases[] = {
+            {{"--pronto", kNecPower}, 0, "largest difference -23.0 us at #0"},
+            {{"-c", "38000", "-p", "546,0,546,300,10,300,560"}, 0, ">merged</text>"},
+            {{"-c", "38000", "-p", "546,0,546,300,10,300,560"}, 0, ">vanished</text>"},
+            {{"-c", "0", "-p", "9000,4500,560"}, 1, "Status(-7, EX_UNSUPPORTED_OPERATION)"},
+            {{"--pronto", file("a&b<c>.pronto", "0000 006D 0001 0000 0157 00AC")},
+             0,
+             "Pronto code from /tmp/"},
+            {{"--pronto", file("a&b<c>.pronto", "0000 006D 0001 0000 0157 00AC")},
+             0,
+             "/a&amp;b&lt;c&gt;.pronto, frequency word 006D"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send", "--svg", path("out.svg")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(joined(args));
+        const Outcome run = zkir(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        const std::string svg = readFile(args[2]);
+        EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+        EXPECT_NE(svg.find(c.shows), std::string::npos) << svg.substr(0, 2000);
+        ASSERT_STRNE(XMLLINT_PATH, "") << "xmllint is missing: scripts/setup.sh installs "
+                                          "libxml2-utils";
+        const Outcome lint = runProcess({XMLLINT_PATH, "--noout", args[2]}, "");
+        EXPECT_EQ(lint.exitCode, 0) << lint.err;
+        EXPECT_EQ(lint.err, "");
+    }
+}
+
+}  // namespace
+}  // namespace zk::zkir

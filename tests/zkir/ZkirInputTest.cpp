@@ -1,0 +1,304 @@
+// zkir's input parsers: Pronto hex learned codes, LIRC mode2 text and duration lists.
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "ScratchDir.h"
+#include "ZkirInput.h"
+
+namespace zk::zkir {
+namespace {
+
+using Pattern = std::vector<int32_t>;
+
+// Carriers and durations worked out by hand: one cycle lasts word x 0.241246 us.
+struct KnownPronto {
+    const char* text;
+    int32_t carrierHz;
+    Pattern once;
+    Pattern repeat;
+};
+
+TEST(ProntoTest, KnownCodes) {
+    const KnownPronto cases[] = {
+            // 0x6D = 109: 26.295814 us a cycle, 1e6 / 26.295814 = 38028.87 Hz.
+            // 343 cycles = 9019.46 us, 172 = 4522.88, 21 = 552.21, 1673 = 43992.90.
+            {"0000 006D 0002 0000 0157 00AC 0015 0689", 38029, {9019, 4523, 552, 43993}, {}},
+            // 0x73 = 115: 27.74329 us, 36044.75 Hz; 32 cycles = 887.79 us, 64 = 1775.57.
+            {"0000 0073 0000 0001 0020 0040", 36045, {}, {888, 1776}},
+            // 0x68 = 104: 25.089584 us, 39857.18 Hz; 10 = 250.90, 20 = 501.79, 1 = 25.09,
+            // 65535 = 1644245.89.
+            {"0000 0068 0001 0001 000A 0014 0001 FFFF", 39857, {251, 502}, {25, 1644246}},
+            // Lower case, line feeds and tabs between words, blanks around.
+            {"  0000 006d\n0001 0000\t0015 0689\n", 38029, {552, 43993}, {}},
+    };
+    for (const KnownPronto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ProntoCode code;
+        InputError err;
+        ASSERT_TRUE(parsePronto(c.text, &code, &err)) << err.message();
+        EXPECT_EQ(code.carrierHz, c.carrierHz);
+        EXPECT_EQ(code.once, c.once);
+        EXPECT_EQ(code.repeat, c.repeat);
+    }
+}
+
+TEST(ProntoTest, RepeatSequenceCount) {
+    ProntoCode both;
+    both.once = {1, 2};
+    both.repeat = {3, 4};
+    ProntoCode repeatOnly;
+    repeatOnly.repeat = {3, 4};
+    struct Case {
+        const ProntoCode* code;
+        int32_t repeats;
+        Pattern expected;
+    } cases[] = {
+            {&both, -1, {1, 2}},  // default with a once sequence: the repeat is not sent
+            {&both, 0, {1, 2}},        {&both, 2, {1, 2, 3, 4, 3, 4}},
+            {&repeatOnly, -1, {3, 4}},  // default without one: the repeat is sent once
+            {&repeatOnly, 0, {}},      {&repeatOnly, 3, {3, 4, 3, 4, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.repeats);
+        EXPECT_EQ(prontoPattern(*c.code, c.repeats), c.expected);
+        EXPECT_EQ(prontoPatternSize(*c.code, c.repeats), c.expected.size());
+    }
+}
+
+struct Malformed {
+    const char* text;
+    const char* message;
+};
+
+TEST(ProntoTest, MalformedCodesNameWhatAndWhere) {
+    const Malformed cases[] = {
+            {"", "Pronto code: expected words of 4 hex digits, found nothing"},
+            {"0000 006D 0001",
+             "Pronto code: expected a header of 4 words (type, frequency, once pairs, repeat "
+             "pairs), found 3"},
+            {"0100 006D 0001 0000 0010 0010",
+             "Pronto word 1 (column 1) '0100': expected type 0000 (learned code); other types "
+             "are not supported"},
+            {"0000 0000 0001 0000 0010 0010",
+             "Pronto word 2 (column 6) '0000': expected a frequency word from 0001 to FFFF"},
+            {"0000 006D 0001 0000 0010 0010 0010",
+             "Pronto burst words: expected on/off pairs, found an odd number of them (3)"},
+            {"0000 006D 0002 0000 0010 0010",
+             "Pronto words 3-4 '0002 0000': expected 2 + 0 burst pairs, that is 4 words after "
+             "the header, found 2"},
+            {"0000 006D 0001 0001 0010 0010",
+             "Pronto words 3-4 '0001 0001': expected 1 + 1 burst pairs, that is 4 words after "
+             "the header, found 2"},
+            {"0000 006D 0000 0000",
+             "Pronto words 3-4 '0000 0000': expected at least one burst pair"},
+            {"0000 006D 0001 0000 0010 00G0",
+             "Pronto word 6 (column 26) '00G0': expected a word of 4 hex digits"},
+            {"0000 006D 0001 0000 00100 0010",
+             "Pronto word 5 (column 21) '00100': expected a word of 4 hex digits"},
+            {"0000 006D\n0001 0000\n0010 xyz1",
+             "Pronto word 6 (line 3, column 6) 'xyz1': expected a word of 4 hex digits"},
+    };
+    for (const Malformed& c : cases) {
+        SCOPED_TRACE(c.text);
+        ProntoCode code;
+        code.carrierHz = 7;
+        InputError err;
+        EXPECT_FALSE(parsePronto(c.text, &code, &err));
+        EXPECT_EQ(err.message(), c.message);
+        EXPECT_EQ(code.carrierHz, 7) << "a failed parse leaves the result alone";
+    }
+}
+
+TEST(ProntoTest, CodeOrFileName) {
+    EXPECT_TRUE(looksLikeProntoCode("0000 006D 0001 0000 0010 0010"));
+    EXPECT_TRUE(looksLikeProntoCode("0000\n006d"));
+    EXPECT_TRUE(looksLikeProntoCode("0000 006D 00G0") == false);
+    EXPECT_FALSE(looksLikeProntoCode("power.pronto"));
+    EXPECT_FALSE(looksLikeProntoCode("/tmp/code"));
+    EXPECT_FALSE(looksLikeProntoCode(""));
+    EXPECT_FALSE(looksLikeProntoCode("  "));
+}
+
+struct Mode2Case {
+    const char* text;
+    bool hasCarrier;
+    int32_t carrierHz;
+    Pattern pattern;
+};
+
+TEST(Mode2Test, Signals) {
+    const Mode2Case cases[] = {
+            // The trailing space stays.
+            {"carrier 36000\npulse 9000\nspace 4500\npulse 560\nspace 40000\n",
+             true,
+             36000,
+             {9000, 4500, 560, 40000}},
+            // Leading spaces and every timeout go.
+            {"space 16777215\ntimeout 100\nspace 3\npulse 500\nspace 500\npulse 500\ntimeout "
+             "130000\n",
+             false,
+             0,
+             {500, 500, 500}},
+            // Neighbours of one kind add up, across a timeout too.
+            {"pulse 100\npulse 200\nspace 50\nspace 50\npulse 1\ntimeout 9\npulse 2",
+             false,
+             0,
+             {300, 100, 3}},
+            // Comments, blank lines, carriage returns and a carrier after the pulses.
+            {"# recorded with mode2\r\n\r\n  pulse 10\r\nspace\t20\r\ncarrier 38000\r\n",
+             true,
+             38000,
+             {10, 20}},
+            {"pulse 0\nspace 0\npulse 2147483647", false, 0, {0, 0, 2147483647}},
+    };
+    for (const Mode2Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Mode2Signal signal;
+        InputError err;
+        ASSERT_TRUE(parseMode2(c.text, &signal, &err)) << err.message();
+        EXPECT_EQ(signal.hasCarrier, c.hasCarrier);
+        if (c.hasCarrier) {
+            EXPECT_EQ(signal.carrierHz, c.carrierHz);
+        }
+        EXPECT_EQ(signal.pattern, c.pattern);
+    }
+}
+
+TEST(Mode2Test, MalformedTextNamesLineAndToken) {
+    const Malformed cases[] = {
+            {"pulse 500\nspace abc\n",
+             "mode2 line 2 'abc': expected a whole number from 0 to "
+             "2147483647"},
+            {"pluse 500",
+             "mode2 line 1 'pluse': expected 'pulse N', 'space N', 'timeout N' or 'carrier N'"},
+            {"pulse 500 600",
+             "mode2 line 1 'pulse 500 600': expected 'pulse' and one number, "
+             "nothing more"},
+            {"\n\npulse", "mode2 line 3 'pulse': expected 'pulse' and one number, nothing more"},
+            {"pulse -5", "mode2 line 1 '-5': expected a whole number from 0 to 2147483647"},
+            {"pulse +5", "mode2 line 1 '+5': expected a whole number from 0 to 2147483647"},
+            {"pulse 2147483648",
+             "mode2 line 1 '2147483648': expected a whole number from 0 to 2147483647"},
+            {"pulse 2147483647\npulse 1",
+             "mode2 line 2 '1': expected durations whose sum with the lines before stays below "
+             "2^31 us"},
+            {"carrier 38000\ncarrier 36000\npulse 1",
+             "mode2 line 2 'carrier 36000': expected the carrier of line 1 (38000)"},
+            {"space 100\ntimeout 5\n", "mode2 text: expected at least one 'pulse N' line"},
+            {"", "mode2 text: expected at least one 'pulse N' line"},
+            {"pulse 1\x01", "mode2 line 1 '1\\x01': expected a whole number from 0 to 2147483647"},
+    };
+    for (const Malformed& c : cases) {
+        SCOPED_TRACE(c.text);
+        Mode2Signal signal;
+        InputError err;
+        EXPECT_FALSE(parseMode2(c.text, &signal, &err));
+        EXPECT_EQ(err.message(), c.message);
+    }
+}
+
+TEST(Mode2Test, ElementLimit) {
+    std::string text;
+    for (size_t i = 0; i < kMaxElements / 2; ++i) text += "pulse 1\nspace 1\n";
+    Mode2Signal signal;
+    InputError err;
+    ASSERT_TRUE(parseMode2(text, &signal, &err)) << err.message();
+    EXPECT_EQ(signal.pattern.size(), kMaxElements);
+    text += "pulse 1\n";
+    EXPECT_FALSE(parseMode2(text, &signal, &err));
+    EXPECT_EQ(err.message(),
+              "mode2 line 100001 'pulse 1': expected at most 100000 pulses and "
+              "spaces");
+}
+
+TEST(PatternListTest, Lists) {
+    const struct {
+        const char* text;
+        Pattern pattern;
+    } cases[] = {
+            {"9000,4500,560", {9000, 4500, 560}},
+            {" 9000 , 4500\t,560 ", {9000, 4500, 560}},
+            {"-5,+7,2147483647,-2147483648", {-5, 7, 2147483647, -2147483647 - 1}},
+            {"", {}},
+            {"  ", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Pattern pattern = {99};
+        InputError err;
+        ASSERT_TRUE(parsePatternList(c.text, &pattern, &err)) << err.message();
+        EXPECT_EQ(pattern, c.pattern);
+    }
+}
+
+TEST(PatternListTest, MalformedListsNameElementAndColumn) {
+    const Malformed cases[] = {
+            {"1,,2", "--pattern element 2 (column 3): expected a duration in us, found nothing"},
+            {"1,2,", "--pattern element 3 (column 5): expected a duration in us, found nothing"},
+            {"560,45x0",
+             "--pattern element 2 (column 5) '45x0': expected a duration in us, an integer from "
+             "-2147483648 to 2147483647"},
+            {"1,2147483648",
+             "--pattern element 2 (column 3) '2147483648': expected a duration in us, an integer "
+             "from -2147483648 to 2147483647"},
+            {"-2147483649",
+             "--pattern element 1 (column 1) '-2147483649': expected a duration in us, an "
+             "integer from -2147483648 to 2147483647"},
+            {"1 2",
+             "--pattern element 1 (column 1) '1 2': expected a duration in us, an integer "
+             "from -2147483648 to 2147483647"},
+            {"-",
+             "--pattern element 1 (column 1) '-': expected a duration in us, an integer "
+             "from -2147483648 to 2147483647"},
+    };
+    for (const Malformed& c : cases) {
+        SCOPED_TRACE(c.text);
+        Pattern pattern;
+        InputError err;
+        EXPECT_FALSE(parsePatternList(c.text, &pattern, &err));
+        EXPECT_EQ(err.message(), c.message);
+    }
+
+    std::string many = "0";
+    for (size_t i = 1; i <= kMaxElements; ++i) many += ",0";
+    Pattern pattern;
+    InputError err;
+    EXPECT_FALSE(parsePatternList(many, &pattern, &err));
+    EXPECT_EQ(err.message(),
+              "--pattern element 100001 (column 200001) '0': expected at most "
+              "100000 elements");
+}
+
+TEST(QuoteTokenTest, ShowsTokensSafely) {
+    EXPECT_EQ(quoteToken("abc"), "'abc'");
+    EXPECT_EQ(quoteToken(std::string("a\0b\n'\\\xff", 7)), "'a\\x00b\\x0A\\x27\\x5C\\xFF'");
+    EXPECT_EQ(quoteToken(std::string(50, 'x')), "'" + std::string(40, 'x') + "...'");
+}
+
+TEST(ReadInputTest, ReadsUpToTheLimit) {
+    ScratchDir scratch;
+    const std::string dir = scratch.dir();
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(readInput(scratch.file("full", std::string(kMaxInputBytes, 'p')), &text, &error))
+            << error;
+    EXPECT_EQ(text.size(), kMaxInputBytes);
+
+    const std::string path = scratch.file("over", std::string(kMaxInputBytes + 1, 'p'));
+    EXPECT_FALSE(readInput(path, &text, &error));
+    EXPECT_EQ(error, "'" + path + "' is longer than 1048576 bytes");
+
+    EXPECT_FALSE(readInput(dir + "/missing", &text, &error));
+    EXPECT_EQ(error, "cannot read '" + dir + "/missing': No such file or directory");
+    EXPECT_FALSE(readInput(dir, &text, &error));
+    EXPECT_EQ(error, "cannot read '" + dir + "': Is a directory");
+}
+
+}  // namespace
+}  // namespace zk::zkir

@@ -1,0 +1,85 @@
+// Decodes the bitstream the transmitter node received back into carrier and segments, and sets
+// them beside the pattern that was asked for. Nothing here knows how the HAL encodes: the carrier
+// is measured from the lit runs and every time is read off the bits (0.5 us each, most
+// significant bit of each byte first).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zk::zkir {
+
+// The carrier as the lit runs show it: a period from the start of one lit run to the start of
+// the next within a mark, and the length of the lit runs.
+struct CarrierMeasure {
+    // false when no mark lasted two periods: periodBits is then the nominal 2,000,000 / carrier.
+    bool measured = false;
+    uint32_t periodBits = 0;  // the most common period
+    uint32_t litBits = 0;     // the most common lit run
+    uint32_t minPeriodBits = 0, maxPeriodBits = 0;
+    uint32_t minLitBits = 0, maxLitBits = 0;
+    bool regular() const { return minPeriodBits == maxPeriodBits && minLitBits == maxLitBits; }
+    double renderedHz() const { return periodBits == 0 ? 0.0 : 2000000.0 / periodBits; }
+    double dutyCycle() const { return periodBits == 0 ? 0.0 : double(litBits) / periodBits; }
+};
+
+enum class RowKind {
+    Mark,      // a requested mark that lit the emitter
+    Vanished,  // a requested mark with no lit run in its time span
+    Dark,      // the dark time between two rendered marks: one space, or several joined by
+               // vanished marks between them
+};
+
+enum class VanishReason {
+    None,
+    ShorterThanPeriod,  // requested less than one carrier period
+    AfterEnd,           // starts at or after the end of the bitstream
+    NoLitBits,          // long enough, yet nothing lit in its span
+};
+
+struct Row {
+    RowKind kind = RowKind::Mark;
+    // Requested elements this row stands for: one mark, or the first and last element of a dark
+    // stretch (its spaces and the vanished marks between them).
+    size_t first = 0;
+    size_t last = 0;
+    int64_t requestedUs = 0;       // a mark's duration; for dark rows the sum of their spaces
+    int64_t requestedStartUs = 0;  // where the first element starts on the requested time axis
+    int64_t renderedStartBits = 0;
+    int64_t renderedEndBits = 0;
+    uint32_t periods = 0;  // marks: lit runs
+    VanishReason vanishReason = VanishReason::None;
+    bool merged = false;  // dark row of zero length between two marks: one burst on the air
+    bool toEnd = false;   // dark row running to the end of the bitstream
+    bool cut = false;     // mark whose requested span runs past the end of the bitstream
+
+    double renderedUs() const { return (renderedEndBits - renderedStartBits) * 0.5; }
+    double diffUs() const { return renderedUs() - static_cast<double>(requestedUs); }
+    bool joined() const { return kind == RowKind::Dark && last > first; }
+};
+
+struct RenderReport {
+    int32_t requestedCarrierHz = 0;
+    size_t elements = 0;
+    int64_t requestedTotalUs = 0;
+    size_t bytes = 0;
+    uint64_t streamBits = 0;
+    CarrierMeasure carrier;
+    std::vector<Row> rows;  // in the order of their first element
+    size_t marksRendered = 0;
+    size_t marksVanished = 0;
+    size_t merges = 0;
+    uint64_t strayRuns = 0;  // lit runs in no requested mark's span
+    int64_t firstStrayBit = -1;
+    double tailUs = 0.0;      // dark after the last row when no space runs to the end
+    int64_t largestRow = -1;  // row with the largest |difference|, -1 when there is none
+
+    double streamUs() const { return streamBits * 0.5; }
+};
+
+// carrierHz and pattern are what was asked for; bytes what the node received.
+RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern,
+                          const uint8_t* bytes, size_t length);
+
+}  // namespace zk::zkir

@@ -1,0 +1,479 @@
+#include "ReportFormat.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+
+#include <cmath>
+
+namespace zk::zkir {
+
+namespace {
+
+__attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    char small[256];
+    va_list copy;
+    va_copy(copy, ap);
+    const int n = vsnprintf(small, sizeof(small), fmt, copy);
+    va_end(copy);
+    std::string out;
+    if (n < 0) {
+        out.clear();
+    } else if (static_cast<size_t>(n) < sizeof(small)) {
+        out.assign(small, static_cast<size_t>(n));
+    } else {
+        out.resize(static_cast<size_t>(n) + 1);
+        vsnprintf(&out[0], out.size(), fmt, ap);
+        out.resize(static_cast<size_t>(n));
+    }
+    va_end(ap);
+    return out;
+}
+
+char priorityLetter(int priority) {
+    static const char kLetters[] = "??VDIWEFS";
+    return priority >= 0 && priority <= 8 ? kLetters[priority] : '?';
+}
+
+const char* kindName(const Row& row) {
+    if (row.kind != RowKind::Dark) return "mark";
+    return row.joined() ? "spaces" : "space";
+}
+
+std::string vanishText(const Row& row, const CarrierMeasure& carrier) {
+    switch (row.vanishReason) {
+        case VanishReason::ShorterThanPeriod:
+            return format("vanished: shorter than one period (%.1f us)", carrier.periodBits * 0.5);
+        case VanishReason::AfterEnd:
+            return "vanished: starts after the end of the bitstream";
+        default:
+            return "vanished: nothing lit in its span";
+    }
+}
+
+const char* vanishName(VanishReason reason) {
+    switch (reason) {
+        case VanishReason::ShorterThanPeriod:
+            return "shorterThanPeriod";
+        case VanishReason::AfterEnd:
+            return "afterEnd";
+        case VanishReason::NoLitBits:
+            return "noLitBits";
+        default:
+            return "";
+    }
+}
+
+// The vanished marks a dark row joins over: "#2, #4" (at most five named).
+std::string vanishedWithin(const RenderReport& report, const Row& dark) {
+    std::string names;
+    size_t named = 0;
+    size_t more = 0;
+    for (const Row& row : report.rows) {
+        if (row.kind != RowKind::Vanished || row.first < dark.first || row.first > dark.last) {
+            continue;
+        }
+        if (named == 5) {
+            ++more;
+            continue;
+        }
+        names += (named++ == 0 ? "#" : ", #") + std::to_string(row.first);
+    }
+    if (more != 0) names += format(" and %zu more", more);
+    return names;
+}
+
+std::string rowNote(const RenderReport& report, const Row& row) {
+    std::string note;
+    auto add = [&note](const std::string& part) { note += (note.empty() ? "" : "; ") + part; };
+    switch (row.kind) {
+        case RowKind::Mark:
+            add(format("%u period%s", row.periods, row.periods == 1 ? "" : "s"));
+            if (row.cut) add("cut by the end of the bitstream");
+            break;
+        case RowKind::Vanished:
+            add(vanishText(row, report.carrier));
+            break;
+        case RowKind::Dark:
+            if (row.merged) {
+                add(format("merged: #%zu and #%zu are one burst", row.first - 1, row.last + 1));
+            }
+            if (row.joined())
+                add("one dark stretch: mark " + vanishedWithin(report, row) + " vanished");
+            if (row.toEnd) add("to the end of the bitstream");
+            break;
+    }
+    return note;
+}
+
+std::string carrierText(const CarrierMeasure& c, int32_t requestedHz) {
+    std::string text = format("%.1f Hz (period %u bits = %.1f us)", c.renderedHz(), c.periodBits,
+                              c.periodBits * 0.5);
+    if (!c.measured) text += ", nominal: no mark lasted two periods";
+    text += format("; %d Hz requested", requestedHz);
+    if (!c.regular()) {
+        text += format("; irregular: periods of %u-%u bits, lit runs of %u-%u bits",
+                       c.minPeriodBits, c.maxPeriodBits, c.minLitBits, c.maxLitBits);
+    }
+    return text;
+}
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20) {
+            out += format("\\u%04x", c);
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+const char* jsonBool(bool b) {
+    return b ? "true" : "false";
+}
+
+std::string xmlEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if (c == '"') {
+            out += "&quot;";
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string durationText(double us) {
+    if (std::fabs(us) >= 2000000.0) return format("%.3f s", us / 1000000.0);
+    if (std::fabs(us) >= 2000.0) return format("%.1f ms", us / 1000.0);
+    return format("%.1f us", us);
+}
+
+}  // namespace
+
+std::string rowLabel(const Row& row) {
+    if (row.first == row.last) return "#" + std::to_string(row.first);
+    return "#" + std::to_string(row.first) + "-#" + std::to_string(row.last);
+}
+
+std::string formatLog(const std::vector<HalLogLine>& log, const std::string& indent) {
+    std::string out;
+    for (const HalLogLine& line : log) {
+        size_t start = 0;
+        for (;;) {
+            size_t end = line.text.find('\n', start);
+            if (end == std::string::npos) end = line.text.size();
+            out += indent + priorityLetter(line.priority) + " " + line.tag + ": " +
+                   line.text.substr(start, end - start) + "\n";
+            // A text ending in a line feed shows no empty last line.
+            if (end >= line.text.size() || end + 1 == line.text.size()) break;
+            start = end + 1;
+        }
+    }
+    return out;
+}
+
+std::string formatText(const Transmission& t) {
+    int64_t totalUs = 0;
+    for (int32_t p : t.pattern) totalUs += p;
+    std::string out = format("transmit: %d Hz, %zu elements, %lld us", t.carrierHz,
+                             t.pattern.size(), static_cast<long long>(totalUs));
+    out += t.source.empty() ? "\n" : " (" + t.source + ")\n";
+    out += "status: " + (t.status.ok ? std::string("OK") : t.status.description) + "\n";
+    out += "HAL log:\n" + formatLog(t.log, "  ");
+    if (t.render == nullptr) return out;
+
+    const RenderReport& r = *t.render;
+    const CarrierMeasure& c = r.carrier;
+    out += "render (decoded from the bytes the node received):\n";
+    out += format("  bytes written   %zu (%llu bits of 0.5 us = %.1f us)\n", r.bytes,
+                  static_cast<unsigned long long>(r.streamBits), r.streamUs());
+    out += "  carrier         " + carrierText(c, r.requestedCarrierHz) + "\n";
+    out += format("  duty cycle      %.1f %% (%u of %u bits lit)\n", c.dutyCycle() * 100.0,
+                  c.litBits, c.periodBits);
+    out += format("  segments        %zu requested: %zu marks rendered, %zu vanished, %zu merged\n",
+                  r.elements, r.marksRendered, r.marksVanished, r.merges);
+    if (r.strayRuns != 0) {
+        out += format(
+                "  stray lit runs  %llu, in no requested mark's span (the first at %.1f us)\n",
+                static_cast<unsigned long long>(r.strayRuns), r.firstStrayBit * 0.5);
+    }
+
+    size_t labelWidth = 1;
+    for (const Row& row : r.rows) {
+        const size_t n = rowLabel(row).size();
+        if (n > labelWidth) labelWidth = n;
+    }
+    const int w = static_cast<int>(labelWidth);
+    out += format("    %*s  %-6s  %12s  %11s  %9s  %s\n", w, "#", "kind", "requested us",
+                  "rendered us", "diff us", "note");
+    for (const Row& row : r.rows) {
+        const double diff = row.diffUs();
+        std::string line = format(
+                "    %*s  %-6s  %12lld  %11.1f  %9s  %s", w, rowLabel(row).c_str(), kindName(row),
+                static_cast<long long>(row.requestedUs), row.renderedUs(),
+                diff == 0.0 ? "0.0" : format("%+.1f", diff).c_str(), rowNote(r, row).c_str());
+        while (line.back() == ' ') line.pop_back();
+        out += line + "\n";
+    }
+    bool spaceToEnd = false;
+    for (const Row& row : r.rows) spaceToEnd = spaceToEnd || row.toEnd;
+    if (!spaceToEnd) {
+        out +=
+                format("  tail            %.1f us dark after the last segment, to the end of the "
+                       "bitstream\n",
+                       r.tailUs);
+    }
+    if (r.largestRow >= 0) {
+        const Row& row = r.rows[static_cast<size_t>(r.largestRow)];
+        out += format("  largest difference: %+.1f us at %s (%s)\n", row.diffUs(),
+                      rowLabel(row).c_str(), kindName(row));
+    } else {
+        out += "  largest difference: none (no segments)\n";
+    }
+    return out;
+}
+
+std::string formatJson(const Transmission& t) {
+    int64_t totalUs = 0;
+    for (int32_t p : t.pattern) totalUs += p;
+    std::string out = "{\n";
+    out += "  \"source\": " + jsonString(t.source) + ",\n";
+    out += format("  \"carrierHz\": %d,\n  \"elements\": %zu,\n  \"totalUs\": %lld,\n", t.carrierHz,
+                  t.pattern.size(), static_cast<long long>(totalUs));
+    out += format("  \"status\": {\"ok\": %s, \"exceptionCode\": %d, \"description\": %s},\n",
+                  jsonBool(t.status.ok), t.status.exceptionCode,
+                  jsonString(t.status.description).c_str());
+    out += "  \"log\": [";
+    for (size_t i = 0; i < t.log.size(); ++i) {
+        out += format("%s\n    {\"priority\": %d, \"tag\": %s, \"text\": %s}", i == 0 ? "" : ",",
+                      t.log[i].priority, jsonString(t.log[i].tag).c_str(),
+                      jsonString(t.log[i].text).c_str());
+    }
+    out += t.log.empty() ? "],\n" : "\n  ],\n";
+    if (t.render == nullptr) return out + "  \"render\": null\n}\n";
+
+    const RenderReport& r = *t.render;
+    const CarrierMeasure& c = r.carrier;
+    out += "  \"render\": {\n";
+    out += format("    \"bytes\": %zu,\n    \"bits\": %llu,\n    \"durationUs\": %.1f,\n", r.bytes,
+                  static_cast<unsigned long long>(r.streamBits), r.streamUs());
+    out += format(
+            "    \"carrier\": {\"requestedHz\": %d, \"renderedHz\": %.3f, \"periodBits\": %u, "
+            "\"litBits\": %u, \"dutyCycle\": %.4f, \"measured\": %s, \"regular\": %s, "
+            "\"minPeriodBits\": %u, \"maxPeriodBits\": %u, \"minLitBits\": %u, "
+            "\"maxLitBits\": %u},\n",
+            r.requestedCarrierHz, c.renderedHz(), c.periodBits, c.litBits, c.dutyCycle(),
+            jsonBool(c.measured), jsonBool(c.regular()), c.minPeriodBits, c.maxPeriodBits,
+            c.minLitBits, c.maxLitBits);
+    out += format(
+            "    \"marksRendered\": %zu,\n    \"marksVanished\": %zu,\n    \"merges\": %zu,\n"
+            "    \"strayRuns\": %llu,\n    \"tailUs\": %.1f,\n",
+            r.marksRendered, r.marksVanished, r.merges,
+            static_cast<unsigned long long>(r.strayRuns), r.tailUs);
+    out += "    \"segments\": [";
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        const Row& row = r.rows[i];
+        const std::string vanished = row.kind == RowKind::Vanished
+                                             ? jsonString(vanishName(row.vanishReason))
+                                             : std::string("null");
+        out += format(
+                "%s\n      {\"first\": %zu, \"last\": %zu, \"kind\": \"%s\", "
+                "\"requestedUs\": %lld, \"renderedUs\": %.1f, \"diffUs\": %.1f, "
+                "\"renderedStartUs\": %.1f, \"periods\": %u, \"vanished\": %s, "
+                "\"merged\": %s, \"joined\": %s, \"toEnd\": %s, \"cut\": %s}",
+                i == 0 ? "" : ",", row.first, row.last, row.kind == RowKind::Dark ? "space" : "mark",
+                static_cast<long long>(row.requestedUs), row.renderedUs(), row.diffUs(),
+                row.renderedStartBits * 0.5, row.periods, vanished.c_str(), jsonBool(row.merged),
+                jsonBool(row.joined()), jsonBool(row.toEnd), jsonBool(row.cut));
+    }
+    out += r.rows.empty() ? "],\n" : "\n    ],\n";
+    if (r.largestRow >= 0) {
+        const Row& row = r.rows[static_cast<size_t>(r.largestRow)];
+        out +=
+                format("    \"largestDifference\": {\"segment\": %lld, \"first\": %zu, "
+                       "\"diffUs\": %.1f}\n",
+                       static_cast<long long>(r.largestRow), row.first, row.diffUs());
+    } else {
+        out += "    \"largestDifference\": null\n";
+    }
+    return out + "  }\n}\n";
+}
+
+std::string renderSvg(const Transmission& t) {
+    constexpr double kWidth = 1200;
+    constexpr double kLeft = 150;
+    constexpr double kRight = 20;
+    constexpr double kPlot = kWidth - kLeft - kRight;
+    constexpr double kLaneHeight = 34;
+    constexpr double kRequestedTop = 68;
+    constexpr double kRenderedTop = 128;
+    constexpr double kDiffMid = 223;
+    constexpr double kDiffHalf = 30;
+    constexpr double kAxis = 273;
+    constexpr double kHeight = 308;
+
+    const RenderReport* r = t.render;
+    double spanUs = 1.0;
+    if (r != nullptr) {
+        spanUs = r->streamUs();
+        if (static_cast<double>(r->requestedTotalUs) > spanUs) spanUs = r->requestedTotalUs;
+    }
+    if (spanUs < 1.0) spanUs = 1.0;
+    auto x = [&](double us) {
+        double v = kLeft + us / spanUs * kPlot;
+        return v < kLeft ? kLeft : (v > kLeft + kPlot ? kLeft + kPlot : v);
+    };
+    auto rect = [&](double fromUs, double toUs, double top, double height, const char* style) {
+        double x0 = x(fromUs);
+        double width = x(toUs) - x0;
+        if (width < 0.6) width = 0.6;
+        return format("<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" %s/>\n", x0, top,
+                      width, height, style);
+    };
+
+    std::string svg =
+            format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+                   "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"13\">\n"
+                   "<rect x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n",
+                   kWidth, kHeight, kWidth, kHeight, kWidth, kHeight);
+
+    std::string title = format("%d Hz requested", t.carrierHz);
+    if (r != nullptr) {
+        title += format(", %.1f Hz rendered (%.0f %% duty); %zu segments, %s",
+                        r->carrier.renderedHz(), r->carrier.dutyCycle() * 100.0, r->elements,
+                        durationText(r->streamUs()).c_str());
+        if (r->largestRow >= 0) {
+            const Row& row = r->rows[static_cast<size_t>(r->largestRow)];
+            title += format("; largest difference %+.1f us at %s", row.diffUs(),
+                            rowLabel(row).c_str());
+        }
+        if (r->marksVanished != 0) title += format("; %zu vanished", r->marksVanished);
+        if (r->merges != 0) title += format("; %zu merged", r->merges);
+    } else {
+        title += "; " + t.status.description;
+    }
+    svg += format("<text x=\"10\" y=\"22\" font-size=\"15\">%s</text>\n",
+                  xmlEscape(t.source.empty() ? "zkir send" : t.source).c_str());
+    svg += format("<text x=\"10\" y=\"42\" font-size=\"15\">%s</text>\n", xmlEscape(title).c_str());
+
+    // Time axis with a grid line at every tick.
+    const double raw = spanUs / 10.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = magnitude;
+    for (double f : {1.0, 2.0, 5.0, 10.0}) {
+        if (f * magnitude >= raw) {
+            step = f * magnitude;
+            break;
+        }
+    }
+    const double unit = spanUs >= 2000000.0 ? 1000000.0 : (spanUs >= 2000.0 ? 1000.0 : 1.0);
+    const char* unitName = unit == 1000000.0 ? "s" : (unit == 1000.0 ? "ms" : "us");
+    svg += format("<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n",
+                  kLeft, kAxis, kLeft + kPlot, kAxis);
+    for (int i = 0; i <= 20 && i * step <= spanUs * 1.0000001; ++i) {
+        const double xs = x(i * step);
+        svg += format(
+                "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#dddddd\"/>\n", xs,
+                kRequestedTop - 6, xs, kAxis);
+        svg += format("<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n",
+                      xs, kAxis, xs, kAxis + 5);
+        svg += format("<text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\">%g</text>\n", xs,
+                      kAxis + 19, i * step / unit);
+    }
+    svg += format("<text x=\"10\" y=\"%.2f\">time (%s)</text>\n", kAxis + 19, unitName);
+
+    const char* lanes[] = {"requested", "rendered"};
+    const double tops[] = {kRequestedTop, kRenderedTop};
+    for (int i = 0; i < 2; ++i) {
+        svg += format("<text x=\"10\" y=\"%.2f\">%s</text>\n", tops[i] + kLaneHeight - 10, lanes[i]);
+        svg += format(
+                "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#888888\"/>\n",
+                kLeft, tops[i] + kLaneHeight, kLeft + kPlot, tops[i] + kLaneHeight);
+    }
+    svg += format("<text x=\"10\" y=\"%.2f\">difference</text>\n", kDiffMid + 4);
+    svg += format("<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#888888\"/>\n",
+                  kLeft, kDiffMid, kLeft + kPlot, kDiffMid);
+
+    // Requested marks, from the pattern itself.
+    int64_t startUs = 0;
+    for (size_t j = 0; j < t.pattern.size(); ++j) {
+        if (j % 2 == 0 && t.pattern[j] > 0) {
+            svg += rect(startUs, startUs + t.pattern[j], kRequestedTop, kLaneHeight,
+                        "fill=\"#3367d6\"");
+        }
+        startUs += t.pattern[j];
+    }
+    if (r == nullptr) return svg + "</svg>\n";
+
+    double largest = 0.0;
+    if (r->largestRow >= 0)
+        largest = std::fabs(r->rows[static_cast<size_t>(r->largestRow)].diffUs());
+    for (const Row& row : r->rows) {
+        const double from = row.renderedStartBits * 0.5;
+        const double to = row.renderedEndBits * 0.5;
+        if (row.kind == RowKind::Mark) {
+            svg += rect(from, to, kRenderedTop, kLaneHeight, "fill=\"#e8710a\"");
+        } else if (row.kind == RowKind::Vanished) {
+            const double at = static_cast<double>(row.requestedStartUs);
+            svg += rect(at, at + (row.requestedUs > 0 ? row.requestedUs : 0), kRenderedTop,
+                        kLaneHeight,
+                        "fill=\"none\" stroke=\"#d93025\" stroke-width=\"1.5\" "
+                        "stroke-dasharray=\"3,2\"");
+            svg +=
+                    format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#d93025\" text-anchor=\"middle\">"
+                           "vanished</text>\n",
+                           x(at), kRenderedTop - 4);
+        } else if (row.merged) {
+            svg += format(
+                    "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#d93025\" "
+                    "stroke-width=\"2\"/>\n",
+                    x(from), kRenderedTop - 8, x(from), kRenderedTop + kLaneHeight);
+            svg +=
+                    format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#d93025\" text-anchor=\"middle\">"
+                           "merged</text>\n",
+                           x(from), kRenderedTop - 10);
+        }
+        if (largest > 0.0) {
+            const double diff = row.diffUs();
+            const double h = diff / largest * kDiffHalf;
+            const double fromX = row.kind == RowKind::Vanished
+                                         ? static_cast<double>(row.requestedStartUs)
+                                         : from;
+            const double toX = row.kind == RowKind::Vanished
+                                       ? static_cast<double>(row.requestedStartUs + row.requestedUs)
+                                       : to;
+            if (h > 0) {
+                svg += rect(fromX, toX, kDiffMid - h, h, "fill=\"#188038\"");
+            } else if (h < 0) {
+                svg += rect(fromX, toX, kDiffMid, -h, "fill=\"#9334e6\"");
+            }
+        }
+    }
+    svg += format("<text x=\"10\" y=\"%.2f\" fill=\"#555555\">%s</text>\n", kDiffMid + kDiffHalf + 2,
+                  largest > 0.0 ? format("scale: +/-%.1f us", largest).c_str() : "no difference");
+    return svg + "</svg>\n";
+}
+
+}  // namespace zk::zkir

@@ -1,0 +1,48 @@
+// How zkir shows a transmission: plain text for people, JSON for scripts, SVG for the eye.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RenderReport.h"
+
+namespace zk::zkir {
+
+struct HalLogLine {
+    int priority = 0;
+    std::string tag;
+    std::string text;
+};
+
+// What a client of the service got back.
+struct HalStatus {
+    bool ok = true;
+    int32_t exceptionCode = 0;
+    std::string description;  // the status's own description
+};
+
+// One transmission: what was asked, what the service answered, what it logged, and (when it
+// wrote to the node) the decoded render.
+struct Transmission {
+    std::string source;  // where the pattern came from, for the reader
+    int32_t carrierHz = 0;
+    std::vector<int32_t> pattern;
+    HalStatus status;
+    std::vector<HalLogLine> log;
+    const RenderReport* render = nullptr;
+};
+
+// The HAL's log as logcat shows it: "D ConsumerIrHal: text", one line per line of the text.
+std::string formatLog(const std::vector<HalLogLine>& log, const std::string& indent);
+
+std::string formatText(const Transmission& t);
+std::string formatJson(const Transmission& t);
+
+// Requested and rendered envelopes and their differences on one time axis.
+std::string renderSvg(const Transmission& t);
+
+// "#4" or "#4-#7": the requested elements a row stands for.
+std::string rowLabel(const Row& row);
+
+}  // namespace zk::zkir

@@ -1,0 +1,73 @@
+// zkir's input formats: a list of durations, Pronto hex learned codes and LIRC mode2 text.
+// Every parser either fills its result or describes the first fault it met (what, where, what was
+// expected) and touches nothing else.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk::zkir {
+
+// Text read from one file or from standard input.
+constexpr size_t kMaxInputBytes = 1 << 20;
+// Elements in one pattern (a binder transaction could carry little more).
+constexpr size_t kMaxElements = 100000;
+
+// A fault in an input: "<where> '<token>': expected <expected>".
+struct InputError {
+    std::string where;
+    std::string token;  // the offending text, empty when something is missing
+    std::string expected;
+    std::string message() const;
+};
+
+// The token as it is shown in a message: at most 40 characters, control bytes escaped.
+std::string quoteToken(std::string_view token);
+
+// A signed 32-bit decimal integer with an optional sign and nothing else.
+bool parseInt32(std::string_view text, int32_t* out);
+
+// "9000,4500,560": comma-separated signed 32-bit durations in us, blanks allowed around each.
+// An empty or blank list is an empty pattern.
+bool parsePatternList(std::string_view text, std::vector<int32_t>* out, InputError* err);
+
+// A Pronto hex learned code (type 0000), durations in us.
+struct ProntoCode {
+    uint16_t frequencyWord = 0;
+    int32_t carrierHz = 0;  // 1,000,000 / (frequencyWord * 0.241246), rounded
+    std::vector<int32_t> once;
+    std::vector<int32_t> repeat;
+};
+
+constexpr double kProntoUnitUs = 0.241246;
+
+bool parsePronto(std::string_view text, ProntoCode* out, InputError* err);
+
+// True when text can only be meant as a Pronto code (hex digits and blanks), not as a file name.
+bool looksLikeProntoCode(std::string_view text);
+
+// The once sequence followed by the repeat sequence repeats times; repeats < 0 asks for the
+// default: once when the once sequence is empty, else none.
+std::vector<int32_t> prontoPattern(const ProntoCode& code, int32_t repeats);
+
+// Elements prontoPattern would make, computed without making them.
+uint64_t prontoPatternSize(const ProntoCode& code, int32_t repeats);
+
+// LIRC mode2 text: "pulse N" / "space N" lines and an optional "carrier N". Spaces before the
+// first pulse and every "timeout N" line are dropped, neighbouring lines of one kind are added
+// together, and a trailing space is kept. Blank lines and lines starting with '#' are skipped.
+struct Mode2Signal {
+    bool hasCarrier = false;
+    int32_t carrierHz = 0;
+    std::vector<int32_t> pattern;
+};
+
+bool parseMode2(std::string_view text, Mode2Signal* out, InputError* err);
+
+// Reads a whole file ("-": standard input) of at most kMaxInputBytes.
+bool readInput(const std::string& path, std::string* out, std::string* error);
+
+}  // namespace zk::zkir
