@@ -30,7 +30,8 @@ namespace fuzz = zk::fuzz;
 namespace model = zk::model;
 
 // Patterns longer than this (0.3 s, a 75,001-byte buffer, longer than any remote's frame) stay
-// in the fixed tests: the model is slow on purpose. Refused sums (negative, 2^31 us or more) are fuzzed, they cost nothing.
+// in the fixed tests: the model is slow on purpose. Refused sums (negative, 2^31 us or more) are
+// fuzzed: they cost nothing.
 constexpr int64_t kMaxSumUs = 300000;
 // What the emulated node leaves in the buffer when it fails the zero fill.
 constexpr uint8_t kFailedFillByte = 0xA5;
