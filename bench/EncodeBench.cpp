@@ -82,7 +82,7 @@ void encodeRow(benchmark::State& state, Sample* s, EncodeFn encode) {
 
 void shippedEncode(uint8_t* buffer, uint32_t lastIndex, int32_t carrierHz, const int32_t* pattern,
                    uint32_t count, int32_t rets[2]) {
-    spiEncodePattern(buffer, lastIndex, carrierHz, pattern, count, rets);
+    spiEncodePattern(buffer, lastIndex, true, carrierHz, pattern, count, rets);
 }
 
 void allocFillWriteRow(benchmark::State& state, Sample* s) {

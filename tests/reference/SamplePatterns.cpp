@@ -67,6 +67,7 @@ std::vector<SamplePattern> benchmarkPatterns() {
             {"Rc5Frame36kHz", 36000, rc5Frame()},
             {"Mark2s1Hz", 1, {kTwoSecondsUs}},
             {"Elements1us38kHz", 38000, std::vector<int32_t>(100000, 1)},
+            {"Elements1us1MHz", 1000000, std::vector<int32_t>(100000, 1)},
     };
 }
 

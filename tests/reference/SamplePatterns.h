@@ -15,7 +15,8 @@ struct SamplePattern {
 };
 
 // One 2 s mark at 38 kHz; an NEC frame at 38 kHz repeated to 2 s; one RC5 frame at 36 kHz; a 2 s
-// mark on a 1 Hz carrier; 100,000 elements of 1 us at 38 kHz.
+// mark on a 1 Hz carrier; 100,000 elements of 1 us at 38 kHz (no mark long enough for a period)
+// and at 1 MHz (every mark one period).
 std::vector<SamplePattern> benchmarkPatterns();
 
 // Buffer size in bytes that transmit allocates for pattern.
