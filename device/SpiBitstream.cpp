@@ -41,14 +41,11 @@ uint32_t upperBits(uint64_t bits) {
 // Appends n bits of one value at the cursor, stopping at the buffer's end, and leaves every byte
 // as the byte-at-a-time loop does: the byte the run starts inside keeps its bits (a one run adds
 // its own), and each byte it enters at offset 0 is stored whole, its bits on top and zeros below.
-// With storeZeros false a zero run only moves the cursor, which gives the same bytes where they
-// are zero already. A run at the buffer's end writes nothing.
-void appendRun(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint64_t n, bool ones,
-               bool storeZeros) {
+// A run at the buffer's end writes nothing.
+void appendRun(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint64_t n, bool ones) {
     const uint64_t begin = bitPosition(*cursor);
     const uint64_t end = std::min(begin + n, endBit(lastIndex));
     moveTo(cursor, end);
-    if (!ones && !storeZeros) return;
 
     uint64_t whole = begin / 8;  // first byte stored whole
     const uint64_t used = begin % 8;
@@ -63,6 +60,17 @@ void appendRun(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint64_t 
     if (wholeEnd > whole) memset(buffer + whole, ones ? 0xFF : 0, wholeEnd - whole);
     if (end % 8 != 0 && wholeEnd >= whole) {
         buffer[wholeEnd] = static_cast<uint8_t>(ones ? upperBits(end % 8) : 0);
+    }
+}
+
+// A zero run. With storeZeros false it only moves the cursor, which gives the same bytes where
+// they are zero already.
+inline void appendZeros(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint64_t n,
+                        bool storeZeros) {
+    if (storeZeros) {
+        appendRun(buffer, lastIndex, cursor, n, false);
+    } else {
+        moveTo(cursor, std::min(bitPosition(*cursor) + n, endBit(lastIndex)));
     }
 }
 
@@ -91,8 +99,8 @@ void initMarkPattern(MarkPattern* mark, uint32_t high, uint32_t low) {
     memset(mark->bytes, 0, unitBytes + 1);
     SpiCursor cursor = {0, 0};
     while (cursor.byteIndex <= unitBytes) {
-        appendRun(mark->bytes, unitBytes, &cursor, high, true, false);
-        appendRun(mark->bytes, unitBytes, &cursor, low, false, false);
+        appendRun(mark->bytes, unitBytes, &cursor, high, true);
+        appendZeros(mark->bytes, unitBytes, &cursor, low, false);
     }
 }
 
@@ -113,8 +121,8 @@ void appendMark(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint32_t
                 const MarkPattern& mark, bool storeZeros) {
     if (mark.unitBytes == 0) {
         for (uint32_t i = 0; i < periods && cursor->byteIndex <= lastIndex; ++i) {
-            appendRun(buffer, lastIndex, cursor, mark.high, true, storeZeros);
-            appendRun(buffer, lastIndex, cursor, mark.low, false, storeZeros);
+            appendRun(buffer, lastIndex, cursor, mark.high, true);
+            appendZeros(buffer, lastIndex, cursor, mark.low, storeZeros);
         }
         return;
     }
@@ -141,8 +149,8 @@ void appendMark(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint32_t
     for (uint64_t j = 0; j < unit; ++j) out[j] = mark.at(j, shift);
     repeatForward(out, unit, whole);
     if (end % 8 != 0) {
-        out[whole] =
-                static_cast<uint8_t>(mark.at(whole % mark.unitBytes, shift) & upperBits(end % 8));
+        const uint64_t last = whole < mark.unitBytes ? whole : whole % mark.unitBytes;
+        out[whole] = static_cast<uint8_t>(mark.at(last, shift) & upperBits(end % 8));
     }
 }
 
@@ -154,11 +162,11 @@ void storeCursor(const SpiCursor& cursor, int32_t rets[2]) {
 }  // namespace
 
 void spiFillOnes(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint32_t n) {
-    appendRun(buffer, lastIndex, cursor, n, true, true);
+    appendRun(buffer, lastIndex, cursor, n, true);
 }
 
 void spiFillZeros(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint32_t n) {
-    appendRun(buffer, lastIndex, cursor, n, false, true);
+    appendRun(buffer, lastIndex, cursor, n, false);
 }
 
 uint32_t toUint32Saturated(double value) {
@@ -204,8 +212,7 @@ void spiEncodePattern(uint8_t* buffer, uint32_t lastIndex, bool bufferZeroed, in
                 if (mark) {
                     appendMark(buffer, lastIndex, &cursor, k, markPattern, storeZeros);
                 } else {
-                    appendRun(buffer, lastIndex, &cursor, uint64_t{k} * bitsPerPeriod, false,
-                              storeZeros);
+                    appendZeros(buffer, lastIndex, &cursor, uint64_t{k} * bitsPerPeriod, storeZeros);
                 }
             }
             storeCursor(cursor, rets);
@@ -217,7 +224,7 @@ void spiEncodePattern(uint8_t* buffer, uint32_t lastIndex, bool bufferZeroed, in
             const uint32_t r = toUint32Saturated(2 * carry);
             if (r >= 1) {
                 if (cursor.byteIndex <= lastIndex) {
-                    appendRun(buffer, lastIndex, &cursor, r, false, storeZeros);
+                    appendZeros(buffer, lastIndex, &cursor, r, storeZeros);
                 }
                 storeCursor(cursor, rets);
                 carry = carry + r * (-0.5);
