@@ -42,6 +42,8 @@ struct Sample {
     double allocFillWriteNs = 0;
 };
 
+bool gTransmitFailed = false;  // makes the run exit nonzero, for CI's smoke run
+
 // Runs body once per iteration and returns the mean wall time of one iteration in ns.
 template <typename Body>
 double timeIterations(benchmark::State& state, Body body) {
@@ -110,7 +112,10 @@ void transmitRow(benchmark::State& state, Sample* s) {
                                    static_cast<int32_t>(pattern.size()));
         node.clearEvents();
     });
-    if (result != 0) state.SkipWithError("transmit failed");
+    if (result != 0) {
+        gTransmitFailed = true;
+        state.SkipWithError("transmit failed");
+    }
     report(state, *s, ns);
     if (s->allocFillWriteNs > 0) state.counters["x_alloc_fill_write"] = ns / s->allocFillWriteNs;
 }
@@ -169,5 +174,5 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return gTransmitFailed ? 1 : 0;
 }

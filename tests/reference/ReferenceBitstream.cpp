@@ -2,14 +2,11 @@
 
 namespace zk::reference {
 
-using aidl::vendor::zelka::hardware::ir::spiBitsPerPeriod;
-using aidl::vendor::zelka::hardware::ir::toUint32Saturated;
-
 namespace {
 
 constexpr int32_t kMaxEncodableCarrierHz = 1000000;
 
-void fillRun(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint32_t n, bool ones) {
+inline void fillRun(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint32_t n, bool ones) {
     uint32_t remaining = n;
     for (;;) {
         const uint32_t offset = cursor->bitOffset;
@@ -28,9 +25,19 @@ void fillRun(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint32_t n,
     }
 }
 
-void storeCursor(const SpiCursor& cursor, int32_t rets[2]) {
+inline void storeCursor(const SpiCursor& cursor, int32_t rets[2]) {
     rets[0] = static_cast<int32_t>(cursor.byteIndex);
     rets[1] = static_cast<int32_t>(cursor.bitOffset);
+}
+
+uint32_t toUint32Saturated(double value) {
+    if (!(value >= 0.0)) return 0;  // negative or NaN
+    if (value >= 4294967296.0) return UINT32_MAX;
+    return static_cast<uint32_t>(value);  // in range: truncates toward zero
+}
+
+uint32_t spiBitsPerPeriod(int32_t carrierHz) {
+    return toUint32Saturated(2 * (1000000.0 / carrierHz));
 }
 
 }  // namespace
@@ -53,7 +60,7 @@ void encodePattern(uint8_t* buffer, uint32_t lastIndex, int32_t carrierHz, const
     const double periodUs = bitsPerPeriod * 0.5;
 
     SpiCursor cursor = {0, 0};
-    double carry = 0.0;
+    double carry = 0.0;  // time in us owed to the next space
     for (uint32_t j = 0; j < count; ++j) {
         const bool mark = (j % 2) == 0;
         const double p = pattern[j];
@@ -67,6 +74,8 @@ void encodePattern(uint8_t* buffer, uint32_t lastIndex, int32_t carrierHz, const
 
         const uint32_t k = toUint32Saturated(d / periodUs);
         if (k >= 1) {
+            // Once the cursor has passed lastIndex no run can write, so the remaining periods
+            // are not stepped through.
             if (mark) {
                 for (uint32_t i = 0; i < k && cursor.byteIndex <= lastIndex; ++i) {
                     if (bitsPerPeriod >= 2) fillOnes(buffer, lastIndex, &cursor, high);

@@ -1,6 +1,7 @@
 // The bitstream writer as it first shipped: a byte per loop step, and an encoder that steps every
-// carrier period. Kept as the oracle that the shipped writer must equal byte for byte, and as the
-// benchmark's baseline. Do not speed it up.
+// carrier period, copied whole (conversions included, so that it compiles as it did). Kept as the
+// oracle that the shipped writer must equal byte for byte, and as the benchmark's baseline. Do
+// not speed it up.
 #pragma once
 
 #include <cstdint>
