@@ -18,7 +18,7 @@ struct SpiCursor {
 // Append n (>= 1) one bits / zero bits at the cursor. The caller guarantees
 // cursor->byteIndex <= lastIndex; the run stops early once the cursor passes lastIndex.
 // A run that starts a fresh byte stores that byte whole, so every byte a run reaches is defined
-// even over a buffer that was never cleared.
+// even over a buffer that was never cleared. Whole bytes of a run are filled at once.
 void spiFillOnes(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint32_t n);
 void spiFillZeros(uint8_t* buffer, uint32_t lastIndex, SpiCursor* cursor, uint32_t n);
 
@@ -30,13 +30,15 @@ uint32_t toUint32Saturated(double value);
 uint32_t spiBitsPerPeriod(int32_t carrierHz);
 
 // Encodes count pattern elements (even positions marks, odd positions spaces, in us) at carrierHz
-// into buffer[0..lastIndex], which the caller has zero-filled. Every mark is cut to whole carrier
-// periods and its leftover time goes to the next space; spaces are sent as whole dark periods
-// plus the leftover in 0.5 us steps. The cursor is copied into rets ({byteIndex, bitOffset}) after
-// every segment that emitted periods or leftover bits.
+// into buffer[0..lastIndex]. Every mark is cut to whole carrier periods and its leftover time goes
+// to the next space; spaces are sent as whole dark periods plus the leftover in 0.5 us steps. The
+// cursor is copied into rets ({byteIndex, bitOffset}) after every segment that emitted periods or
+// leftover bits. The bytes are those of spiFillOnes / spiFillZeros called period by period.
+// bufferZeroed tells that every byte of the buffer is zero: zero runs then only move the cursor.
+// Otherwise they store their zeros, as over a buffer whose zero fill failed.
 // carrierHz must be within 1 to 1,000,000 Hz (at least two bits per period); outside it nothing
 // is encoded.
-void spiEncodePattern(uint8_t* buffer, uint32_t lastIndex, int32_t carrierHz,
+void spiEncodePattern(uint8_t* buffer, uint32_t lastIndex, bool bufferZeroed, int32_t carrierHz,
                       const int32_t* pattern, uint32_t count, int32_t rets[2]);
 
 }  // namespace aidl::vendor::zelka::hardware::ir

@@ -177,7 +177,8 @@ int32_t ZkConsumerIr::transmit(int32_t carrierHz, const int32_t* pattern, int32_
     if (fillResult != 0) ZK_LOGE("memset_s error:%d", fillResult);
 
     if (count != 0) {
-        spiEncodePattern(buffer, lastIndex, carrierHz, pattern, static_cast<uint32_t>(count), gRets);
+        spiEncodePattern(buffer, lastIndex, fillResult == 0, carrierHz, pattern,
+                         static_cast<uint32_t>(count), gRets);
     }
 
     const int32_t writeValue = static_cast<int32_t>(write(fd, buffer, spisNum));

@@ -1,0 +1,25 @@
+// The transmissions the encoder benchmark measures, shared with the tests that check the shipped
+// writer against the reference on exactly these inputs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zk::reference {
+
+struct SamplePattern {
+    std::string name;
+    int32_t carrierHz;
+    std::vector<int32_t> pattern;
+};
+
+// One 2 s mark at 38 kHz; an NEC frame at 38 kHz repeated to 2 s; one RC5 frame at 36 kHz; a 2 s
+// mark on a 1 Hz carrier; 100,000 elements of 1 us at 38 kHz (no mark long enough for a period)
+// and at 1 MHz (every mark one period).
+std::vector<SamplePattern> benchmarkPatterns();
+
+// Buffer size in bytes that transmit allocates for pattern.
+uint32_t bufferBytes(const std::vector<int32_t>& pattern);
+
+}  // namespace zk::reference
