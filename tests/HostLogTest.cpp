@@ -69,18 +69,21 @@ TEST_F(HostLogTest, SinkGetsPriorityTagAndFormattedText) {
     EXPECT_EQ(records_[1].text, "spiWaveLen=0.500000\n");
 }
 
-// A German locale compiled into a scratch directory, so the test needs no system locale.
+// Switches the process to a German locale compiled into a scratch directory, so the test needs
+// no system locale. The directory is removed once the locale is loaded.
 bool useGermanLocale() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/hostlog-locale-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr) return std::string();
-        const std::string d = tmpl;
-        const std::string cmd = "localedef -i de_DE -f UTF-8 " + d + "/de_DE.UTF-8 >/dev/null 2>&1";
-        return system(cmd.c_str()) == 0 ? d : std::string();
-    }();
-    if (dir.empty()) return false;
-    setenv("LOCPATH", dir.c_str(), 1);
-    return setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    char tmpl[] = "/tmp/hostlog-locale-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) return false;
+    const std::string dir = tmpl;
+    const std::string build = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+    bool ok = system(build.c_str()) == 0;
+    if (ok) {
+        setenv("LOCPATH", dir.c_str(), 1);
+        ok = setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    }
+    const std::string remove = "rm -rf " + dir;
+    if (system(remove.c_str()) != 0) ok = false;
+    return ok;
 }
 
 TEST_F(HostLogTest, FormatsInTheCLocaleWhateverTheProcessLocale) {
