@@ -1,11 +1,12 @@
 // Encoder speed beside memset. For every sample transmission, in one run:
 //   encode/<sample>/memset             memset of the transmission's buffer
-//   encode/<sample>/byte_at_a_time     the reference writer (tests/reference) as the baseline
+//   encode/<sample>/byte_at_a_time     the reference writer (reference/) as the baseline
 //   encode/<sample>/shipped            spiEncodePattern, the code transmit runs
 //   transmit/<sample>/alloc_fill_write malloc, memset_s and the write of a buffer that size
 //   transmit/<sample>/transmit         ZkConsumerIr::transmit against the emulated node
 // Counters: bytes_per_second (buffer bytes), x_memset (time / memset's time for the sample) and,
-// for transmit, x_alloc_fill_write.
+// for transmit, x_alloc_fill_write. The emulated node runs in count-only mode: a write to it
+// costs a call and no per-byte work, so the transmit rows measure the HAL, not the emulator.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -20,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeNode.h"
+#include "EmulatedNode.h"
 #include "ReferenceBitstream.h"
 #include "SamplePatterns.h"
 #include "SpiBitstream.h"
@@ -30,7 +31,7 @@ namespace {
 
 using aidl::vendor::zelka::hardware::ir::spiEncodePattern;
 using aidl::vendor::zelka::hardware::ir::ZkConsumerIr;
-using zk::fakenode::FakeNode;
+using zk::node::EmulatedNode;
 using zk::reference::SamplePattern;
 
 struct Sample {
@@ -87,35 +88,48 @@ void shippedEncode(uint8_t* buffer, uint32_t lastIndex, int32_t carrierHz, const
     spiEncodePattern(buffer, lastIndex, true, carrierHz, pattern, count, rets);
 }
 
+// Every iteration wrote the sample's whole buffer to the node in one call.
+void expectWrites(benchmark::State& state, const Sample& s, const EmulatedNode::WriteCounts& before,
+                  const EmulatedNode::WriteCounts& after) {
+    const uint64_t calls = after.calls - before.calls;
+    if (calls != static_cast<uint64_t>(state.iterations()) ||
+        after.bytes - before.bytes != calls * s.bytes) {
+        gTransmitFailed = true;
+        state.SkipWithError("the node did not receive one whole buffer per iteration");
+    }
+}
+
 void allocFillWriteRow(benchmark::State& state, Sample* s) {
-    FakeNode& node = FakeNode::get();
-    const int fd = open(zk::fakenode::kNodePath, O_RDWR);
+    EmulatedNode& node = EmulatedNode::get();
+    const int fd = open(zk::node::kNodePath, O_RDWR);
+    const EmulatedNode::WriteCounts before = node.writeCounts();
     const double ns = timeIterations(state, [&] {
         uint8_t* buffer = static_cast<uint8_t*>(malloc(s->bytes));
         memset_s(buffer, s->bytes, 0, s->bytes);
         benchmark::DoNotOptimize(write(fd, buffer, s->bytes));
         free(buffer);
-        node.clearEvents();
     });
     close(fd);
+    expectWrites(state, *s, before, node.writeCounts());
     s->allocFillWriteNs = ns;
     report(state, *s, ns);
 }
 
 void transmitRow(benchmark::State& state, Sample* s) {
-    FakeNode& node = FakeNode::get();
+    EmulatedNode& node = EmulatedNode::get();
     ZkConsumerIr* device = ZkConsumerIr::getDevice();
     const std::vector<int32_t>& pattern = s->input.pattern;
     int32_t result = 0;
+    const EmulatedNode::WriteCounts before = node.writeCounts();
     const double ns = timeIterations(state, [&] {
         result |= device->transmit(s->input.carrierHz, pattern.data(),
                                    static_cast<int32_t>(pattern.size()));
-        node.clearEvents();
     });
     if (result != 0) {
         gTransmitFailed = true;
         state.SkipWithError("transmit failed");
     }
+    expectWrites(state, *s, before, node.writeCounts());
     report(state, *s, ns);
     if (s->allocFillWriteNs > 0) state.counters["x_alloc_fill_write"] = ns / s->allocFillWriteNs;
 }
@@ -138,8 +152,8 @@ bool shippedMatchesReference(const Sample& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    FakeNode::get();
-    FakeNode::setLogEcho(false);
+    EmulatedNode::get().setCountOnly(true);
+    EmulatedNode::setLogEcho(false);
 
     std::vector<std::unique_ptr<Sample>> samples;
     for (SamplePattern& input : zk::reference::benchmarkPatterns()) {

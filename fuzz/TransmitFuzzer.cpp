@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeNode.h"
+#include "EmulatedNode.h"
 #include "FuzzInput.h"
 #include "IrModel.h"
 
@@ -23,9 +23,9 @@ using aidl::android::hardware::ir::ConsumerIr;
 using aidl::android::hardware::ir::IConsumerIr;
 using aidl::vendor::zelka::hardware::ir::gRets;
 using aidl::vendor::zelka::hardware::ir::ZkConsumerIr;
-using zk::fakenode::Event;
-using zk::fakenode::EventKind;
-using zk::fakenode::FakeNode;
+using zk::node::EmulatedNode;
+using zk::node::Event;
+using zk::node::EventKind;
 namespace fuzz = zk::fuzz;
 namespace model = zk::model;
 
@@ -47,15 +47,14 @@ std::shared_ptr<IConsumerIr> gService;
     abort();
 }
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
-    return out + "\"";
+std::string shown(const zk::hostlog::LogLine& line) {
+    return std::to_string(line.prio) + " " + line.tag + " \"" +
+           zk::hostlog::visibleText(line.text) + "\"";
 }
 
 // Sets up the platform for this input (the node open again, then the fault) and describes it
 // to the model.
-model::Platform preparePlatform(const fuzz::TransmitInput& in, FakeNode& node) {
+model::Platform preparePlatform(const fuzz::TransmitInput& in, EmulatedNode& node) {
     node.resetFaults();
     ZkConsumerIr* device = ZkConsumerIr::getDevice();
     if (device->retry_open_fd() != 0) abort();
@@ -90,19 +89,13 @@ model::Platform preparePlatform(const fuzz::TransmitInput& in, FakeNode& node) {
 
 void compareLogs(const fuzz::TransmitInput& in, const std::vector<Event>& events,
                  const model::Outcome& want) {
-    std::vector<const Event*> logs;
-    for (const Event& e : events) {
-        if (e.kind == EventKind::Log) logs.push_back(&e);
-    }
+    const std::vector<zk::hostlog::LogLine> logs = zk::node::logsOf(events);
     for (size_t i = 0; i < logs.size() || i < want.lines.size(); ++i) {
-        if (i >= logs.size()) mismatch(in, "missing log line " + quoted(want.lines[i].text));
-        if (i >= want.lines.size()) mismatch(in, "extra log line " + quoted(logs[i]->text));
-        if (logs[i]->tag != "ConsumerIrHal" || logs[i]->prio != want.lines[i].prio ||
-            logs[i]->text != want.lines[i].text) {
-            mismatch(in, "log line " + std::to_string(i) + ": " + std::to_string(logs[i]->prio) +
-                                 " " + logs[i]->tag + " " + quoted(logs[i]->text) +
-                                 ", model: " + std::to_string(want.lines[i].prio) + " " +
-                                 quoted(want.lines[i].text));
+        if (i >= logs.size()) mismatch(in, "missing log line " + shown(want.lines[i]));
+        if (i >= want.lines.size()) mismatch(in, "extra log line " + shown(logs[i]));
+        if (logs[i] != want.lines[i]) {
+            mismatch(in, "log line " + std::to_string(i) + ": " + shown(logs[i]) +
+                                 ", model: " + shown(want.lines[i]));
         }
     }
 }
@@ -123,7 +116,7 @@ void compareWrite(const fuzz::TransmitInput& in, const std::vector<Event>& event
                              std::to_string(want.written.size()));
     }
     if (w.result != want.writeResult) mismatch(in, "write result " + std::to_string(w.result));
-    if (w.hash != zk::fakenode::fnv1a(want.written.data(), want.written.size())) {
+    if (w.hash != zk::node::fnv1a(want.written.data(), want.written.size())) {
         size_t at = 0;
         while (w.bytesKept && at < w.bytes.size() && w.bytes[at] == want.written[at]) ++at;
         char detail[96];
@@ -136,8 +129,8 @@ void compareWrite(const fuzz::TransmitInput& in, const std::vector<Event>& event
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FakeNode::setLogEcho(false);
-    FakeNode::get();
+    EmulatedNode::setLogEcho(false);
+    EmulatedNode::get();
     gService = ndk::SharedRefBase::make<ConsumerIr>();
     return 0;
 }
@@ -148,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t element : in.pattern) sum += element;
     if (sum > kMaxSumUs && sum < (int64_t{1} << 31)) return 0;
 
-    FakeNode& node = FakeNode::get();
+    EmulatedNode& node = EmulatedNode::get();
     const model::Platform platform = preparePlatform(in, node);
     const int32_t retsBefore[2] = {gRets[0], gRets[1]};
     const ndk::ScopedAStatus status = gService->transmit(in.carrierHz, in.pattern);

@@ -16,18 +16,8 @@ using aidl::android::hardware::ir::ConsumerIrFreqRange;
 using aidl::vendor::zelka::hardware::ir::isSupportedFreq;
 using aidl::vendor::zelka::hardware::ir::ZkConsumerIr;
 
-const std::vector<ConsumerIrFreqRange> kCarriers = {{30000, 30000}, {33000, 33000}, {36000, 36000},
-                                                    {38000, 38000}, {40000, 40000}, {56000, 56000}};
+const std::vector<ConsumerIrFreqRange> kCarriers = listedCarriers();
 const ConsumerIrFreqRange kSentinel = {-1, -2};
-
-std::vector<LogLine> listingLines() {
-    std::vector<LogLine> lines;
-    for (const ConsumerIrFreqRange& r : kCarriers) {
-        lines.push_back(I("ConsumerIr getCarrierFreqs minHz = " + std::to_string(r.minHz) +
-                          ", maxHz = " + std::to_string(r.maxHz)));
-    }
-    return lines;
-}
 
 class CarrierTableTest : public DeviceTest {};
 
@@ -61,7 +51,7 @@ TEST_F(CarrierTableTest, CopiesTheLeadingEntriesAndNothingBeyond) {
 TEST_F(CarrierTableTest, FailedCopyIsLoggedAndStillCounted) {
     EXPECT_EQ(device()->consumerirGetCarrierFreqs(6, nullptr), 6);
     EXPECT_EQ(device()->consumerirGetCarrierFreqs(0, nullptr), 0);
-    const LogLine failed = E("memcpy_s error in consumerirGetCarrierFreqs\n");
+    const LogLine failed = hal::carrierCopyFailed();
     EXPECT_EQ(node().logs(), (std::vector<LogLine>{failed, failed}));
 }
 
@@ -72,7 +62,7 @@ TEST_F(CarrierTableTest, ListingReplacesWhateverTheListHeld) {
         std::vector<ConsumerIrFreqRange> out(before, kSentinel);
         EXPECT_EQ(device()->getCarrierFreqs(&out), 0);
         EXPECT_EQ(out, kCarriers);
-        EXPECT_EQ(node().logs(), listingLines());
+        EXPECT_EQ(node().logs(), hal::carriersListed());
     }
 }
 
@@ -83,7 +73,7 @@ TEST_F(CarrierTableTest, ListingIntoTheDevicesOwnList) {
     own->assign(9, kSentinel);
     EXPECT_EQ(device()->getCarrierFreqs(own), 0);
     EXPECT_EQ(*own, kCarriers);
-    EXPECT_EQ(node().logs(), listingLines());
+    EXPECT_EQ(node().logs(), hal::carriersListed());
 }
 
 TEST(IsSupportedFreq, BoundsAreInclusive) {

@@ -48,7 +48,7 @@ enum class Reached { Nothing, Bitstream, BitstreamOverGarbage };
 
 struct Fault {
     const char* name;
-    std::function<void(FakeNode&, ZkConsumerIr*)> inject;
+    std::function<void(EmulatedNode&, ZkConsumerIr*)> inject;
     std::vector<int32_t> pattern;
     int32_t result;
     std::function<std::vector<LogLine>()> logs;
@@ -61,28 +61,15 @@ void PrintTo(const Fault& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::string shape(const std::vector<Event>& events) {
-    std::string s;
-    for (const Event& e : events) {
-        if (e.kind == EventKind::Sleep) s += 'S';
-        if (e.kind == EventKind::Open) s += e.fd >= 0 ? 'O' : 'o';
-        if (e.kind == EventKind::Write) s += 'W';
-        if (e.kind == EventKind::Close) s += 'C';
-    }
-    return s;
-}
-
-const LogLine kReopened = I("ConsumerIr Stub: retry_open_fd open /dev/zelka_ir successfully.");
+const LogLine kReopened = hal::retryOpened();
 
 std::vector<LogLine> openRefused(const char* reason) {
-    return {E(std::string("ConsumerIr Stub: retry_open_fd fail open /dev/zelka_ir -- ") + reason +
-              "."),
-            E("ConsumerIr Stub: fd open fail")};
+    return {hal::retryFailed(reason), hal::fdOpenFail()};
 }
 
 std::vector<LogLine> writeFailed() {
-    std::vector<LogLine> lines = transmitLines(1120, 38000, -1);
-    lines.push_back(E("ConsumerIr Stub: consumerir_transmit write error"));
+    std::vector<LogLine> lines = hal::transmitted(1120, 38000, -1);
+    lines.push_back(hal::writeError());
     return lines;
 }
 
@@ -120,7 +107,7 @@ TEST_P(FaultTest, FailsAsSpecifiedAndRecovers) {
     node().resetFaults();
     node().clearEvents();
     EXPECT_TRUE(ir_->transmit(38000, kNec).isOk());
-    std::vector<LogLine> lines = transmitLines(1120, 38000, 281);
+    std::vector<LogLine> lines = hal::transmitted(1120, 38000, 281);
     if (!f.leavesNodeOpen) lines.insert(lines.begin(), kReopened);
     EXPECT_EQ(node().logs(), lines);
     EXPECT_EQ(shape(node().events()), f.leavesNodeOpen ? "W" : "SOW");
@@ -130,7 +117,7 @@ TEST_P(FaultTest, FailsAsSpecifiedAndRecovers) {
     EXPECT_EQ(node().openDescriptors(), 1);
 }
 
-void closeAndRefuse(FakeNode& node, ZkConsumerIr* device, int err) {
+void closeAndRefuse(EmulatedNode& node, ZkConsumerIr* device, int err) {
     device->consumerirClose();
     node.clearEvents();
     node.setOpenError(err);
@@ -139,47 +126,50 @@ void closeAndRefuse(FakeNode& node, ZkConsumerIr* device, int err) {
 INSTANTIATE_TEST_SUITE_P(
         Faults, FaultTest,
         ::testing::Values(
-                Fault{"OpenEnoent", [](FakeNode& n, auto* d) { closeAndRefuse(n, d, ENOENT); },
+                Fault{"OpenEnoent", [](EmulatedNode& n, auto* d) { closeAndRefuse(n, d, ENOENT); },
                       kNec, -1, [] { return openRefused("No such file or directory"); }, "SoSoSo",
                       Reached::Nothing, false},
-                Fault{"OpenEacces", [](FakeNode& n, auto* d) { closeAndRefuse(n, d, EACCES); },
+                Fault{"OpenEacces", [](EmulatedNode& n, auto* d) { closeAndRefuse(n, d, EACCES); },
                       kNec, -1, [] { return openRefused("Permission denied"); }, "SoSoSo",
                       Reached::Nothing, false},
-                Fault{"OpenEbusy", [](FakeNode& n, auto* d) { closeAndRefuse(n, d, EBUSY); }, kNec,
-                      -1, [] { return openRefused("Device or resource busy"); }, "SoSoSo",
+                Fault{"OpenEbusy", [](EmulatedNode& n, auto* d) { closeAndRefuse(n, d, EBUSY); },
+                      kNec, -1, [] { return openRefused("Device or resource busy"); }, "SoSoSo",
                       Reached::Nothing, false},
                 Fault{"OpenBusyTwiceThenOpens",
-                      [](FakeNode& n, auto* d) {
+                      [](EmulatedNode& n, auto* d) {
                           closeAndRefuse(n, d, 0);
                           n.failOpens(2, EBUSY);
                       },
                       kNec, 0,
                       [] {
-                          std::vector<LogLine> lines = transmitLines(1120, 38000, 281);
+                          std::vector<LogLine> lines = hal::transmitted(1120, 38000, 281);
                           lines.insert(lines.begin(), kReopened);
                           return lines;
                       },
                       "SoSoSOW", Reached::Bitstream, true},
-                Fault{"WriteEio", [](FakeNode& n, auto*) { n.setWriteError(EIO); }, kNec, -1,
+                Fault{"WriteEio", [](EmulatedNode& n, auto*) { n.setWriteError(EIO); }, kNec, -1,
                       writeFailed, "W", Reached::Bitstream, true},
-                Fault{"WriteEagain", [](FakeNode& n, auto*) { n.setWriteError(EAGAIN); }, kNec, -1,
-                      writeFailed, "W", Reached::Bitstream, true},
-                Fault{"ShortWrite", [](FakeNode& n, auto*) { n.setShortWrite(7); }, kNec, 0,
-                      [] { return transmitLines(1120, 38000, 7); }, "W", Reached::Bitstream, true},
-                Fault{"WriteTakesNothing", [](FakeNode& n, auto*) { n.setShortWrite(0); }, kNec, 0,
-                      [] { return transmitLines(1120, 38000, 0); }, "W", Reached::Bitstream, true},
-                Fault{"ZeroFill", [](FakeNode& n, auto*) { n.setZeroFillFailure(34); }, kNec, 0,
+                Fault{"WriteEagain", [](EmulatedNode& n, auto*) { n.setWriteError(EAGAIN); }, kNec,
+                      -1, writeFailed, "W", Reached::Bitstream, true},
+                Fault{"ShortWrite", [](EmulatedNode& n, auto*) { n.setShortWrite(7); }, kNec, 0,
+                      [] { return hal::transmitted(1120, 38000, 7); }, "W", Reached::Bitstream,
+                      true},
+                Fault{"WriteTakesNothing", [](EmulatedNode& n, auto*) { n.setShortWrite(0); }, kNec,
+                      0, [] { return hal::transmitted(1120, 38000, 0); }, "W", Reached::Bitstream,
+                      true},
+                Fault{"ZeroFill", [](EmulatedNode& n, auto*) { n.setZeroFillFailure(34); }, kNec, 0,
                       [] {
-                          std::vector<LogLine> lines = transmitLines(1120, 38000, 281);
-                          lines.insert(lines.begin() + 4, E("memset_s error:34"));
+                          std::vector<LogLine> lines = hal::transmitted(1120, 38000, 281);
+                          lines.insert(lines.begin() + 4, hal::zeroFillError(34));
                           return lines;
                       },
                       "W", Reached::BitstreamOverGarbage, true},
-                Fault{"Allocation", [](FakeNode& n, auto*) { n.setAllocationLimit(kAllocationCap); },
+                Fault{"Allocation",
+                      [](EmulatedNode& n, auto*) { n.setAllocationLimit(kAllocationCap); },
                       kLongSpace, -1,
                       [] {
-                          std::vector<LogLine> lines = sizingLines(300000000, 38000);
-                          lines.push_back(E("ConsumerIr Stub: consumerir_transmit malloc error"));
+                          std::vector<LogLine> lines = hal::sizing(300000000, 38000);
+                          lines.push_back(hal::mallocError());
                           return lines;
                       },
                       "", Reached::Nothing, true}),

@@ -3,6 +3,7 @@
 
 #include <android/log.h>
 #include <gtest/gtest.h>
+#include <hostlog/LogLine.h>
 #include <hostlog/capture.h>
 #include <unistd.h>
 
@@ -16,11 +17,7 @@
 
 namespace {
 
-struct Record {
-    int prio;
-    std::string tag;
-    std::string text;
-};
+using Record = zk::hostlog::LogLine;
 
 // The part of a threadtime line after the timestamp, pid and tid; empty when those do not match.
 std::string threadtimeBody(const std::string& line) {

@@ -9,60 +9,34 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestSupport.h"
 
 namespace zk::test {
 namespace {
 
 using aidl::vendor::zelka::hardware::ir::ZkConsumerIr;
-using fakenode::eventsOf;
-using fakenode::logsOf;
-using fakenode::runInChild;
+using node::eventsOf;
+using node::logsOf;
 
-const LogLine kOpenCalled = I("RemoteIrHal: consumerir_open called ");
-const LogLine kCloseCalled = I("RemoteIrHal: consumerir_close called ");
-const LogLine kOpened = I("ConsumerIr Stub: open /dev/zelka_ir successfully.");
-const LogLine kOpenFailed =
-        E("ConsumerIr Stub: failed to open /dev/zelka_ir -- No such file or directory.");
-const LogLine kRetryOpened = I("ConsumerIr Stub: retry_open_fd open /dev/zelka_ir successfully.");
-const LogLine kRetryFailed =
-        E("ConsumerIr Stub: retry_open_fd fail open /dev/zelka_ir -- No such file or directory.");
-const LogLine kFdOpenFail = E("ConsumerIr Stub: fd open fail");
-
-// "S" sleep 100 us, "O" open that succeeded, "o" open that failed, "W" write, "C" close.
-std::string shape(const std::vector<Event>& events) {
-    std::string s;
-    for (const Event& e : events) {
-        switch (e.kind) {
-            case EventKind::Sleep:
-                s += e.usec == 100 ? "S" : "?";
-                break;
-            case EventKind::Open:
-                s += e.fd >= 0 ? "O" : "o";
-                break;
-            case EventKind::Write:
-                s += "W";
-                break;
-            case EventKind::Close:
-                s += "C";
-                break;
-            case EventKind::Log:
-                break;
-        }
-    }
-    return s;
-}
+const LogLine kOpenCalled = hal::openCalled();
+const LogLine kCloseCalled = hal::closeCalled();
+const LogLine kOpened = hal::opened();
+const LogLine kOpenFailed = hal::openFailed("No such file or directory");
+const LogLine kRetryOpened = hal::retryOpened();
+const LogLine kRetryFailed = hal::retryFailed("No such file or directory");
+const LogLine kFdOpenFail = hal::fdOpenFail();
 
 void expectEveryOpenIsReadWriteOnly(const std::vector<Event>& events) {
     for (const Event& e : eventsOf(events, EventKind::Open)) {
-        EXPECT_EQ(e.path, "/dev/zelka_ir");
+        EXPECT_EQ(e.path, node::kNodePath);
         EXPECT_EQ(e.flags, O_RDWR);
     }
 }
 
 TEST(Lifecycle, AbsentNodeFourOpensThenFailure) {
-    const fakenode::ChildRun run = runInChild([] {
-        FakeNode::get().setOpenError(ENOENT);
+    const ChildRun run = runInChild([] {
+        EmulatedNode::get().setOpenError(ENOENT);
         ZkConsumerIr* device = ZkConsumerIr::getDevice();
         EXPECT_EQ(device, ZkConsumerIr::getDevice());
         const std::vector<int32_t> pattern = {560, 560};
@@ -78,8 +52,8 @@ TEST(Lifecycle, AbsentNodeFourOpensThenFailure) {
 }
 
 TEST(Lifecycle, NodeAppearsLaterAndStaysOpen) {
-    const fakenode::ChildRun run = runInChild([] {
-        FakeNode& node = FakeNode::get();
+    const ChildRun run = runInChild([] {
+        EmulatedNode& node = EmulatedNode::get();
         node.setOpenError(ENOENT);
         ZkConsumerIr* device = ZkConsumerIr::getDevice();
         EXPECT_EQ(device->retry_open_fd(), -1);
@@ -103,7 +77,7 @@ TEST(Lifecycle, NodeAppearsLaterAndStaysOpen) {
               "C");
     std::vector<LogLine> expected = {kOpenCalled, kOpenFailed, kRetryFailed, kRetryOpened};
     for (int i = 0; i < 2; ++i) {
-        for (const LogLine& line : transmitLines(1120, 38000, 281)) expected.push_back(line);
+        for (const LogLine& line : hal::transmitted(1120, 38000, 281)) expected.push_back(line);
     }
     expected.push_back(kCloseCalled);
     EXPECT_EQ(logsOf(run.events), expected);
@@ -111,11 +85,11 @@ TEST(Lifecycle, NodeAppearsLaterAndStaysOpen) {
 }
 
 TEST(Lifecycle, CloseThenReopen) {
-    const fakenode::ChildRun run = runInChild([] {
+    const ChildRun run = runInChild([] {
         ZkConsumerIr* device = ZkConsumerIr::getDevice();
         EXPECT_EQ(device->consumerirClose(), 0);
         EXPECT_EQ(device->consumerirClose(), 0);  // already closed: logs, closes nothing
-        EXPECT_EQ(FakeNode::get().openDescriptors(), 0);
+        EXPECT_EQ(EmulatedNode::get().openDescriptors(), 0);
         EXPECT_EQ(device->retry_open_fd(), 0);
         return !::testing::Test::HasFailure();
     });
@@ -131,7 +105,7 @@ TEST(Lifecycle, CloseThenReopen) {
 }
 
 TEST(Lifecycle, ConcurrentFirstCallsConstructOnce) {
-    const fakenode::ChildRun run = runInChild([] {
+    const ChildRun run = runInChild([] {
         constexpr int kThreads = 16;
         std::atomic<int> ready{0};
         std::atomic<bool> go{false};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "HalFacts.h"
 
 namespace zk::test {
 namespace {
@@ -15,9 +16,13 @@ namespace {
 constexpr int kTimeoutMs = 60 * 1000;  // generous: sanitizers and QEMU start slowly
 constexpr const char* kRegistered =
         "servicemanager: registered android.hardware.ir.IConsumerIr/default\n";
-constexpr const char* kLogged =
-        " I ConsumerIrHal: ConsumerIr service: registered "
-        "android.hardware.ir.IConsumerIr/default\n";
+// The registration's log line as the log stand-in echoes it, after its timestamp and ids.
+std::string echoed(const hostlog::LogLine& line) {
+    return std::string(" ") + hostlog::priorityLetter(line.prio) + " " + line.tag + ": " +
+           line.text + "\n";
+}
+const std::string kLogged =
+        echoed(hal::serviceRegistered("android.hardware.ir.IConsumerIr/default"));
 constexpr const char* kJoined = "binder: joined the thread pool (at most 0 more threads)";
 
 TEST(ServiceBinary, RegistersDefaultInstanceAndServesUntilStopped) {

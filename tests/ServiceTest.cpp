@@ -3,6 +3,7 @@
 
 #include <ConsumerIr.h>
 #include <aidl/android/hardware/ir/IConsumerIr.h>
+#include <android/log.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestSupport.h"
 
 namespace zk::test {
@@ -19,8 +21,11 @@ using aidl::android::hardware::ir::ConsumerIr;
 using aidl::android::hardware::ir::ConsumerIrFreqRange;
 using aidl::android::hardware::ir::IConsumerIr;
 
-const std::vector<ConsumerIrFreqRange> kCarriers = {{30000, 30000}, {33000, 33000}, {36000, 36000},
-                                                    {38000, 38000}, {40000, 40000}, {56000, 56000}};
+const std::vector<ConsumerIrFreqRange> kCarriers = listedCarriers();
+
+LogLine logLineOf(const Event& e) {
+    return {e.prio, e.tag, e.text};
+}
 
 // An NEC frame: leader, 32 bits, stop bit.
 std::vector<int32_t> necFrame(uint32_t code) {
@@ -88,41 +93,29 @@ struct FailureCase {
     const char* name;
     int32_t carrierHz;
     std::vector<int32_t> pattern;
-    void (*inject)(FakeNode&, aidl::vendor::zelka::hardware::ir::ZkConsumerIr*);
-    const char* lastLine;
+    void (*inject)(EmulatedNode&, aidl::vendor::zelka::hardware::ir::ZkConsumerIr*);
+    LogLine lastLine;
 };
 
 TEST_F(ServiceTest, EveryFailureIsUnsupportedOperation) {
     const FailureCase cases[] = {
-            {"carrier 0", 0, {560}, nullptr, "ConsumerIr Stub: consumerir_transmit frequence error"},
-            {"carrier above 1 MHz",
-             1000001,
-             {560},
-             nullptr,
-             "ConsumerIr Stub: consumerir_transmit frequence error"},
-            {"negative pattern",
-             38000,
-             {-8},
-             nullptr,
-             "ConsumerIr Stub: consumerir_transmit pattern length error"},
-            {"pattern of 2^31 us",
-             38000,
-             {2147483647, 1},
-             nullptr,
-             "ConsumerIr Stub: consumerir_transmit pattern length error"},
+            {"carrier 0", 0, {560}, nullptr, hal::frequencyError()},
+            {"carrier above 1 MHz", 1000001, {560}, nullptr, hal::frequencyError()},
+            {"negative pattern", 38000, {-8}, nullptr, hal::patternLengthError()},
+            {"pattern of 2^31 us", 38000, {2147483647, 1}, nullptr, hal::patternLengthError()},
             {"node cannot be opened",
              38000,
              {560},
-             [](FakeNode& n, auto* d) {
+             [](EmulatedNode& n, auto* d) {
                  d->consumerirClose();
                  n.setOpenError(EACCES);
              },
-             "ConsumerIr Stub: fd open fail"},
+             hal::fdOpenFail()},
             {"write error",
              38000,
              {560},
-             [](FakeNode& n, auto*) { n.setWriteError(EIO); },
-             "ConsumerIr Stub: consumerir_transmit write error"},
+             [](EmulatedNode& n, auto*) { n.setWriteError(EIO); },
+             hal::writeError()},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +128,7 @@ TEST_F(ServiceTest, EveryFailureIsUnsupportedOperation) {
         EXPECT_EQ(status.getExceptionCode(), EX_UNSUPPORTED_OPERATION);
         EXPECT_EQ(status.getExceptionCode(), -7);
         ASSERT_FALSE(node().logs().empty());
-        EXPECT_EQ(node().logs().back(), E(c.lastLine));
+        EXPECT_EQ(node().logs().back(), c.lastLine);
     }
 }
 
@@ -145,7 +138,7 @@ TEST_F(ServiceTest, ConcurrentCallsStayExactAndSerialized) {
     constexpr int kThreads = 8;
     constexpr int kRounds = 40;
     constexpr int32_t kCarrier = 38000;
-    FakeNode::setLogEcho(false);
+    EmulatedNode::setLogEcho(false);
 
     // Distinct patterns (their lengths tell them apart) and their bitstreams sent one at a time.
     std::vector<std::vector<int32_t>> patterns;
@@ -181,27 +174,24 @@ TEST_F(ServiceTest, ConcurrentCallsStayExactAndSerialized) {
     size_t i = 0;
     while (i < events.size()) {
         ASSERT_EQ(events[i].kind, EventKind::Log) << "event " << i;
-        if (events[i].prio == kDebug) {
+        if (events[i].prio == ANDROID_LOG_DEBUG) {
             // A transmission: four sizing lines, the write, its result line.
             ASSERT_LE(i + 6, events.size());
-            for (size_t k = 1; k < 4; ++k) ASSERT_EQ(events[i + k].prio, kDebug) << i + k;
+            for (size_t k = 1; k < 4; ++k)
+                ASSERT_EQ(events[i + k].prio, ANDROID_LOG_DEBUG) << i + k;
             const Event& w = events[i + 4];
             ASSERT_EQ(w.kind, EventKind::Write) << "event " << i + 4;
             ASSERT_EQ(expected.count(w.length), 1u) << w.length;
             EXPECT_EQ(w.bytes, expected[w.length]);
-            EXPECT_EQ(events[i + 5].text,
-                      "ConsumerIr Stub: writeValue " + std::to_string(w.length) + "\n  ");
+            EXPECT_EQ(logLineOf(events[i + 5]), hal::writeValue(static_cast<int32_t>(w.length)));
             ++writes;
             i += 6;
         } else {
             // A listing: its six lines in order.
             ASSERT_LE(i + 6, events.size());
+            const std::vector<LogLine> listed = hal::carriersListed();
             for (size_t k = 0; k < 6; ++k) {
-                ASSERT_EQ(
-                        events[i + k].text,
-                        "ConsumerIr getCarrierFreqs minHz = " + std::to_string(kCarriers[k].minHz) +
-                                ", maxHz = " + std::to_string(kCarriers[k].maxHz))
-                        << "event " << i + k;
+                ASSERT_EQ(logLineOf(events[i + k]), listed[k]) << "event " << i + k;
             }
             i += 6;
         }
@@ -210,8 +200,8 @@ TEST_F(ServiceTest, ConcurrentCallsStayExactAndSerialized) {
 }
 
 TEST(ServiceLifecycle, ListingNeedsNoNode) {
-    const fakenode::ChildRun run = fakenode::runInChild([] {
-        FakeNode::get().setOpenError(ENOENT);
+    const ChildRun run = runInChild([] {
+        EmulatedNode::get().setOpenError(ENOENT);
         std::shared_ptr<IConsumerIr> ir = ndk::SharedRefBase::make<ConsumerIr>();
         std::vector<ConsumerIrFreqRange> out;
         EXPECT_TRUE(ir->getCarrierFreqs(&out).isOk());
@@ -222,8 +212,8 @@ TEST(ServiceLifecycle, ListingNeedsNoNode) {
         return !::testing::Test::HasFailure();
     });
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_EQ(fakenode::eventsOf(run.events, EventKind::Open).size(), 4u);
-    EXPECT_EQ(fakenode::eventsOf(run.events, EventKind::Write).size(), 0u);
+    EXPECT_EQ(node::eventsOf(run.events, EventKind::Open).size(), 4u);
+    EXPECT_EQ(node::eventsOf(run.events, EventKind::Write).size(), 0u);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(SoakTest, HundredThousandTransmissionsLeaveNothingBehind) {
                                    static_cast<int32_t>(in.pattern.size()), {}, noRets)
                            .written;
     }
-    FakeNode::setLogEcho(false);
+    EmulatedNode::setLogEcho(false);
 
     auto sendOne = [&](int i, bool nodeRefuses, int* wrong) {
         const SoakInput& in = inputs[static_cast<size_t>(i) % inputs.size()];
@@ -94,7 +94,7 @@ TEST_F(SoakTest, HundredThousandTransmissionsLeaveNothingBehind) {
         const std::vector<Event> writes = node().writes();
         const bool exact =
                 sent ? writes.size() == 1 && writes[0].length == in.bytes.size() &&
-                                writes[0].hash == fakenode::fnv1a(in.bytes.data(), in.bytes.size())
+                                writes[0].hash == node::fnv1a(in.bytes.data(), in.bytes.size())
                      : writes.empty() && status.getExceptionCode() == EX_UNSUPPORTED_OPERATION;
         if (status.isOk() != sent || !exact) ++*wrong;
     };

@@ -78,7 +78,7 @@ TEST_P(EncodeTest, WritesTheExactBitstream) {
     EXPECT_EQ(gRets[0], c.rets[0]);
     EXPECT_EQ(gRets[1], c.rets[1]);
     EXPECT_EQ(node().logs(),
-              transmitLines(c.totalUs, c.carrierHz, static_cast<int32_t>(c.bytes.size())));
+              hal::transmitted(c.totalUs, c.carrierHz, static_cast<int32_t>(c.bytes.size())));
     // The node stays open: nothing but the one write reached it.
     EXPECT_EQ(node().events(EventKind::Open).size(), 0u);
     EXPECT_EQ(node().events(EventKind::Close).size(), 0u);
@@ -168,8 +168,7 @@ TEST_F(TransmitTest, RefusedCarriersTouchNothing) {
         SCOPED_TRACE(hz);
         node().clearEvents();
         EXPECT_EQ(send(hz, {560, 560}), -1);
-        EXPECT_EQ(node().logs(),
-                  std::vector<LogLine>{E("ConsumerIr Stub: consumerir_transmit frequence error")});
+        EXPECT_EQ(node().logs(), std::vector<LogLine>{hal::frequencyError()});
         EXPECT_EQ(node().events().size(), 1u) << "only the log line";
     }
 }
@@ -183,7 +182,7 @@ TEST_F(TransmitTest, CarrierBoundsAreAccepted) {
 }
 
 TEST_F(TransmitTest, PatternsWhoseSizeWouldWrapAreRefused) {
-    const LogLine refused = E("ConsumerIr Stub: consumerir_transmit pattern length error");
+    const LogLine refused = hal::patternLengthError();
     const int32_t kMax = std::numeric_limits<int32_t>::max();
     const std::vector<std::vector<int32_t>> patterns = {
             {-8},                // a negative duration in all
@@ -213,13 +212,9 @@ TEST_F(TransmitTest, LargestPatternIsSentWhole) {
     // 2^31 - 1 us: 2^32 - 2 bits, the largest buffer. One mark at 1 Hz: 2147 periods of a
     // million ones and a million zeros, the rest dark.
     ASSERT_EQ(send(1, {std::numeric_limits<int32_t>::max()}), 0);
-    EXPECT_EQ(node().logs(), (std::vector<LogLine>{
-                                     D("transmit for 2147483647 uS at 1 Hz"),
-                                     D("spiWaveLen=0.500000\n"),
-                                     D("spiTotalNum=-2\n"),
-                                     D("spisNum=536870912\n"),
-                                     writeValueLine(536870912),
-                             }));
+    std::vector<LogLine> expected = hal::sizing(2147483647, 1, -2, 536870912);
+    expected.push_back(hal::writeValue(536870912));
+    EXPECT_EQ(node().logs(), expected);
     const std::vector<Event> writes = node().writes();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].length, 536870912u);
@@ -248,21 +243,21 @@ TEST_F(TransmitTest, NoWorkPastTheBufferEnd) {
 TEST_F(TransmitTest, WriteFailureKeepsTheNodeOpen) {
     node().setWriteError(EIO);
     EXPECT_EQ(send(38000, {560, 560}), -1);
-    std::vector<LogLine> expected = transmitLines(1120, 38000, -1);
-    expected.push_back(E("ConsumerIr Stub: consumerir_transmit write error"));
+    std::vector<LogLine> expected = hal::transmitted(1120, 38000, -1);
+    expected.push_back(hal::writeError());
     EXPECT_EQ(node().logs(), expected);
 
     node().resetFaults();
     node().clearEvents();
     EXPECT_EQ(send(38000, {560, 560}), 0);
     EXPECT_EQ(node().events(EventKind::Open).size(), 0u);
-    EXPECT_EQ(node().logs(), transmitLines(1120, 38000, 281));
+    EXPECT_EQ(node().logs(), hal::transmitted(1120, 38000, 281));
 }
 
 TEST_F(TransmitTest, ShortWriteCountsAsSuccess) {
     node().setShortWrite(100);
     EXPECT_EQ(send(38000, {560, 560}), 0);
-    EXPECT_EQ(node().logs(), transmitLines(1120, 38000, 100));
+    EXPECT_EQ(node().logs(), hal::transmitted(1120, 38000, 100));
     ASSERT_EQ(node().writes().size(), 1u);
     EXPECT_EQ(node().writes()[0].length, 281u) << "the whole buffer is offered in one write";
 }
@@ -278,9 +273,8 @@ TEST_F(TransmitTest, ClosedNodeIsReopenedBeforeTheNextTransmission) {
     EXPECT_EQ(events[0].usec, 100u);
     EXPECT_EQ(events[1].kind, EventKind::Open);
     EXPECT_EQ(events[1].flags, O_RDWR);
-    std::vector<LogLine> expected = {
-            I("ConsumerIr Stub: retry_open_fd open /dev/zelka_ir successfully.")};
-    for (const LogLine& line : transmitLines(0, 38000, 1)) expected.push_back(line);
+    std::vector<LogLine> expected = {hal::retryOpened()};
+    for (const LogLine& line : hal::transmitted(0, 38000, 1)) expected.push_back(line);
     EXPECT_EQ(node().logs(), expected);
 }
 

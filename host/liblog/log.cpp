@@ -2,6 +2,7 @@
 // tool installed, and echoes it to standard error in logcat's threadtime layout.
 
 #include <android/log.h>
+#include <hostlog/LogLine.h>
 #include <hostlog/capture.h>
 #include <locale.h>
 #include <pthread.h>
@@ -38,11 +39,6 @@ locale_t cLocale() {
     return loc;
 }
 
-char priorityLetter(int prio) {
-    static const char kLetters[] = "??VDIWEFS";
-    return (prio >= 0 && prio <= ANDROID_LOG_SILENT) ? kLetters[prio] : '?';
-}
-
 // One line per line of the message, each with its own threadtime prefix, as logcat shows it.
 void echo(int prio, const char* tag, const char* text) {
     struct timeval tv;
@@ -54,16 +50,10 @@ void echo(int prio, const char* tag, const char* text) {
     const long pid = static_cast<long>(getpid());
     const long tid = static_cast<long>(syscall(SYS_gettid));
 
-    const char* line = text;
-    for (;;) {
-        const char* end = strchr(line, '\n');
-        if (end == nullptr) end = line + strlen(line);
+    for (std::string_view line : zk::hostlog::displayLines(text)) {
         fprintf(stderr, "%s.%03ld %5ld %5ld %c %-8s: %.*s\n", stamp,
-                static_cast<long>(tv.tv_usec / 1000), pid, tid, priorityLetter(prio),
-                tag != nullptr ? tag : "", static_cast<int>(end - line), line);
-        // A message ending in a line feed shows no empty last line.
-        if (*end == '\0' || end[1] == '\0') break;
-        line = end + 1;
+                static_cast<long>(tv.tv_usec / 1000), pid, tid, zk::hostlog::priorityLetter(prio),
+                tag != nullptr ? tag : "", static_cast<int>(line.size()), line.data());
     }
 }
 

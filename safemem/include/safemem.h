@@ -24,7 +24,9 @@ typedef int errno_t;
 #define RSIZE_MAX (SIZE_MAX >> 1)
 #endif
 
-#if defined(__GNUC__)
+/* Exported only from the shared library. Linked statically (with -fvisibility=hidden), the two
+ * functions stay internal to the library that takes them in. */
+#if defined(SAFEMEM_SHARED_LIBRARY) && defined(__GNUC__)
 #define SAFEMEM_EXPORT __attribute__((visibility("default")))
 #else
 #define SAFEMEM_EXPORT

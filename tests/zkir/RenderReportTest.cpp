@@ -238,9 +238,8 @@ TEST(RenderOfBitsTest, MarksPastTheEndOfTheBitstreamVanish) {
 }
 
 TEST(FormatTest, LogLinesAsLogcatShowsThem) {
-    const std::vector<HalLogLine> log = {{3, "ConsumerIrHal", "spisNum=281\n"},
-                                         {4, "ConsumerIrHal", "ConsumerIr Stub: writeValue 281\n  "},
-                                         {6, "T", "a\nb"}};
+    const std::vector<hostlog::LogLine> log = {
+            hal::sizing(1120, 38000)[3], hal::writeValue(281), {6, "T", "a\nb"}};
     EXPECT_EQ(formatLog(log, "  "),
               "  D ConsumerIrHal: spisNum=281\n"
               "  I ConsumerIrHal: ConsumerIr Stub: writeValue 281\n"
@@ -255,7 +254,7 @@ TEST(FormatTest, JsonEscapesTextsAndGivesNullRenderOnRefusal) {
     t.carrierHz = 0;
     t.pattern = {1};
     t.status = {false, -7, "Status(-7, EX_UNSUPPORTED_OPERATION): ''"};
-    t.log = {{6, "ConsumerIrHal", "line\n\x01"}};
+    t.log = {{6, "ConsumerIrHal", "line\n\x01"}};  // not the HAL's: a text to escape
     const std::string json = formatJson(t);
     EXPECT_NE(json.find("\"source\": \"file \\\"a\\\"\\\\b\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"text\": \"line\\n\\u0001\""), std::string::npos) << json;

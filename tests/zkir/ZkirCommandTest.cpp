@@ -1,16 +1,10 @@
-// The zkir command run as a process, as its users run it. ZK_TEST_LAUNCHER (blank-separated
-// words, empty by default) goes before the program, for builds whose programs run under an
-// emulator.
+// The zkir command run as a process, as its users run it (through the build's launcher, for
+// builds whose programs run under an emulator).
 
 #include <ConsumerIr.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "FakeNode.h"
+#include "ChildProcess.h"
+#include "HalFacts.h"
+#include "ReportFormat.h"
 #include "ScratchDir.h"
 #include "ZkirInput.h"
 
@@ -42,106 +38,11 @@ std::string readFile(const std::string& p) {
 // The code itself, for --pronto CODE.
 const std::string kNecPower = readFile(kNecPowerFile);
 
-struct Outcome {
-    int exitCode = -1;
-    int termSignal = 0;
-    bool timedOut = false;
-    std::string out;
-    std::string err;
-};
+using Outcome = zk::test::ProgramRun;
 
-std::vector<std::string> launcher() {
-    std::vector<std::string> words;
-    const char* env = getenv("ZK_TEST_LAUNCHER");
-    std::string word;
-    for (const char* p = env == nullptr ? "" : env;; ++p) {
-        if (*p == ' ' || *p == '\0') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-            if (*p == '\0') break;
-        } else {
-            word += *p;
-        }
-    }
-    return words;
-}
-
-// Runs argv with input on standard input and collects both outputs; killed after 60 s.
-Outcome runProcess(const std::vector<std::string>& argv, const std::string& input) {
-    Outcome run;
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe: " << strerror(errno);
-        return run;
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    signal(SIGPIPE, SIG_IGN);
-
-    size_t written = 0;
-    int inFd = in[1];
-    if (input.empty()) {
-        close(inFd);
-        inFd = -1;
-    }
-    const time_t deadline = time(nullptr) + 60;
-    int open = 2;
-    while (open > 0) {
-        pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
-        if (time(nullptr) > deadline) {
-            kill(pid, SIGKILL);
-            run.timedOut = true;
-            break;
-        }
-        if (poll(fds, inFd >= 0 ? 3 : 2, 1000) < 0 && errno != EINTR) break;
-        if (inFd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-            const ssize_t n = write(inFd, input.data() + written, input.size() - written);
-            if (n > 0) written += static_cast<size_t>(n);
-            if (n < 0 || written == input.size()) {
-                close(inFd);
-                inFd = -1;
-            }
-        }
-        for (int i = 0; i < 2; ++i) {
-            if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0 || fds[i].fd < 0) continue;
-            char buf[65536];
-            const ssize_t n = read(fds[i].fd, buf, sizeof(buf));
-            if (n > 0) {
-                (i == 0 ? run.out : run.err).append(buf, static_cast<size_t>(n));
-            } else {
-                close(i == 0 ? out[0] : err[0]);
-                (i == 0 ? out[0] : err[0]) = -1;
-                --open;
-            }
-        }
-    }
-    if (inFd >= 0) close(inFd);
-    if (out[0] >= 0) close(out[0]);
-    if (err[0] >= 0) close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) run.termSignal = WTERMSIG(status);
-    return run;
-}
-
+// Runs zkir (through the build's launcher) with input on its standard input; killed after 60 s.
 Outcome zkir(const std::vector<std::string>& args, const std::string& input = "") {
-    std::vector<std::string> argv = launcher();
-    argv.push_back(ZKIR_PATH);
-    argv.insert(argv.end(), args.begin(), args.end());
-    Outcome run = runProcess(argv, input);
+    Outcome run = zk::test::runProgram(ZKIR_PATH, args, input);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.termSignal, 0) << run.err;
     return run;
@@ -174,7 +75,9 @@ class ZkirCommandTest : public ::testing::Test {
 TEST_F(ZkirCommandTest, FreqsListsTheCarriersOnePerLine) {
     const Outcome run = zkir({"freqs"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "30000\n33000\n36000\n38000\n40000\n56000\n");
+    std::string listed;
+    for (int32_t hz : hal::kCarriersHz) listed += std::to_string(hz) + "\n";
+    EXPECT_EQ(run.out, listed);
     EXPECT_EQ(run.err, "");
 }
 
@@ -208,8 +111,8 @@ TEST_F(ZkirCommandTest, NecPowerKeyAsProntoHex) {
                     ", frequency word 006D: once sequence 34 pairs, repeat sequence 2 pairs x 0)\n"
                     "status: OK\n"
                     "HAL log:\n",
-            "  D ConsumerIrHal: transmit for 112359 uS at 38029 Hz\n",
-            "  I ConsumerIrHal: ConsumerIr Stub: writeValue 28090\n",
+            formatLog({hal::sizing(112359, 38029)[0]}, "  "),
+            formatLog({hal::writeValue(28090)}, "  "),
             "  bytes written   28090 (224720 bits of 0.5 us = 112360.0 us)\n"
             "  carrier         38461.5 Hz (period 52 bits = 26.0 us); 38029 Hz requested\n"
             "  duty cycle      50.0 % (26 of 52 bits lit)\n"
@@ -275,16 +178,16 @@ TEST_F(ZkirCommandTest, EveryInputFormatRendersTheSameSignal) {
 TEST_F(ZkirCommandTest, RefusedTransmissionExitsOneWithStatusAndLog) {
     const struct {
         std::vector<std::string> args;
-        const char* logLine;
+        hostlog::LogLine logLine;
     } cases[] = {
-            {{"-c", "0", "-p", "560,560"}, "frequence error"},
-            {{"-c", "-38000", "-p", "560"}, "frequence error"},
-            {{"-c", "1000001", "-p", "560"}, "frequence error"},
+            {{"-c", "0", "-p", "560,560"}, hal::frequencyError()},
+            {{"-c", "-38000", "-p", "560"}, hal::frequencyError()},
+            {{"-c", "1000001", "-p", "560"}, hal::frequencyError()},
             // Frequency word 0001: 4,145,146 Hz.
-            {{"--pronto", "0000 0001 0001 0000 0010 0010"}, "frequence error"},
-            {{"-c", "38000", "-p", "2147483647,1"}, "pattern length error"},
-            {{"-c", "38000", "-p", "2000000000,2000000000,2000000000"}, "pattern length error"},
-            {{"-c", "38000", "-p", "-8"}, "pattern length error"},
+            {{"--pronto", "0000 0001 0001 0000 0010 0010"}, hal::frequencyError()},
+            {{"-c", "38000", "-p", "2147483647,1"}, hal::patternLengthError()},
+            {{"-c", "38000", "-p", "2000000000,2000000000,2000000000"}, hal::patternLengthError()},
+            {{"-c", "38000", "-p", "-8"}, hal::patternLengthError()},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"send"};
@@ -295,11 +198,7 @@ TEST_F(ZkirCommandTest, RefusedTransmissionExitsOneWithStatusAndLog) {
         EXPECT_NE(run.out.find("status: Status(-7, EX_UNSUPPORTED_OPERATION): ''\nHAL log:\n"),
                   std::string::npos)
                 << run.out;
-        EXPECT_NE(run.out.find(
-                          std::string("  E ConsumerIrHal: ConsumerIr Stub: consumerir_transmit ") +
-                          c.logLine + "\n"),
-                  std::string::npos)
-                << run.out;
+        EXPECT_NE(run.out.find(formatLog({c.logLine}, "  ")), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("render"), std::string::npos);
 
         args.push_back("--json");
@@ -442,7 +341,7 @@ TEST_F(ZkirCommandTest, SavedBitstreamIsWhatTheNodeReceived) {
             {{"-c", "38000", "-p", ""}, 38000, {}},
     };
     // The same transmissions in this process, through the same service object and node.
-    auto& node = fakenode::FakeNode::get();
+    auto& node = node::EmulatedNode::get();
     const auto ir = ndk::SharedRefBase::make<aidl::android::hardware::ir::ConsumerIr>();
     for (const auto& c : cases) {
         std::vector<std::string> args = {"send", "--bitstream", path("out.bin")};
@@ -457,7 +356,10 @@ TEST_F(ZkirCommandTest, SavedBitstreamIsWhatTheNodeReceived) {
         ASSERT_EQ(writes.size(), 1u);
         const std::string saved = readFile(args[2]);
         EXPECT_EQ(saved, std::string(writes[0].bytes.begin(), writes[0].bytes.end()));
-        EXPECT_NE(run.out.find("spisNum=" + std::to_string(saved.size()) + "\n"), std::string::npos);
+        // The HAL sized its buffer as the saved file is long ("spisNum=<bytes>").
+        const int32_t bytes = static_cast<int32_t>(saved.size());
+        const hostlog::LogLine spisNum = hal::sizing(0, 0, 0, bytes)[3];
+        EXPECT_NE(run.out.find(formatLog({spisNum}, "  ")), std::string::npos) << run.out;
     }
 }
 
@@ -489,7 +391,8 @@ TEST_F(ZkirCommandTest, SvgIsWellFormed) {
         EXPECT_NE(svg.find(c.shows), std::string::npos) << svg.substr(0, 2000);
         ASSERT_STRNE(XMLLINT_PATH, "") << "xmllint is missing: scripts/setup.sh installs "
                                           "libxml2-utils";
-        const Outcome lint = runProcess({XMLLINT_PATH, "--noout", args[2]}, "");
+        const Outcome lint = zk::test::runProgram(XMLLINT_PATH, {"--noout", args[2]}, "",
+                                                  zk::test::Launch::Direct);
         EXPECT_EQ(lint.exitCode, 0) << lint.err;
         EXPECT_EQ(lint.err, "");
     }

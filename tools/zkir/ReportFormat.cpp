@@ -31,11 +31,6 @@ __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
     return out;
 }
 
-char priorityLetter(int priority) {
-    static const char kLetters[] = "??VDIWEFS";
-    return priority >= 0 && priority <= 8 ? kLetters[priority] : '?';
-}
-
 const char* kindName(const Row& row) {
     if (row.kind != RowKind::Dark) return "mark";
     return row.joined() ? "spaces" : "space";
@@ -176,18 +171,13 @@ std::string rowLabel(const Row& row) {
     return "#" + std::to_string(row.first) + "-#" + std::to_string(row.last);
 }
 
-std::string formatLog(const std::vector<HalLogLine>& log, const std::string& indent) {
+std::string formatLog(const std::vector<hostlog::LogLine>& log, const std::string& indent) {
     std::string out;
-    for (const HalLogLine& line : log) {
-        size_t start = 0;
-        for (;;) {
-            size_t end = line.text.find('\n', start);
-            if (end == std::string::npos) end = line.text.size();
-            out += indent + priorityLetter(line.priority) + " " + line.tag + ": " +
-                   line.text.substr(start, end - start) + "\n";
-            // A text ending in a line feed shows no empty last line.
-            if (end >= line.text.size() || end + 1 == line.text.size()) break;
-            start = end + 1;
+    for (const hostlog::LogLine& line : log) {
+        for (std::string_view shown : hostlog::displayLines(line.text)) {
+            out += indent + hostlog::priorityLetter(line.prio) + " " + line.tag + ": ";
+            out.append(shown.data(), shown.size());
+            out += "\n";
         }
     }
     return out;
@@ -267,7 +257,7 @@ std::string formatJson(const Transmission& t) {
     out += "  \"log\": [";
     for (size_t i = 0; i < t.log.size(); ++i) {
         out += format("%s\n    {\"priority\": %d, \"tag\": %s, \"text\": %s}", i == 0 ? "" : ",",
-                      t.log[i].priority, jsonString(t.log[i].tag).c_str(),
+                      t.log[i].prio, jsonString(t.log[i].tag).c_str(),
                       jsonString(t.log[i].text).c_str());
     }
     out += t.log.empty() ? "],\n" : "\n  ],\n";

@@ -1,6 +1,8 @@
 // How zkir shows a transmission: plain text for people, JSON for scripts, SVG for the eye.
 #pragma once
 
+#include <hostlog/LogLine.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,12 +10,6 @@
 #include "RenderReport.h"
 
 namespace zk::zkir {
-
-struct HalLogLine {
-    int priority = 0;
-    std::string tag;
-    std::string text;
-};
 
 // What a client of the service got back.
 struct HalStatus {
@@ -29,12 +25,12 @@ struct Transmission {
     int32_t carrierHz = 0;
     std::vector<int32_t> pattern;
     HalStatus status;
-    std::vector<HalLogLine> log;
+    std::vector<hostlog::LogLine> log;
     const RenderReport* render = nullptr;
 };
 
 // The HAL's log as logcat shows it: "D ConsumerIrHal: text", one line per line of the text.
-std::string formatLog(const std::vector<HalLogLine>& log, const std::string& indent);
+std::string formatLog(const std::vector<hostlog::LogLine>& log, const std::string& indent);
 
 std::string formatText(const Transmission& t);
 std::string formatJson(const Transmission& t);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeNode.h"
+#include "EmulatedNode.h"
 #include "RenderReport.h"
 #include "ReportFormat.h"
 #include "ZkirInput.h"
@@ -19,7 +19,7 @@ namespace {
 
 using aidl::android::hardware::ir::ConsumerIr;
 using aidl::android::hardware::ir::ConsumerIrFreqRange;
-using zk::fakenode::FakeNode;
+using zk::node::EmulatedNode;
 using namespace zk::zkir;
 
 constexpr int kExitOk = 0;
@@ -101,10 +101,8 @@ HalStatus statusOf(const ndk::ScopedAStatus& status) {
     return out;
 }
 
-std::vector<HalLogLine> halLog() {
-    std::vector<HalLogLine> log;
-    for (const auto& line : FakeNode::get().logs()) log.push_back({line.prio, line.tag, line.text});
-    return log;
+std::vector<zk::hostlog::LogLine> halLog() {
+    return EmulatedNode::get().logs();
 }
 
 // getopt_long over the command's own arguments, argv[0] naming the command in its messages.
@@ -142,7 +140,7 @@ int runFreqs(int argc, char** argv) {
         return badInput("freqs", std::string("unexpected argument ") + quoteToken(args.operand()));
     }
 
-    FakeNode::get();
+    EmulatedNode::get();
     std::vector<ConsumerIrFreqRange> ranges;
     const ndk::ScopedAStatus status =
             ndk::SharedRefBase::make<ConsumerIr>()->getCarrierFreqs(&ranges);
@@ -374,7 +372,7 @@ int runSend(int argc, char** argv) {
         return badInput("send", error);
     }
 
-    FakeNode& node = FakeNode::get();
+    EmulatedNode& node = EmulatedNode::get();
     const ndk::ScopedAStatus status =
             ndk::SharedRefBase::make<ConsumerIr>()->transmit(req.carrierHz, req.pattern);
 
@@ -384,7 +382,7 @@ int runSend(int argc, char** argv) {
     t.pattern = req.pattern;
     t.status = statusOf(status);
     t.log = halLog();
-    const std::vector<zk::fakenode::Event> writes = node.writes();
+    const std::vector<zk::node::Event> writes = node.writes();
     RenderReport report;
     std::vector<uint8_t> received;
     if (t.status.ok) {

@@ -10,9 +10,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "FakeNode.h"
+#include "EmulatedNode.h"
 
-using zk::fakenode::FakeNode;
+using zk::node::EmulatedNode;
 
 namespace {
 
@@ -22,7 +22,7 @@ Fn next(const char* name) {
 }
 
 bool isNodePath(const char* path) {
-    return path != nullptr && strcmp(path, zk::fakenode::kNodePath) == 0;
+    return path != nullptr && strcmp(path, zk::node::kNodePath) == 0;
 }
 
 mode_t modeArg(int flags, va_list ap) {
@@ -34,7 +34,7 @@ mode_t modeArg(int flags, va_list ap) {
 using OpenFn = int (*)(const char*, int, ...);
 
 int openNodeOr(OpenFn real, const char* path, int flags, mode_t mode) {
-    if (isNodePath(path)) return FakeNode::get().onOpen(path, flags);
+    if (isNodePath(path)) return EmulatedNode::get().onOpen(path, flags);
     return real(path, flags, mode);
 }
 
@@ -62,37 +62,37 @@ int open64(const char* path, int flags, ...) {
 
 // Fortified builds call these for open() without a mode.
 int __open_2(const char* path, int flags) {
-    if (isNodePath(path)) return FakeNode::get().onOpen(path, flags);
+    if (isNodePath(path)) return EmulatedNode::get().onOpen(path, flags);
     static const auto real = next<int (*)(const char*, int)>("__open_2");
     return real(path, flags);
 }
 
 int __open64_2(const char* path, int flags) {
-    if (isNodePath(path)) return FakeNode::get().onOpen(path, flags);
+    if (isNodePath(path)) return EmulatedNode::get().onOpen(path, flags);
     static const auto real = next<int (*)(const char*, int)>("__open64_2");
     return real(path, flags);
 }
 
 ssize_t write(int fd, const void* buf, size_t count) {
-    if (FakeNode::get().isNodeFd(fd)) return FakeNode::get().onWrite(fd, buf, count);
+    if (EmulatedNode::get().isNodeFd(fd)) return EmulatedNode::get().onWrite(fd, buf, count);
     static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
     return real(fd, buf, count);
 }
 
 int close(int fd) {
-    if (FakeNode::get().isNodeFd(fd)) return FakeNode::get().onClose(fd);
+    if (EmulatedNode::get().isNodeFd(fd)) return EmulatedNode::get().onClose(fd);
     static const auto real = next<int (*)(int)>("close");
     return real(fd);
 }
 
 int usleep(useconds_t usec) {
-    FakeNode::get().onSleep(usec);  // recorded, not slept
+    EmulatedNode::get().onSleep(usec);  // recorded, not slept
     return 0;
 }
 
 errno_t memset_s(void* dest, rsize_t destsz, int ch, rsize_t count) {
     int result;
-    if (FakeNode::get().zeroFillFault(&result)) {
+    if (EmulatedNode::get().zeroFillFault(&result)) {
         // Leave what a failed fill might: bytes that are not zero.
         if (dest != nullptr) memset(dest, 0xA5, destsz);
         return result;
@@ -101,13 +101,13 @@ errno_t memset_s(void* dest, rsize_t destsz, int ch, rsize_t count) {
     return real(dest, destsz, ch, count);
 }
 
-#if !defined(ZK_FAKENODE_NO_MALLOC)
+#if !defined(ZK_NODE_NO_MALLOC)
 // Sanitizer runtimes own malloc; there allocation failures come from their own size cap
 // (allocator_may_return_null=1 with max_allocation_size_mb).
 void* __libc_malloc(size_t size);
 
 void* malloc(size_t size) {
-    if (size >= zk::fakenode::currentAllocationLimit()) {
+    if (size >= zk::node::currentAllocationLimit()) {
         errno = ENOMEM;
         return nullptr;
     }

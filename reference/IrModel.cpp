@@ -1,23 +1,12 @@
 #include "IrModel.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
+
+#include "HalFacts.h"
 
 namespace zk::model {
 
 namespace {
-
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
-std::string format(const char* fmt, ...) {
-    char text[256];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(text, sizeof(text), fmt, ap);
-    va_end(ap);
-    return text;
-}
 
 bool full(const std::vector<uint8_t>& buffer, const Cursor& cursor) {
     return cursor.byteIndex >= buffer.size();
@@ -97,19 +86,17 @@ Outcome transmit(int32_t carrierHz, const int32_t* pattern, int32_t count, const
     Outcome out;
     out.rets[0] = retsBefore[0];
     out.rets[1] = retsBefore[1];
-    auto fail = [&out](const char* text) {
-        out.lines.push_back({kError, text});
+    auto fail = [&out](const LogLine& line) {
+        out.lines.push_back(line);
         out.result = -1;
         return out;
     };
 
-    if (carrierHz < 1 || carrierHz > 1000000) {
-        return fail("ConsumerIr Stub: consumerir_transmit frequence error");
-    }
+    if (carrierHz < 1 || carrierHz > 1000000) return fail(hal::frequencyError());
     int64_t sum = 0;
     for (int32_t j = 0; j < count; ++j) sum += pattern[j];
     if (count < 0 || sum < 0 || sum >= (int64_t{1} << 31)) {
-        return fail("ConsumerIr Stub: consumerir_transmit pattern length error");
+        return fail(hal::patternLengthError());
     }
 
     if (!platform.nodeOpen) {
@@ -120,30 +107,23 @@ Outcome transmit(int32_t carrierHz, const int32_t* pattern, int32_t count, const
             opened = out.opens > platform.failingOpens;
         }
         if (!opened) {
-            out.lines.push_back({kError, format("ConsumerIr Stub: retry_open_fd fail open "
-                                                "/dev/zelka_ir -- %s.",
-                                                strerror(platform.openErrno))});
-            return fail("ConsumerIr Stub: fd open fail");
+            out.lines.push_back(hal::retryFailed(strerror(platform.openErrno)));
+            return fail(hal::fdOpenFail());
         }
-        out.lines.push_back(
-                {kInfo, "ConsumerIr Stub: retry_open_fd open /dev/zelka_ir successfully."});
+        out.lines.push_back(hal::retryOpened());
     }
 
     const uint32_t bits = static_cast<uint32_t>(sum) * 2;
     const uint32_t bytes = bits / 8 + 1;
-    out.lines.push_back(
-            {kDebug, format("transmit for %d uS at %d Hz", static_cast<int32_t>(sum), carrierHz)});
-    out.lines.push_back({kDebug, "spiWaveLen=0.500000\n"});
-    out.lines.push_back({kDebug, format("spiTotalNum=%d\n", static_cast<int32_t>(bits))});
-    out.lines.push_back({kDebug, format("spisNum=%d\n", static_cast<int32_t>(bytes))});
-    if (platform.allocationFails) {
-        return fail("ConsumerIr Stub: consumerir_transmit malloc error");
+    for (const LogLine& line : hal::sizing(static_cast<int32_t>(sum), carrierHz)) {
+        out.lines.push_back(line);
     }
+    if (platform.allocationFails) return fail(hal::mallocError());
 
     std::vector<uint8_t> buffer(bytes, 0);
     if (platform.zeroFillResult != 0) {
         buffer.assign(bytes, platform.fillGarbage);
-        out.lines.push_back({kError, format("memset_s error:%d", platform.zeroFillResult)});
+        out.lines.push_back(hal::zeroFillError(platform.zeroFillResult));
     }
     encode(&buffer, carrierHz, pattern, count, out.rets);
 
@@ -153,9 +133,8 @@ Outcome transmit(int32_t carrierHz, const int32_t* pattern, int32_t count, const
                       : buffer.size() < platform.writeTakes
                               ? static_cast<long>(buffer.size())
                               : static_cast<long>(platform.writeTakes);
-    out.lines.push_back({kInfo, format("ConsumerIr Stub: writeValue %d\n  ",
-                                       static_cast<int32_t>(out.writeResult))});
-    if (out.writeResult < 0) return fail("ConsumerIr Stub: consumerir_transmit write error");
+    out.lines.push_back(hal::writeValue(static_cast<int32_t>(out.writeResult)));
+    if (out.writeResult < 0) return fail(hal::writeError());
     out.result = 0;
     return out;
 }

@@ -5,56 +5,41 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
-#include <ostream>
 #include <vector>
 
+#include "HalFacts.h"
 #include "IrModel.h"
 
 namespace zk::model {
-
-void PrintTo(const Line& line, std::ostream* os);
-void PrintTo(const Line& line, std::ostream* os) {
-    *os << "{" << line.prio << ", \"" << line.text << "\"}";
-}
-
 namespace {
 
 constexpr int32_t kUntouched = -7;
 const int32_t kBefore[2] = {kUntouched, kUntouched};
 
-std::vector<Line> sizing(const char* total, const char* hz, const char* bits, const char* bytes) {
-    return {{kDebug, std::string("transmit for ") + total + " uS at " + hz + " Hz"},
-            {kDebug, "spiWaveLen=0.500000\n"},
-            {kDebug, std::string("spiTotalNum=") + bits + "\n"},
-            {kDebug, std::string("spisNum=") + bytes + "\n"}};
-}
-
-// Sent as the worked values say: the sizing lines (as text), the bytes, the cursor.
+// Sent as the worked values say: the sizing figures, the bytes, the cursor.
 struct SentCase {
     int32_t carrierHz;
     std::vector<int32_t> pattern;
-    const char* sizing[3];  // total, spiTotalNum, spisNum
+    int32_t sizing[3];  // total, spiTotalNum, spisNum
     std::vector<uint8_t> written;
     int32_t rets[2];
 };
 
 TEST(Model, SendsTheWorkedValues) {
     const SentCase cases[] = {
-            {500000, {5, 3}, {"8", "16", "3"}, {0xCC, 0, 0}, {2, 0}},
-            {400000, {6, 2}, {"8", "16", "3"}, {0xC6, 0, 0}, {2, 0}},
-            {38000, {1}, {"1", "2", "1"}, {0}, {kUntouched, kUntouched}},
-            {38000, {30, 0}, {"30", "60", "8"}, {0xFF, 0xFF, 0xFF, 0xC0, 0, 0, 0, 0}, {7, 4}},
-            {38000, {}, {"0", "0", "1"}, {0}, {kUntouched, kUntouched}},
-            {1000000, {3, 1}, {"4", "8", "2"}, {0xA8, 0}, {1, 0}},
+            {500000, {5, 3}, {8, 16, 3}, {0xCC, 0, 0}, {2, 0}},
+            {400000, {6, 2}, {8, 16, 3}, {0xC6, 0, 0}, {2, 0}},
+            {38000, {1}, {1, 2, 1}, {0}, {kUntouched, kUntouched}},
+            {38000, {30, 0}, {30, 60, 8}, {0xFF, 0xFF, 0xFF, 0xC0, 0, 0, 0, 0}, {7, 4}},
+            {38000, {}, {0, 0, 1}, {0}, {kUntouched, kUntouched}},
+            {1000000, {3, 1}, {4, 8, 2}, {0xA8, 0}, {1, 0}},
     };
     for (const SentCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.pattern) + " at " + std::to_string(c.carrierHz));
         const Outcome out = transmit(c.carrierHz, c.pattern.data(),
                                      static_cast<int32_t>(c.pattern.size()), {}, kBefore);
-        std::vector<Line> lines =
-                sizing(c.sizing[0], std::to_string(c.carrierHz).c_str(), c.sizing[1], c.sizing[2]);
-        lines.push_back({kInfo, "ConsumerIr Stub: writeValue " + std::to_string(c.written.size()) +
-                                        "\n  "});
+        std::vector<LogLine> lines = hal::sizing(c.sizing[0], c.carrierHz, c.sizing[1], c.sizing[2]);
+        lines.push_back(hal::writeValue(static_cast<int32_t>(c.written.size())));
         EXPECT_EQ(out.result, 0);
         EXPECT_EQ(out.lines, lines);
         EXPECT_TRUE(out.wrote);
@@ -79,18 +64,18 @@ struct FailedCase {
     int32_t carrierHz;
     std::vector<int32_t> pattern;
     Platform platform;
-    std::vector<Line> lines;
+    std::vector<LogLine> lines;
     int opens;
 };
 
 TEST(Model, RefusesAndFailsAsDecided) {
     const int32_t kMax = std::numeric_limits<int32_t>::max();
-    const Line frequency = {kError, "ConsumerIr Stub: consumerir_transmit frequence error"};
-    const Line length = {kError, "ConsumerIr Stub: consumerir_transmit pattern length error"};
+    const LogLine frequency = hal::frequencyError();
+    const LogLine length = hal::patternLengthError();
     Platform noMemory;
     noMemory.allocationFails = true;
-    std::vector<Line> largest = sizing("2147483647", "1", "-2", "536870912");
-    largest.push_back({kError, "ConsumerIr Stub: consumerir_transmit malloc error"});
+    std::vector<LogLine> largest = hal::sizing(kMax, 1, -2, 536870912);
+    largest.push_back(hal::mallocError());
     const FailedCase cases[] = {
             {"carrier 0", 0, {560}, {}, {frequency}, 0},
             {"carrier above 1 MHz", 1000001, {560}, {}, {frequency}, 0},
@@ -101,10 +86,7 @@ TEST(Model, RefusesAndFailsAsDecided) {
              38000,
              {560},
              closedNode(3, EBUSY),
-             {{kError,
-               "ConsumerIr Stub: retry_open_fd fail open /dev/zelka_ir -- Device or "
-               "resource busy."},
-              {kError, "ConsumerIr Stub: fd open fail"}},
+             {hal::retryFailed("Device or resource busy"), hal::fdOpenFail()},
              3},
     };
     for (const FailedCase& c : cases) {
@@ -118,7 +100,7 @@ TEST(Model, RefusesAndFailsAsDecided) {
         EXPECT_EQ(out.opens, c.opens);
         EXPECT_EQ(out.sleeps, c.opens);
     }
-    EXPECT_EQ(transmit(38000, nullptr, -1, {}, kBefore).lines, std::vector<Line>{length});
+    EXPECT_EQ(transmit(38000, nullptr, -1, {}, kBefore).lines, std::vector<LogLine>{length});
 
     // A node that opens at the third attempt carries on with the transmission.
     const int32_t pattern[] = {5, 3};
@@ -126,8 +108,7 @@ TEST(Model, RefusesAndFailsAsDecided) {
     EXPECT_EQ(out.result, 0);
     EXPECT_EQ(out.opens, 3);
     ASSERT_FALSE(out.lines.empty());
-    EXPECT_EQ(out.lines[0],
-              (Line{kInfo, "ConsumerIr Stub: retry_open_fd open /dev/zelka_ir successfully."}));
+    EXPECT_EQ(out.lines[0], hal::retryOpened());
     EXPECT_EQ(out.written, (std::vector<uint8_t>{0xCC, 0, 0}));
 }
 

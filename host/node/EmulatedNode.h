@@ -1,18 +1,21 @@
-// Emulated transmitter node for host tests and tools.
+// The emulated transmitter node: the host's stand-in for the kernel driver behind /dev/zelka_ir,
+// for tests, tools, fuzzers and benchmarks.
 //
-// Linking fakenode into an executable interposes open, write, close, usleep, memset_s and (outside
+// Linking it into an executable interposes open, write, close, usleep, memset_s and (outside
 // sanitizer builds) malloc for the whole process, so the shipped HAL library runs unmodified
 // against it. Calls on other paths and descriptors pass through to the real functions. Every
 // open of "/dev/zelka_ir", every sleep, every write and close of its descriptors, and every log
 // record (from the liblog stand-in) is recorded in order, and each can be made to fail.
 #pragma once
 
+#include <hostlog/LogLine.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace zk::fakenode {
+namespace zk::node {
 
 constexpr const char* kNodePath = "/dev/zelka_ir";
 
@@ -43,24 +46,17 @@ struct Event {
     std::string text;
 };
 
-struct LogLine {
-    int prio;
-    std::string tag;
-    std::string text;
-    bool operator==(const LogLine& o) const {
-        return prio == o.prio && tag == o.tag && text == o.text;
-    }
-};
+using hostlog::LogLine;
 
 constexpr size_t kKeptBytesLimit = 1 << 20;
 
 uint64_t fnv1a(const uint8_t* data, size_t length, uint64_t seed = 0xcbf29ce484222325ull);
 
-class FakeNode {
+class EmulatedNode {
   public:
     // The process-wide node; created on first use, never destroyed (records made during static
     // destruction at exit still arrive). Creating it installs the log sink.
-    static FakeNode& get();
+    static EmulatedNode& get();
 
     // Faults. Each stays in force until changed or resetFaults().
     void setOpenError(int err);                // opens of the node fail with err (0: succeed)
@@ -83,6 +79,15 @@ class FakeNode {
     int openDescriptors() const;
     // Also serialize every event to fd as it happens (-1 stops), for a parent process to read.
     void setTraceFd(int fd);
+    // Count-only mode, for measuring the HAL rather than the emulator: writes to the node do no
+    // per-byte work (no hash, no copy) and are only counted, and no event is recorded. Faults
+    // stay in force.
+    void setCountOnly(bool on);
+    struct WriteCounts {
+        uint64_t calls = 0;
+        uint64_t bytes = 0;
+    };
+    WriteCounts writeCounts() const;  // writes since count-only mode was turned on
     // Turns the stderr echo of log records on or off (default: on when ZK_LOG_ECHO=1).
     static void setLogEcho(bool on);
 
@@ -97,7 +102,7 @@ class FakeNode {
     void onLog(int prio, const char* tag, const char* text);
 
   private:
-    FakeNode();
+    EmulatedNode();
     void record(Event event);
 };
 
@@ -108,24 +113,8 @@ size_t currentAllocationLimit();
 std::string serializeEvent(const Event& event);
 bool parseEvents(const std::string& trace, std::vector<Event>* out);
 
-// Runs body in a forked child whose events are traced to the parent, then lets the child exit
-// normally (static destructors run, the HAL's included) with 0 when body returned true, else 1.
-struct ChildRun {
-    int exitCode = -1;
-    int termSignal = 0;
-    std::vector<Event> events;
-};
-template <typename Body>
-ChildRun runInChild(Body body);
-ChildRun runInChildImpl(bool (*thunk)(void*), void* ctx);
-
-template <typename Body>
-ChildRun runInChild(Body body) {
-    return runInChildImpl([](void* ctx) -> bool { return (*static_cast<Body*>(ctx))(); }, &body);
-}
-
 // Log lines among events, in order.
 std::vector<LogLine> logsOf(const std::vector<Event>& events);
 std::vector<Event> eventsOf(const std::vector<Event>& events, EventKind kind);
 
-}  // namespace zk::fakenode
+}  // namespace zk::node

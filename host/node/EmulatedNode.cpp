@@ -1,11 +1,10 @@
-#include "FakeNode.h"
+#include "EmulatedNode.h"
 
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <hostlog/capture.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +15,7 @@
 #include <set>
 #include <sstream>
 
-namespace zk::fakenode {
+namespace zk::node {
 
 namespace {
 
@@ -39,6 +38,8 @@ struct State {
     int writeError = 0;
     size_t shortWrite = SIZE_MAX;
     int traceFd = -1;
+    bool countOnly = false;
+    EmulatedNode::WriteCounts counts;
 };
 
 std::atomic<int> gZeroFillFailure{0};
@@ -50,7 +51,7 @@ State& state() {
 }
 
 void logSink(void* ctx, int prio, const char* tag, const char* text) {
-    static_cast<FakeNode*>(ctx)->onLog(prio, tag, text);
+    static_cast<EmulatedNode*>(ctx)->onLog(prio, tag, text);
 }
 
 void writeAll(int fd, const std::string& data) {
@@ -105,51 +106,51 @@ uint64_t fnv1a(const uint8_t* data, size_t length, uint64_t seed) {
     return h;
 }
 
-FakeNode& FakeNode::get() {
-    static FakeNode* node = new FakeNode;
+EmulatedNode& EmulatedNode::get() {
+    static EmulatedNode* node = new EmulatedNode;
     return *node;
 }
 
-FakeNode::FakeNode() {
+EmulatedNode::EmulatedNode() {
     const char* echo = getenv("ZK_LOG_ECHO");
     setLogEcho(echo != nullptr && strcmp(echo, "1") == 0);
     hostlog_set_sink(logSink, this);
 }
 
-void FakeNode::setLogEcho(bool on) {
+void EmulatedNode::setLogEcho(bool on) {
     hostlog_set_echo(on ? 1 : 0);
 }
 
-void FakeNode::setOpenError(int err) {
+void EmulatedNode::setOpenError(int err) {
     std::lock_guard<std::mutex> g(state().lock);
     state().openError = err;
 }
 
-void FakeNode::failOpens(int count, int err) {
+void EmulatedNode::failOpens(int count, int err) {
     std::lock_guard<std::mutex> g(state().lock);
     state().failOpensLeft = count;
     state().failOpensErr = err;
 }
 
-void FakeNode::setWriteError(int err) {
+void EmulatedNode::setWriteError(int err) {
     std::lock_guard<std::mutex> g(state().lock);
     state().writeError = err;
 }
 
-void FakeNode::setShortWrite(size_t maxBytes) {
+void EmulatedNode::setShortWrite(size_t maxBytes) {
     std::lock_guard<std::mutex> g(state().lock);
     state().shortWrite = maxBytes;
 }
 
-void FakeNode::setZeroFillFailure(int result) {
+void EmulatedNode::setZeroFillFailure(int result) {
     gZeroFillFailure.store(result);
 }
 
-void FakeNode::setAllocationLimit(size_t minBytes) {
+void EmulatedNode::setAllocationLimit(size_t minBytes) {
     gAllocationLimit.store(minBytes);
 }
 
-void FakeNode::resetFaults() {
+void EmulatedNode::resetFaults() {
     {
         std::lock_guard<std::mutex> g(state().lock);
         State& s = state();
@@ -162,55 +163,67 @@ void FakeNode::resetFaults() {
     gAllocationLimit.store(SIZE_MAX);
 }
 
-bool FakeNode::allocationFaultsAvailable() {
-#if defined(ZK_FAKENODE_NO_MALLOC)
+bool EmulatedNode::allocationFaultsAvailable() {
+#if defined(ZK_NODE_NO_MALLOC)
     return false;
 #else
     return true;
 #endif
 }
 
-void FakeNode::clearEvents() {
+void EmulatedNode::clearEvents() {
     std::lock_guard<std::mutex> g(state().lock);
     state().events.clear();
 }
 
-std::vector<Event> FakeNode::events() const {
+std::vector<Event> EmulatedNode::events() const {
     std::lock_guard<std::mutex> g(state().lock);
     return state().events;
 }
 
-std::vector<Event> FakeNode::events(EventKind kind) const {
+std::vector<Event> EmulatedNode::events(EventKind kind) const {
     return eventsOf(events(), kind);
 }
 
-std::vector<LogLine> FakeNode::logs() const {
+std::vector<LogLine> EmulatedNode::logs() const {
     return logsOf(events());
 }
 
-int FakeNode::openDescriptors() const {
+int EmulatedNode::openDescriptors() const {
     std::lock_guard<std::mutex> g(state().lock);
     return static_cast<int>(state().nodeFds.size());
 }
 
-void FakeNode::setTraceFd(int fd) {
+void EmulatedNode::setTraceFd(int fd) {
     std::lock_guard<std::mutex> g(state().lock);
     state().traceFd = fd;
 }
 
-bool FakeNode::isNodeFd(int fd) const {
+void EmulatedNode::setCountOnly(bool on) {
+    std::lock_guard<std::mutex> g(state().lock);
+    state().countOnly = on;
+    state().counts = WriteCounts();
+}
+
+EmulatedNode::WriteCounts EmulatedNode::writeCounts() const {
+    std::lock_guard<std::mutex> g(state().lock);
+    return state().counts;
+}
+
+bool EmulatedNode::isNodeFd(int fd) const {
     std::lock_guard<std::mutex> g(state().lock);
     return state().nodeFds.count(fd) != 0;
 }
 
-void FakeNode::record(Event event) {
+void EmulatedNode::record(Event event) {
     // Called with the lock held.
     State& s = state();
+    if (s.countOnly) return;
     if (s.traceFd >= 0) writeAll(s.traceFd, serializeEvent(event));
     s.events.push_back(std::move(event));
 }
 
-int FakeNode::onOpen(const char* path, int flags) {
+int EmulatedNode::onOpen(const char* path, int flags) {
     static const OpenFn realOpen = realFunction<OpenFn>("open");
     std::lock_guard<std::mutex> g(state().lock);
     State& s = state();
@@ -238,9 +251,18 @@ int FakeNode::onOpen(const char* path, int flags) {
     return fd;
 }
 
-long FakeNode::onWrite(int fd, const void* data, size_t length) {
+long EmulatedNode::onWrite(int fd, const void* data, size_t length) {
     std::lock_guard<std::mutex> g(state().lock);
     State& s = state();
+    if (s.countOnly) {
+        s.counts.calls += 1;
+        s.counts.bytes += length;
+        if (s.writeError != 0) {
+            errno = s.writeError;
+            return -1;
+        }
+        return static_cast<long>(std::min(length, s.shortWrite));
+    }
     Event e;
     e.kind = EventKind::Write;
     e.fd = fd;
@@ -268,7 +290,7 @@ long FakeNode::onWrite(int fd, const void* data, size_t length) {
     return result;
 }
 
-int FakeNode::onClose(int fd) {
+int EmulatedNode::onClose(int fd) {
     static const CloseFn realClose = realFunction<CloseFn>("close");
     std::lock_guard<std::mutex> g(state().lock);
     State& s = state();
@@ -281,7 +303,7 @@ int FakeNode::onClose(int fd) {
     return static_cast<int>(e.result);
 }
 
-void FakeNode::onSleep(unsigned usec) {
+void EmulatedNode::onSleep(unsigned usec) {
     std::lock_guard<std::mutex> g(state().lock);
     Event e;
     e.kind = EventKind::Sleep;
@@ -289,12 +311,12 @@ void FakeNode::onSleep(unsigned usec) {
     record(std::move(e));
 }
 
-bool FakeNode::zeroFillFault(int* result) const {
+bool EmulatedNode::zeroFillFault(int* result) const {
     *result = gZeroFillFailure.load();
     return *result != 0;
 }
 
-size_t FakeNode::allocationLimit() const {
+size_t EmulatedNode::allocationLimit() const {
     return currentAllocationLimit();
 }
 
@@ -302,7 +324,7 @@ size_t currentAllocationLimit() {
     return gAllocationLimit.load(std::memory_order_relaxed);
 }
 
-void FakeNode::onLog(int prio, const char* tag, const char* text) {
+void EmulatedNode::onLog(int prio, const char* tag, const char* text) {
     std::lock_guard<std::mutex> g(state().lock);
     Event e;
     e.kind = EventKind::Log;
@@ -398,43 +420,6 @@ bool parseEvents(const std::string& trace, std::vector<Event>* out) {
     return true;
 }
 
-ChildRun runInChildImpl(bool (*thunk)(void*), void* ctx) {
-    ChildRun run;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return run;
-    fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return run;
-    if (pid == 0) {
-        static const CloseFn realClose = realFunction<CloseFn>("close");
-        realClose(fds[0]);
-        FakeNode& node = FakeNode::get();
-        node.clearEvents();
-        node.setTraceFd(fds[1]);
-        const bool ok = thunk(ctx);
-        fflush(nullptr);
-        exit(ok ? 0 : 1);  // normal exit: static destructors run and are traced
-    }
-    static const CloseFn realClose = realFunction<CloseFn>("close");
-    realClose(fds[1]);
-    std::string trace;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = read(fds[0], buf, sizeof(buf));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        trace.append(buf, static_cast<size_t>(n));
-    }
-    realClose(fds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) run.termSignal = WTERMSIG(status);
-    if (!parseEvents(trace, &run.events)) run.exitCode = -2;
-    return run;
-}
-
 std::vector<LogLine> logsOf(const std::vector<Event>& events) {
     std::vector<LogLine> lines;
     for (const Event& e : events) {
@@ -451,4 +436,4 @@ std::vector<Event> eventsOf(const std::vector<Event>& events, EventKind kind) {
     return out;
 }
 
-}  // namespace zk::fakenode
+}  // namespace zk::node

@@ -4,6 +4,8 @@
 // and meant for patterns of a few seconds at most.
 #pragma once
 
+#include <hostlog/LogLine.h>
+
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +14,7 @@
 
 namespace zk::model {
 
-constexpr int kDebug = 3;
-constexpr int kInfo = 4;
-constexpr int kError = 6;
-
-struct Line {
-    int prio;
-    std::string text;
-    bool operator==(const Line& o) const { return prio == o.prio && text == o.text; }
-};
+using hostlog::LogLine;
 
 // What the platform does during the transmission.
 struct Platform {
@@ -36,7 +30,7 @@ struct Platform {
 
 struct Outcome {
     int32_t result = 0;
-    std::vector<Line> lines;
+    std::vector<LogLine> lines;
     int opens = 0;   // attempts to open the node
     int sleeps = 0;  // 100 us sleeps before them
     bool wrote = false;
