@@ -10,7 +10,8 @@ check=$repo/scripts/check-device-files.sh
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-tar -C "$repo" --exclude=./build --exclude=./.git -cf - . | tar -C "$scratch" -xf - --one-top-level=tree
+tar -C "$repo" --exclude=./build --exclude=./.git -cf - . |
+    tar -C "$scratch" -xf - --one-top-level=tree
 
 passed=0
 failed=0
@@ -56,21 +57,23 @@ expect_pass "the tree passes" "$repo"
 expect_pass "an untouched copy passes" "$scratch/tree"
 
 # file_contexts names a file the build does not install.
-expect_fail "file_contexts: a binary the build does not install" "which Android.bp does not install" \
+expect_fail "file_contexts: a binary the build does not install" \
+    "which Android.bp does not install" \
     "echo '/vendor/bin/hw/android\.hardware\.ir-service\.old u:object_r:hal_ir_zelka_exec:s0' >>$fc"
 expect_fail "file_contexts: a static library, which installs nothing" \
     "labels /vendor/lib64/libzelka_safemem\.so, which Android.bp does not install" \
     "echo '/vendor/lib64/libzelka_safemem\.so u:object_r:hal_ir_zelka_exec:s0' >>$fc"
 expect_fail "Android.bp: the binary renamed" \
-    "labels /vendor/bin/hw/android\.hardware\.ir-service\.zelka, which Android.bp does not install" \
-    "sed -i 's/name: \"android.hardware.ir-service.zelka\"/name: \"android.hardware.ir-service.zk\"/' Android.bp"
+    "labels /vendor/bin/hw/android\.hardware\.ir-service\.zelka, which Android.bp does not" \
+    "sed -i 's/\(name: \"android.hardware.ir-service.\)zelka\"/\1zk\"/' Android.bp"
 expect_fail "Android.bp: the defaults no longer vendor: true (installed to /system)" \
     "which Android.bp does not install" "sed -i '/^    vendor: true,\$/d' Android.bp"
 expect_fail "file_contexts: the binary labelled with the node's type" "no exec type of its own" \
     "sed -i 's/hal_ir_zelka_exec/zelka_ir_device/' $fc"
 expect_fail "file_contexts: a type the policy does not declare" "which sepolicy/ does not declare" \
     "sed -i 's/zelka_ir_device/zelka_irx_device/' $fc"
-expect_fail "file_contexts: a path outside /vendor and /dev" "neither a file of the build nor the node" \
+expect_fail "file_contexts: a path outside /vendor and /dev" \
+    "neither a file of the build nor the node" \
     "echo '/system/bin/zkir u:object_r:hal_ir_zelka_exec:s0' >>$fc"
 
 # The node: file_contexts, the ueventd fragment and the HAL agree on one path.
@@ -106,7 +109,7 @@ expect_fail "config.fs: an id not named AID_VENDOR_" "vendor ids are named AID_V
 
 # Licenses.
 expect_fail "Android.bp: a module overrides licenses" "overrides the package's licenses" \
-    "sed -i 's/^    name: \"libzelka_safemem\",\$/&\n    licenses: [\"other_license\"],/' Android.bp"
+    "sed -i 's/^    name: \"libzelka_safemem\",\$/&\n    licenses: [\"other\"],/' Android.bp"
 expect_fail "Android.bp: package {} names no license module" "which is no license {} module" \
     "sed -i 's/name: \"vendor_zelka_hardware_ir_license\"/name: \"other_license\"/' Android.bp"
 expect_fail "Android.bp: no package {}" "has no package" \

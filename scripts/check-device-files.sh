@@ -157,10 +157,12 @@ declared=$(sed -nE 's/^[[:space:]]*type[[:space:]]+([A-Za-z0-9_]+).*/\1/p' sepol
 
 # The node: the ueventd fragment's lines are "PATH MODE USER GROUP".
 node_lines=$(grep -vE '^[[:space:]]*(#|$)' "$ueventd" || true)
-[ "$(wc -l <<<"$node_lines")" -eq 1 ] && [ -n "$node_lines" ] ||
+if [ -z "$node_lines" ] || [ "$(wc -l <<<"$node_lines")" -ne 1 ]; then
     fail "$ueventd must set up exactly one node"
+fi
 read -r node_path node_mode node_user node_group _ <<<"$node_lines"
-grep -rqF "\"$node_path\"" device/ || fail "$ueventd sets up $node_path, which the HAL does not open"
+grep -rqF "\"$node_path\"" device/ ||
+    fail "$ueventd sets up $node_path, which the HAL does not open"
 case "$node_mode" in
     0[0-7][0-7]0) ;;
     *) fail "$ueventd gives $node_path mode $node_mode: only its user and group may use it" ;;
@@ -183,11 +185,13 @@ while read -r regex context; do
     type=${context##* }
     type=${type#u:object_r:}
     type=${type%%:*}
-    grep -qx -- "$type" <<<"$declared" || fail "$file_contexts labels $regex $type, which sepolicy/ does not declare"
+    grep -qx -- "$type" <<<"$declared" ||
+        fail "$file_contexts labels $regex $type, which sepolicy/ does not declare"
     case "$regex" in
         /vendor/*)
             grep -qxE -- "$regex" <<<"$installed" ||
-                fail "$file_contexts labels $regex, which $bp does not install (it installs: $(echo $installed))"
+                fail "$file_contexts labels $regex, which $bp does not install" \
+                    "(it installs: $(tr '\n' ' ' <<<"$installed"))"
             ;;
         /dev/*)
             grep -qxE -- "$regex" <<<"$node_path" ||
@@ -200,12 +204,14 @@ done < <(grep -vE '^[[:space:]]*(#|$)' "$file_contexts")
 
 # The init scripts Android.bp installs: one service, run as a user and group of config.fs from a
 # binary of the build with an exec type.
-rc_files=$(grep -oE 'init_rc: \[[^]]*\]' "$bp" | grep -oE '"[^"]*"' | tr -d '"')
-services=$(awk '$1 == "service" { print $3 }' $rc_files)
-[ "$(wc -w <<<"$services")" -eq 1 ] || fail "the init scripts ($rc_files) must start one service"
+mapfile -t rc_files < <(grep -oE 'init_rc: \[[^]]*\]' "$bp" | grep -oE '"[^"]*"' | tr -d '"')
+[ ${#rc_files[@]} -gt 0 ] || { fail "$bp installs no init script"; rc_files=(/dev/null); }
+services=$(awk '$1 == "service" { print $3 }' "${rc_files[@]}")
+[ "$(wc -w <<<"$services")" -eq 1 ] ||
+    fail "the init scripts (${rc_files[*]}) must start one service"
 service_binary=$(head -1 <<<"$services")
-rc_user=$(awk '$1 == "user" { print $2 }' $rc_files | head -1)
-rc_group=$(awk '$1 == "group" { print $2 }' $rc_files | head -1)
+rc_user=$(awk '$1 == "user" { print $2 }' "${rc_files[@]}" | head -1)
+rc_group=$(awk '$1 == "group" { print $2 }' "${rc_files[@]}" | head -1)
 grep -qxF -- "$service_binary" <<<"$installed" ||
     fail "the init script starts $service_binary, which $bp does not install"
 exec_type=$(fc_type_of "$service_binary")
@@ -231,14 +237,16 @@ while read -r aid value; do
     if ! [[ "$value" =~ ^[0-9]+$ ]] ||
         ! { { [ "$value" -ge 2900 ] && [ "$value" -le 2999 ]; } ||
             { [ "$value" -ge 5000 ] && [ "$value" -le 5999 ]; }; }; then
-        fail "$config_fs gives $aid the value $value, outside the vendor ranges 2900-2999, 5000-5999"
+        fail "$config_fs gives $aid the value $value," \
+            "outside the vendor ranges 2900-2999 and 5000-5999"
     fi
     name=$(tr '[:upper:]' '[:lower:]' <<<"${aid#AID_}")
     defined="$defined $name"
 done <<<"$ids"
 for who in "user:${rc_user}" "group:${rc_group}"; do
     [[ " $defined " == *" ${who#*:} "* ]] ||
-        fail "the init script's ${who%%:*} '${who#*:}' is not defined in $config_fs (it defines:$defined)"
+        fail "the init script's ${who%%:*} '${who#*:}' is not defined in $config_fs" \
+            "(it defines:$defined)"
 done
 [ "$node_user" = "$rc_user" ] ||
     fail "$ueventd gives $node_path to user $node_user, the service runs as $rc_user"
@@ -248,8 +256,10 @@ done
 shopt -s nullglob
 fragments=(example-service/*.xml)
 [ ${#fragments[@]} -gt 0 ] || fail "no VINTF fragment found"
-[ ${#fragments[@]} -eq 0 ] || xmllint --noout "${fragments[@]}" || fail "a VINTF fragment is not well-formed"
+if [ ${#fragments[@]} -gt 0 ] && ! xmllint --noout "${fragments[@]}"; then
+    fail "a VINTF fragment is not well-formed"
+fi
 
 [ "$bad" -eq 0 ] || exit 1
-echo "check-device-files: Android.bp, sepolicy/, $config_fs, $ueventd, $rc_files and" \
+echo "check-device-files: Android.bp, sepolicy/, $config_fs, $ueventd, ${rc_files[*]} and" \
     "${fragments[*]} are fine"
