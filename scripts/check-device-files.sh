@@ -164,7 +164,7 @@ read -r node_path node_mode node_user node_group _ <<<"$node_lines"
 grep -rqF "\"$node_path\"" device/ ||
     fail "$ueventd sets up $node_path, which the HAL does not open"
 case "$node_mode" in
-    0[0-7][0-7]0) ;;
+    0[0-7][0-7]0 | [0-7][0-7]0) ;;
     *) fail "$ueventd gives $node_path mode $node_mode: only its user and group may use it" ;;
 esac
 
