@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the fuzz targets (preset "fuzz") and runs each for a bounded time from a fresh seed
 # corpus, side by side. Fails on any finding: a crash, a sanitizer report, a model mismatch, a
 # leak, a timeout or running out of the memory limit.

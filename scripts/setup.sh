@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what the host build and its tests need, from Debian's packages. Does nothing when all
 # of it is already there. Extra package names may be passed (for the cross and fuzz builds).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Checks the HAL library's dynamic symbol table: the device-layer interface and the service class
 # are exported, and nothing else (the bitstream writer and encoder stay internal).
 # usage: check_exports.sh NM LIBRARY

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Checks that tests/ is a leaf: no build file outside tests/ names a path under it, and no source
 # outside tests/ includes a header that lives only there.
 # usage: check_layout.sh SOURCE_DIR

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Cross build for AArch64 Linux with Debian's cross toolchain (g++-aarch64-linux-gnu); the
 # executables run under user-mode QEMU (qemu-user), which CTest uses as the cross-compiling
 # emulator. No binfmt handler is needed.
