@@ -81,10 +81,26 @@ class Decoder {
         step(e);
     }
 
+    // Where each element starts, in us from the first: how far an attempt got.
+    void setStarts(const std::vector<double>* starts) { starts_ = starts; }
+
     std::vector<Frame> frames;
-    std::optional<Failure> best;
+    struct Attempt {
+        Failure failure;
+        double covered;   // us from its frame's start to the element that broke it
+        double fraction;  // checks passed / checks in a whole frame
+    };
+    std::optional<Attempt> best;
+
+    static bool further(const Attempt& a, const Attempt& b) {
+        if (a.covered != b.covered) return a.covered > b.covered;
+        return a.fraction > b.fraction;
+    }
 
   protected:
+    // Checks in a whole frame of the longest member.
+    virtual size_t frameChecks() const = 0;
+
     virtual void step(const Event& e) = 0;
     virtual void reset() = 0;
 
@@ -112,13 +128,14 @@ class Decoder {
                       std::string reason = {}) {
         Failure f;
         f.decoder = t_.decoder;
+        f.frameStart = first_;
         f.checksPassed = checks_.size();
         f.check = {e.index, std::move(role), measured, w};
         f.reason = reason.empty() ? describe(f.check) : reason + ": " + describe(f.check);
-        if (!best || f.checksPassed > best->checksPassed ||
-            (f.checksPassed == best->checksPassed && f.check.index > best->check.index)) {
-            best = std::move(f);
-        }
+        const double covered = (*starts_)[e.index] - (*starts_)[first_];
+        const double fraction = static_cast<double>(f.checksPassed) / frameChecks();
+        Attempt a{std::move(f), covered, fraction};
+        if (!best || further(a, *best)) best = std::move(a);
         checks_.clear();
         active_ = false;
         reset();
@@ -158,11 +175,18 @@ class Decoder {
                ": no protocol of this decoder takes it (bits: " + names + ")";
     }
 
+    int mostBits() const {
+        int bits = 0;
+        for (const ProtocolInfo* p : members_) bits = std::max(bits, p->bits);
+        return bits;
+    }
+
     const Timing& t_;
     std::vector<const ProtocolInfo*> members_;
     std::vector<Check> checks_;
     size_t first_ = 0;
     bool active_ = false;
+    const std::vector<double>* starts_ = nullptr;
 };
 
 // Leader, pulse + space per bit, stop pulse, trailer: NEC, Samsung, JVC, Sanyo, Kaseikyo.
@@ -179,6 +203,8 @@ class PulseDistanceDecoder : public Decoder {
     }
 
     int bitsPerFrame() const { return members_.front()->bits; }
+    // Leader pulse and space, the bits, stop pulse, trailer.
+    size_t frameChecks() const override { return 2 * bitsPerFrame() + 4; }
 
     void step(const Event& e) override {
         const double d = e.d;
@@ -355,6 +381,8 @@ class Rc5Decoder : public ManchesterDecoder {
     enum class State { Idle, BitStart, BitEnd, CheckGap };
 
     void reset() override { state_ = State::Idle; }
+    // At most two halves a bit, the gap, the trailer.
+    size_t frameChecks() const override { return 2 * mostBits() + 2; }
 
     void step(const Event& e) override {
         double r = e.d;
@@ -457,6 +485,8 @@ class Rc6Decoder : public ManchesterDecoder {
     }
 
     const Window& halfOf(int bit) const { return bit == kTrailerBit ? t_.longHalf : t_.half; }
+    // Leader pulse and space, at most two halves a bit, the trailer.
+    size_t frameChecks() const override { return 2 * mostBits() + 3; }
 
     void step(const Event& e) override {
         double r = e.d;
@@ -571,6 +601,8 @@ class SonyDecoder : public Decoder {
     enum class State { Idle, LeaderSpace, BitPulse, BitSpace };
 
     void reset() override { state_ = State::Idle; }
+    // Leader pulse and space, a pulse and a space a bit (the last space is the trailer).
+    size_t frameChecks() const override { return 2 * mostBits() + 2; }
 
     void step(const Event& e) override {
         const double d = e.d;
@@ -652,6 +684,9 @@ class SharpDecoder : public Decoder {
         bits_ = 0;
         pending_.reset();
     }
+
+    // Per half: a pulse and a period a bit, the stop pulse, the gap or trailer.
+    size_t frameChecks() const override { return 2 * (2 * kHalfBits + 2); }
 
     std::string role(const std::string& what) const {
         return std::string(pending_ ? "half 2 " : "half 1 ") + what;
@@ -802,8 +837,9 @@ Part partOf(Kind kind) {
 // Whether frame f carries on match m of the key before it: a repeat from the same decoder, or
 // the same frame again where a frame with a leader is not a new press.
 bool continues(const Frame& f, const Match& m) {
-    if (info(m.protocol).timing != f.timing || m.part != Part::Whole) return false;
-    if (f.kind == Kind::Repeat) return true;
+    if (info(m.protocol).timing != f.timing) return false;
+    if (f.kind == Kind::Repeat) return m.part == Part::Whole || m.part == Part::RepeatOnly;
+    if (m.part != Part::Whole) return false;
     return f.kind == Kind::Full && !f.timing->headerlessRepeats && f.protocol == m.protocol &&
            f.scancode == m.scancode && f.toggle == m.toggle;
 }
@@ -922,6 +958,9 @@ Decoding decode(const std::vector<double>& durations) {
     for (const Timing* t : order) decoders.push_back(makeDecoder(t));
 
     const size_t n = durations.size();
+    std::vector<double> starts(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i) starts[i + 1] = starts[i] + durations[i];
+    for (auto& d : decoders) d->setStarts(&starts);
     for (size_t i = 0; i < n; ++i) {
         const bool lit = i % 2 == 0;
         const Event e{i, lit, (!lit && i + 1 == n) ? kForever : durations[i]};
@@ -938,15 +977,13 @@ Decoding decode(const std::vector<double>& durations) {
     Decoding result;
     result.keys = assemble(std::move(frames), order);
     if (result.keys.empty()) {
+        const Decoder::Attempt* best = nullptr;
         for (auto& d : decoders) {
-            if (!d->best) continue;
-            const Failure& f = *d->best;
-            if (!result.failure || f.checksPassed > result.failure->checksPassed ||
-                (f.checksPassed == result.failure->checksPassed &&
-                 f.check.index > result.failure->check.index)) {
-                result.failure = f;
+            if (d->best && (best == nullptr || Decoder::further(*d->best, *best))) {
+                best = &*d->best;
             }
         }
+        if (best) result.failure = best->failure;
     }
     return result;
 }

@@ -62,11 +62,13 @@ struct Key {
     std::vector<Match> matches;
 };
 
-// Why nothing matched: the decoder that got furthest into one frame (most checks passed) and
-// the check that broke it. For a frame whose every element fits but whose content does not
-// (a bit count, a check byte), the check is the one at which that was decided.
+// Why nothing matched: the decoder that got furthest into the signal in one frame (the longest
+// time from the frame's first element to the one that broke it; on a tie, the larger share of its
+// frame read) and the check that broke it. For a frame whose every element fits but whose
+// content does not (a bit count, a check byte), the check is the one at which that was decided.
 struct Failure {
-    std::string decoder;  // "nec", "rc5", "rc6", "sony", "jvc", "sanyo", "sharp", ...
+    std::string decoder;    // "nec", "rc5", "rc6", "sony", "jvc", "sanyo", "sharp", ...
+    size_t frameStart = 0;  // the element its frame began with
     size_t checksPassed = 0;
     Check check;
     std::string reason;  // in words, window included
