@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -730,6 +731,37 @@ TEST(SequenceTest, Rc6CustomerCodeDecidesMce) {
     }
 }
 
+TEST(SequenceTest, AnyInputIsSafe) {
+    std::vector<std::vector<double>> inputs = {
+            {},
+            {0},
+            {-5, 3, -1},
+            {std::nan(""), std::nan(""), 9000},
+            {1e12, 1e12},
+            {std::numeric_limits<double>::infinity()},
+            std::vector<double>(1000, 1.0),
+    };
+    uint64_t x = 1;
+    std::vector<double> noise;
+    for (int i = 0; i < 20000; ++i) {
+        x = x * 6364136223846793005u + 1442695040888963407u;
+        noise.push_back(0.5 * static_cast<double>((x >> 33) % 40000));
+    }
+    inputs.push_back(noise);
+    for (const auto& in : inputs) {
+        const Decoding d = decode(in);
+        for (const Key& k : d.keys) {
+            ASSERT_FALSE(k.matches.empty());
+            for (const Match& m : k.matches) EXPECT_LE(m.first, m.last);
+        }
+        if (d.failure) {
+            EXPECT_LE(d.failure->check.index, in.size());
+        }
+    }
+    EXPECT_FALSE(decode({}).failure);
+    EXPECT_TRUE(decode({}).keys.empty());
+}
+
 // ---- Pronto ----------------------------------------------------------------------------------
 
 std::vector<uint16_t> words(const char* text) {
@@ -744,7 +776,7 @@ std::vector<uint16_t> words(const char* text) {
     return out;
 }
 
-// The sheet's worked examples: the short form, and the long form it expands to.
+// The usual worked examples: each short form, and the long form it expands to (T = 0).
 TEST(ProntoTest, WorkedExamplesMatchTheirLongForms) {
     struct Case {
         const char* shortForm;
