@@ -38,16 +38,8 @@ namespace {
 using aidl::android::hardware::ir::ConsumerIrFreqRange;
 using aidl::vendor::zelka::hardware::ir::ZkConsumerIr;
 
-// How long a contender is given to get past an operation in progress. The device admits none, so
-// with the lock in place every wait runs to its end and the outcome never depends on timing.
-constexpr int kGraceMs = 200;
-
 constexpr int32_t kCarrier = 38000;
 const std::vector<int32_t> kPattern = {9000, 4500, 560, 560, 560, 1690, 560};
-
-LogLine logLineOf(const Event& e) {
-    return {e.prio, e.tag, e.text};
-}
 
 class ConcurrentDeviceCalls : public DeviceTest {};
 
@@ -214,7 +206,8 @@ TEST_F(ConcurrentDeviceCalls, EveryOperationWaitsForAListingInProgress) {
         ASSERT_TRUE(held.waitHeld(60000));
         int32_t result = -2;
         Contender contender([&] { result = c.call(device()); });
-        EXPECT_FALSE(contender.doneWithin(kGraceMs)) << "it ran while the listing was held";
+        EXPECT_FALSE(contender.doneWithin(kContenderGraceMs))
+                << "it ran while the listing was held";
         EXPECT_TRUE(node().events().empty()) << "records made while the listing was held";
         held.release();
         contender.join();

@@ -44,10 +44,6 @@ using aidl::vendor::zelka::hardware::ir::gRets;
 
 const std::vector<ConsumerIrFreqRange> kCarriers = listedCarriers();
 
-LogLine logLineOf(const Event& e) {
-    return {e.prio, e.tag, e.text};
-}
-
 // An NEC frame: leader, 32 bits, stop bit.
 std::vector<int32_t> necFrame(uint32_t code) {
     std::vector<int32_t> pattern = {9000, 4500};
@@ -145,10 +141,6 @@ TEST_F(ServiceTest, EveryFailureIsUnsupportedOperation) {
     }
 }
 
-// How long a contender is given to get past an operation in progress. The device admits none, so
-// with the lock in place every wait runs to its end and the outcome never depends on timing.
-constexpr int kGraceMs = 200;
-
 // Many binder threads at once: every bitstream and every listing exact, and each operation's
 // log lines and node accesses in one piece (operations never overlap). The threads start while a
 // listing is held in the middle of its table copy: none of them may get anywhere until it ends.
@@ -192,7 +184,7 @@ TEST_F(ServiceTest, ConcurrentCallsStayExactAndSerialized) {
             }
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kGraceMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kContenderGraceMs));
     EXPECT_EQ(completed.load(), 0) << "calls got through while a listing was in progress";
     EXPECT_TRUE(node().events().empty()) << "the held listing and its contenders left records";
     held.release();

@@ -28,6 +28,10 @@
 
 namespace zk::test {
 
+// How long a contender is given to get past an operation in progress. The device admits none, so
+// with its lock in place every such wait runs to its end and no outcome depends on timing.
+constexpr int kContenderGraceMs = 200;
+
 // Runs call on a thread of its own, stopped at its first memcpy_s until release().
 class HeldCopy {
   public:
