@@ -90,6 +90,8 @@ ZkConsumerIr::~ZkConsumerIr() {
 int32_t ZkConsumerIr::consumerirOpen() {
     std::lock_guard<std::recursive_mutex> lock(gDeviceLock);
     ZK_LOGI("RemoteIrHal: consumerir_open called ");
+    // A second open would overwrite, and so leak, the descriptor already held.
+    if (fd != -1) return 0;
     fd = openNode();
     if (fd == -1) {
         ZK_LOGE("ConsumerIr Stub: failed to open %s -- %s.", kNodePath, strerror(errno));
@@ -139,6 +141,10 @@ int32_t ZkConsumerIr::consumerirGetCarrierFreqs(size_t count, ConsumerIrFreqRang
 
 int32_t ZkConsumerIr::getCarrierFreqs(std::vector<ConsumerIrFreqRange>* out) {
     std::lock_guard<std::recursive_mutex> lock(gDeviceLock);
+    if (out == nullptr) {
+        ZK_LOGE("ConsumerIr getCarrierFreqs error: null output list");
+        return -1;
+    }
     const int32_t n = consumerirGetNumCarrierFreqs();
     std::vector<ConsumerIrFreqRange> scratch(n);
     consumerirGetCarrierFreqs(scratch.size(), scratch.data());

@@ -44,7 +44,8 @@ class ZK_IR_EXPORT ZkConsumerIr {
     ZkConsumerIr(const ZkConsumerIr&) = delete;
     ZkConsumerIr& operator=(const ZkConsumerIr&) = delete;
 
-    // Opens the node into fd; called by the constructor.
+    // Opens the node into fd; called by the constructor. With the node already open it opens
+    // nothing and returns 0.
     int32_t consumerirOpen();
     // Makes sure the node is open: up to three attempts, each after a 100 us sleep.
     int32_t retry_open_fd();
@@ -55,7 +56,7 @@ class ZK_IR_EXPORT ZkConsumerIr {
     int32_t consumerirGetNumCarrierFreqs();
     // Copies min(count, 6) carrier entries into out; returns that number.
     int32_t consumerirGetCarrierFreqs(size_t count, ConsumerIrFreqRange* out);
-    // Rebuilds the carrier list and copies it into out; always returns 0.
+    // Rebuilds the carrier list and copies it into out; returns 0, or -1 for a null out.
     int32_t getCarrierFreqs(std::vector<ConsumerIrFreqRange>* out);
 
     // Sends pattern (count alternating mark/space durations in us, marks first) on a carrier of

@@ -71,6 +71,10 @@ LogLine carrierCopyFailed() {
     return error("memcpy_s error in consumerirGetCarrierFreqs\n");
 }
 
+LogLine carrierListNull() {
+    return error("ConsumerIr getCarrierFreqs error: null output list");
+}
+
 LogLine frequencyError() {
     return error("ConsumerIr Stub: consumerir_transmit frequence error");
 }

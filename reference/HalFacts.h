@@ -52,6 +52,8 @@ LogLine retryFailed(const std::string& reason);
 LogLine carrierListed(int32_t minHz, int32_t maxHz);
 std::vector<LogLine> carriersListed();  // the six lines for kCarriersHz
 LogLine carrierCopyFailed();
+// getCarrierFreqs handed no list to fill.
+LogLine carrierListNull();
 
 // A transmission: refusals, the four sizing lines (total and the figures derived from it, as the
 // signed 32-bit values the HAL prints), the write's result, and the failures after sizing.

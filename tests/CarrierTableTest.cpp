@@ -82,6 +82,18 @@ TEST_F(CarrierTableTest, ListingReplacesWhateverTheListHeld) {
     }
 }
 
+TEST_F(CarrierTableTest, NullListIsRefused) {
+    EXPECT_EQ(device()->getCarrierFreqs(nullptr), -1);
+    EXPECT_EQ(node().logs(), std::vector<LogLine>{hal::carrierListNull()});
+    EXPECT_EQ(node().events().size(), 1u) << "only the log line";
+    // The device goes on listing as before.
+    node().clearEvents();
+    std::vector<ConsumerIrFreqRange> out;
+    EXPECT_EQ(device()->getCarrierFreqs(&out), 0);
+    EXPECT_EQ(out, kCarriers);
+    EXPECT_EQ(node().logs(), hal::carriersListed());
+}
+
 TEST_F(CarrierTableTest, ListingIntoTheDevicesOwnList) {
     // freqRanges is the device's first field; the listing must work when handed that very list.
     static_assert(std::is_standard_layout<ZkConsumerIr>::value, "fields at known offsets");

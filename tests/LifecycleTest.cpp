@@ -120,6 +120,60 @@ TEST(Lifecycle, CloseThenReopen) {
                                                         kCloseCalled, kRetryOpened, kCloseCalled}));
 }
 
+TEST(Lifecycle, OpenOnAnOpenNodeKeepsItsDescriptor) {
+    const ChildRun run = runInChild([] {
+        ZkConsumerIr* device = ZkConsumerIr::getDevice();
+        EXPECT_EQ(device->consumerirOpen(), 0);
+        EXPECT_EQ(EmulatedNode::get().openDescriptors(), 1);
+        return !::testing::Test::HasFailure();
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    // One open, by the constructor, and its close at exit: nothing leaks.
+    EXPECT_EQ(shape(run.events), "OC");
+    EXPECT_EQ(logsOf(run.events),
+              (std::vector<LogLine>{kOpenCalled, kOpened, kOpenCalled, kCloseCalled}));
+}
+
+// consumerirOpen called directly on the shared device, in each state of the node.
+class NodeOpenTest : public DeviceTest {};
+
+TEST_F(NodeOpenTest, ResultFollowsTheNode) {
+    struct OpenCase {
+        const char* name;
+        bool closedFirst;
+        int openError;
+        int32_t result;
+        std::vector<LogLine> lines;
+        const char* shape;
+        int descriptors;
+    };
+    const OpenCase cases[] = {
+            {"already open: nothing opened", false, 0, 0, {kOpenCalled}, "", 1},
+            {"closed, node opens", true, 0, 0, {kOpenCalled, kOpened}, "O", 1},
+            {"closed, node refuses",
+             true,
+             EACCES,
+             -1,
+             {kOpenCalled, hal::openFailed("Permission denied")},
+             "o",
+             0},
+            {"closed, node absent", true, ENOENT, -1, {kOpenCalled, kOpenFailed}, "o", 0},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        node().resetFaults();
+        ASSERT_EQ(device()->retry_open_fd(), 0);
+        if (c.closedFirst) device()->consumerirClose();
+        node().setOpenError(c.openError);
+        node().clearEvents();
+        EXPECT_EQ(device()->consumerirOpen(), c.result);
+        EXPECT_EQ(node().logs(), c.lines);
+        EXPECT_EQ(shape(node().events()), c.shape);
+        expectEveryOpenIsReadWriteOnly(node().events());
+        EXPECT_EQ(node().openDescriptors(), c.descriptors);
+    }
+}
+
 TEST(Lifecycle, ConcurrentFirstCallsConstructOnce) {
     const ChildRun run = runInChild([] {
         constexpr int kThreads = 16;

@@ -44,7 +44,9 @@ TEST(MemcpyS, Constraints) {
             {"null source", false, true, 16, 8, -1, false},
             {"null both, zero count", true, true, 0, 0, -1, false},
             {"count above destination", false, false, 8, 9, -1, false},
+            {"destination size of RSIZE_MAX", false, false, RSIZE_MAX, 8, -1, true},
             {"destination size above RSIZE_MAX", false, false, RSIZE_MAX + 1, 8, -1, false},
+            {"count of RSIZE_MAX above the destination", false, false, 16, RSIZE_MAX, -1, false},
             {"count above RSIZE_MAX", false, false, 16, RSIZE_MAX + 1, -1, false},
             {"overlap ahead", false, false, 8, 8, 4, false},
             {"overlap same object", false, false, 8, 8, 0, false},
@@ -91,6 +93,11 @@ TEST(MemsetS, Constraints) {
     EXPECT_EQ(memset_s(buf, 0, 0, 0), 0);
     EXPECT_NE(memset_s(nullptr, 8, 0, 8), 0);
     EXPECT_NE(memset_s(buf, RSIZE_MAX + 1, 0, 8), 0);
+    // RSIZE_MAX itself is a size like any other.
+    memset(buf, 0xEE, sizeof(buf));
+    EXPECT_EQ(memset_s(buf, RSIZE_MAX, 0x22, 8), 0);
+    EXPECT_EQ(buf[7], 0x22);
+    EXPECT_EQ(buf[8], 0xEE);
 
     // Count above the size: fills the declared size and reports the violation.
     memset(buf, 0xEE, sizeof(buf));

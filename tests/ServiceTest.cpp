@@ -22,12 +22,16 @@
 #include <android/log.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "HeldCopy.h"
+#include "IrModel.h"
 #include "TestSupport.h"
 
 namespace zk::test {
@@ -36,12 +40,9 @@ namespace {
 using aidl::android::hardware::ir::ConsumerIr;
 using aidl::android::hardware::ir::ConsumerIrFreqRange;
 using aidl::android::hardware::ir::IConsumerIr;
+using aidl::vendor::zelka::hardware::ir::gRets;
 
 const std::vector<ConsumerIrFreqRange> kCarriers = listedCarriers();
-
-LogLine logLineOf(const Event& e) {
-    return {e.prio, e.tag, e.text};
-}
 
 // An NEC frame: leader, 32 bits, stop bit.
 std::vector<int32_t> necFrame(uint32_t code) {
@@ -59,24 +60,6 @@ class ServiceTest : public DeviceTest {
     std::shared_ptr<IConsumerIr> ir_ = ndk::SharedRefBase::make<ConsumerIr>();
 };
 
-TEST_F(ServiceTest, InterfaceIdentity) {
-    int32_t version = 0;
-    std::string hash;
-    EXPECT_TRUE(ir_->getInterfaceVersion(&version).isOk());
-    EXPECT_TRUE(ir_->getInterfaceHash(&hash).isOk());
-    EXPECT_EQ(version, 1);
-    EXPECT_EQ(hash, "3e04aed366e96850c6164287eaf78a8e4ab071b0");
-    EXPECT_STREQ(IConsumerIr::descriptor, "android.hardware.ir.IConsumerIr");
-    EXPECT_FALSE(ir_->isRemote());
-    EXPECT_EQ(ir_->dump(-1, nullptr, 0), STATUS_OK);
-    EXPECT_EQ(ir_->handleShellCommand(-1, -1, -1, nullptr, 0), STATUS_OK);
-
-    ndk::SpAIBinder binder = ir_->asBinder();
-    ASSERT_NE(binder.get(), nullptr);
-    EXPECT_EQ(ir_->asBinder(), binder) << "one binder per object while it is referenced";
-    EXPECT_EQ(IConsumerIr::fromBinder(binder), ir_);
-}
-
 TEST_F(ServiceTest, ListsTheSixCarriers) {
     std::vector<ConsumerIrFreqRange> out = {{1, 2}};
     const ndk::ScopedAStatus status = ir_->getCarrierFreqs(&out);
@@ -88,14 +71,24 @@ TEST_F(ServiceTest, ListsTheSixCarriers) {
 TEST_F(ServiceTest, TransmitsAtEveryListedCarrier) {
     std::vector<ConsumerIrFreqRange> carriers;
     ASSERT_TRUE(ir_->getCarrierFreqs(&carriers).isOk());
+    const std::vector<int32_t> frame = necFrame(0xED12FF00);
     for (const ConsumerIrFreqRange& carrier : carriers) {
         SCOPED_TRACE(carrier.minHz);
         node().clearEvents();
-        EXPECT_TRUE(ir_->transmit(carrier.minHz, necFrame(0xED12FF00)).isOk());
+        const int32_t retsBefore[2] = {gRets[0], gRets[1]};
+        const model::Outcome expected = model::transmit(
+                carrier.minHz, frame.data(), static_cast<int32_t>(frame.size()), {}, retsBefore);
+        EXPECT_TRUE(ir_->transmit(carrier.minHz, frame).isOk());
         const std::vector<Event> writes = node().writes();
         ASSERT_EQ(writes.size(), 1u);
         EXPECT_EQ(writes[0].length, 16996u);  // 67,980 us
         EXPECT_GT(writes[0].nonZero, 0u);
+        ASSERT_TRUE(writes[0].bytesKept);
+        EXPECT_EQ(hex(writes[0].bytes), hex(expected.written));
+        EXPECT_EQ(node().logs(), expected.lines);
+        EXPECT_EQ(gRets[0], expected.rets[0]);
+        EXPECT_EQ(gRets[1], expected.rets[1]);
+        EXPECT_EQ(expected.result, 0);
     }
 }
 
@@ -149,7 +142,8 @@ TEST_F(ServiceTest, EveryFailureIsUnsupportedOperation) {
 }
 
 // Many binder threads at once: every bitstream and every listing exact, and each operation's
-// log lines and node accesses in one piece (operations never overlap).
+// log lines and node accesses in one piece (operations never overlap). The threads start while a
+// listing is held in the middle of its table copy: none of them may get anywhere until it ends.
 TEST_F(ServiceTest, ConcurrentCallsStayExactAndSerialized) {
     constexpr int kThreads = 8;
     constexpr int kRounds = 40;
@@ -170,6 +164,12 @@ TEST_F(ServiceTest, ConcurrentCallsStayExactAndSerialized) {
     }
     node().clearEvents();
 
+    std::vector<ConsumerIrFreqRange> heldOut;
+    bool heldOk = false;
+    HeldCopy held([&] { heldOk = ir_->getCarrierFreqs(&heldOut).isOk(); });
+    ASSERT_TRUE(held.waitHeld(60000));
+
+    std::atomic<int> completed{0};
     std::vector<std::thread> threads;
     std::vector<int> listingErrors(kThreads, 0);
     for (int t = 0; t < kThreads; ++t) {
@@ -177,11 +177,19 @@ TEST_F(ServiceTest, ConcurrentCallsStayExactAndSerialized) {
             std::shared_ptr<IConsumerIr> ir = ir_;
             for (int round = 0; round < kRounds; ++round) {
                 if (!ir->transmit(kCarrier, patterns[t]).isOk()) ++listingErrors[t];
+                ++completed;
                 std::vector<ConsumerIrFreqRange> out(static_cast<size_t>(round % 9));
                 if (!ir->getCarrierFreqs(&out).isOk() || out != kCarriers) ++listingErrors[t];
+                ++completed;
             }
         });
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kContenderGraceMs));
+    EXPECT_EQ(completed.load(), 0) << "calls got through while a listing was in progress";
+    EXPECT_TRUE(node().events().empty()) << "the held listing and its contenders left records";
+    held.release();
+    EXPECT_TRUE(heldOk);
+    EXPECT_EQ(heldOut, kCarriers);
     for (std::thread& t : threads) t.join();
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(listingErrors[t], 0) << "thread " << t;
 

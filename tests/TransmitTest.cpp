@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "IrModel.h"
 #include "TestSupport.h"
 
 namespace zk::test {
@@ -190,11 +191,34 @@ TEST_F(TransmitTest, RefusedCarriersTouchNothing) {
 }
 
 TEST_F(TransmitTest, CarrierBoundsAreAccepted) {
-    EXPECT_EQ(send(1, {}), 0);
-    EXPECT_EQ(send(1000000, {3, 1}), 0);
-    const std::vector<Event> writes = node().writes();
-    ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(hex(writes[1].bytes), "A8 00");  // three 1 us periods, then dark
+    struct BoundCase {
+        int32_t carrierHz;
+        std::vector<int32_t> pattern;
+    };
+    // At 1 Hz the 3 us mark is far shorter than a period, so it all goes dark into the space;
+    // at 1 MHz it is three whole periods.
+    for (const BoundCase& c : {BoundCase{1, {}}, BoundCase{1, {3, 1}}, BoundCase{1000000, {3, 1}}}) {
+        SCOPED_TRACE(c.carrierHz);
+        gRets[0] = kUntouched;
+        gRets[1] = kUntouched;
+        const int32_t retsBefore[2] = {kUntouched, kUntouched};
+        const model::Outcome expected =
+                model::transmit(c.carrierHz, c.pattern.data(),
+                                static_cast<int32_t>(c.pattern.size()), {}, retsBefore);
+        node().clearEvents();
+        EXPECT_EQ(send(c.carrierHz, c.pattern), 0);
+        EXPECT_EQ(expected.result, 0);
+        const std::vector<Event> writes = node().writes();
+        ASSERT_EQ(writes.size(), 1u);
+        ASSERT_TRUE(writes[0].bytesKept);
+        EXPECT_EQ(hex(writes[0].bytes), hex(expected.written));
+        EXPECT_EQ(node().logs(), expected.lines);
+        EXPECT_EQ(gRets[0], expected.rets[0]);
+        EXPECT_EQ(gRets[1], expected.rets[1]);
+        if (c.carrierHz == 1000000) {
+            EXPECT_EQ(hex(writes[0].bytes), "A8 00");  // three 1 us periods, then dark
+        }
+    }
 }
 
 TEST_F(TransmitTest, PatternsWhoseSizeWouldWrapAreRefused) {
@@ -222,6 +246,20 @@ TEST_F(TransmitTest, PatternsWhoseSizeWouldWrapAreRefused) {
     EXPECT_EQ(device()->transmit(38000, nullptr, 3), -1);
     EXPECT_EQ(node().logs(), (std::vector<LogLine>{refused, refused, refused}));
     EXPECT_EQ(device()->transmit(38000, nullptr, 0), 0) << "an empty pattern needs no elements";
+}
+
+TEST_F(TransmitTest, NegativeCountIsRefusedWithRealElements) {
+    // Real elements, so that only the count can refuse them: no element is read, nothing opened.
+    const std::vector<int32_t> pattern = {560, 560, 560};
+    device()->consumerirClose();
+    for (int32_t count : {-1, -2, -3, std::numeric_limits<int32_t>::min()}) {
+        SCOPED_TRACE(count);
+        node().clearEvents();
+        EXPECT_EQ(device()->transmit(38000, pattern.data(), count), -1);
+        EXPECT_EQ(node().logs(), std::vector<LogLine>{hal::patternLengthError()});
+        EXPECT_EQ(node().events().size(), 1u) << "no open, sleep or write";
+    }
+    EXPECT_EQ(node().openDescriptors(), 0);
 }
 
 TEST_F(TransmitTest, LargestPatternIsSentWhole) {

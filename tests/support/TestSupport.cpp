@@ -60,6 +60,10 @@ std::string hex(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
+LogLine logLineOf(const Event& e) {
+    return {e.prio, e.tag, e.text};
+}
+
 void DeviceTest::SetUp() {
     node().resetFaults();
     device_ = aidl::vendor::zelka::hardware::ir::ZkConsumerIr::getDevice();

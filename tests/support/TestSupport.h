@@ -44,6 +44,9 @@ std::string shape(const std::vector<Event>& events);
 
 std::string hex(const std::vector<uint8_t>& bytes);
 
+// A log event as a line.
+LogLine logLineOf(const Event& e);
+
 // Fixture for tests that share the process-wide device: every test starts with the node open,
 // no faults in force and no events recorded.
 class DeviceTest : public ::testing::Test {

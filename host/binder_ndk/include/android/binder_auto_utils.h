@@ -92,8 +92,9 @@ class ScopedAStatus {
         if (old != nullptr) AStatus_delete(old);
     }
 
-    // A default-constructed status counts as OK, as on the platform.
-    bool isOk() const { return mStatus == nullptr || AStatus_isOk(mStatus); }
+    // OK only when it holds a status that says so: an empty one (default-constructed or moved
+    // from) is not OK, as on the platform.
+    bool isOk() const { return mStatus != nullptr && AStatus_isOk(mStatus); }
     binder_exception_t getExceptionCode() const {
         return mStatus == nullptr ? EX_NONE : AStatus_getExceptionCode(mStatus);
     }

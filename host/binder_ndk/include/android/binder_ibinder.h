@@ -56,8 +56,9 @@ AIBinder_Class* AIBinder_Class_define(const char* interfaceDescriptor,
                                       AIBinder_Class_onTransact onTransact);
 const char* AIBinder_Class_getDescriptor(const AIBinder_Class* clazz);
 
-/* A new local binder with one strong reference; onCreate(args) gives its user data. */
-AIBinder* AIBinder_new(const AIBinder_Class* clazz, void* args);
+/* A new local binder with one strong reference, which the caller owns; onCreate(args) gives its
+ * user data. */
+AIBinder* AIBinder_new(const AIBinder_Class* clazz, void* args) __attribute__((warn_unused_result));
 bool AIBinder_isRemote(const AIBinder* binder);
 bool AIBinder_isAlive(const AIBinder* binder);
 binder_status_t AIBinder_ping(AIBinder* binder);

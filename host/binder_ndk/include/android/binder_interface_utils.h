@@ -21,18 +21,34 @@
 #include <android/binder_auto_utils.h>
 #include <android/binder_ibinder.h>
 
+#include <atomic>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <utility>
 
 namespace ndk {
 
-// Base of reference-counted binder objects. Make them with SharedRefBase::make<T>(...), which
-// hands out a std::shared_ptr that ref() can recover from the object later.
+// Base of reference-counted binder objects. Objects are made only with SharedRefBase::make<T>(...),
+// which hands out a std::shared_ptr that ref() can recover from the object later; as on the
+// platform, operator new is private, so a plain `new T` does not compile, and the destructor
+// aborts when the object was never referenced (one made on the stack or by std::make_shared) or
+// is destroyed while a reference still holds it (one deleted by hand).
 class SharedRefBase {
   public:
     SharedRefBase() {}
-    virtual ~SharedRefBase() {}
+    virtual ~SharedRefBase() {
+        if (!mReferenced.load()) {
+            fatal("SharedRefBase: no ref created during lifetime. Make the object with "
+                  "SharedRefBase::make<T>(...).");
+        }
+        if (mThis.lock() != nullptr) {
+            fatal("SharedRefBase: destructed but still able to lock weak_ptr. Is this object "
+                  "double-owned?");
+        }
+    }
     SharedRefBase(const SharedRefBase&) = delete;
     SharedRefBase& operator=(const SharedRefBase&) = delete;
 
@@ -42,6 +58,7 @@ class SharedRefBase {
         if (thiz == nullptr) {
             thiz = std::shared_ptr<SharedRefBase>(this);
             mThis = thiz;
+            mReferenced.store(true);
         }
         return thiz;
     }
@@ -61,9 +78,21 @@ class SharedRefBase {
         return t->template ref<T>();
     }
 
+    // The shared_ptr that ref() makes deletes the object.
+    static void operator delete(void* p) { ::operator delete(p); }
+
   private:
+    // Only make() creates objects.
+    static void* operator new(size_t size) { return ::operator new(size); }
+
+    [[noreturn]] static void fatal(const char* message) {
+        fprintf(stderr, "%s\n", message);
+        abort();
+    }
+
     std::mutex mRefLock;
     std::weak_ptr<SharedRefBase> mThis;
+    std::atomic<bool> mReferenced{false};
 };
 
 // Base of every NDK interface.

@@ -32,7 +32,8 @@ extern "C" {
  * strong reference to it. On the host this prints "servicemanager: registered <instance>" on
  * standard output. Returns EX_NONE, or EX_ILLEGAL_ARGUMENT for a null binder or an empty or null
  * instance name. */
-binder_exception_t AServiceManager_addService(AIBinder* binder, const char* instance);
+binder_exception_t AServiceManager_addService(AIBinder* binder, const char* instance)
+        __attribute__((warn_unused_result));
 
 #ifdef __cplusplus
 }

@@ -62,7 +62,6 @@ enum {
     EX_UNSUPPORTED_OPERATION = -7,
     EX_SERVICE_SPECIFIC = -8,
     EX_PARCELABLE = -9,
-    EX_HAS_REPLY_HEADER = -128,
     EX_TRANSACTION_FAILED = -129,
 };
 typedef int32_t binder_exception_t;
@@ -70,12 +69,17 @@ typedef int32_t binder_exception_t;
 struct AStatus;
 typedef struct AStatus AStatus;
 
-AStatus* AStatus_newOk(void);
-AStatus* AStatus_fromExceptionCode(binder_exception_t exception);
-AStatus* AStatus_fromExceptionCodeWithMessage(binder_exception_t exception, const char* message);
-AStatus* AStatus_fromServiceSpecificError(int32_t serviceSpecific);
-AStatus* AStatus_fromServiceSpecificErrorWithMessage(int32_t serviceSpecific, const char* message);
-AStatus* AStatus_fromStatus(binder_status_t status);
+/* The constructors hand out a status the caller must delete (or give to an owner such as
+ * ndk::ScopedAStatus); discarding one is a leak, hence warn_unused_result, as on the platform. */
+AStatus* AStatus_newOk(void) __attribute__((warn_unused_result));
+AStatus* AStatus_fromExceptionCode(binder_exception_t exception) __attribute__((warn_unused_result));
+AStatus* AStatus_fromExceptionCodeWithMessage(binder_exception_t exception, const char* message)
+        __attribute__((warn_unused_result));
+AStatus* AStatus_fromServiceSpecificError(int32_t serviceSpecific)
+        __attribute__((warn_unused_result));
+AStatus* AStatus_fromServiceSpecificErrorWithMessage(int32_t serviceSpecific, const char* message)
+        __attribute__((warn_unused_result));
+AStatus* AStatus_fromStatus(binder_status_t status) __attribute__((warn_unused_result));
 
 bool AStatus_isOk(const AStatus* status);
 binder_exception_t AStatus_getExceptionCode(const AStatus* status);

@@ -20,6 +20,12 @@
 #include <aidl/android/hardware/ir/IConsumerIr.h>
 #include <android/binder_ibinder.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
 namespace aidl {
 namespace android {
 namespace hardware {
@@ -34,6 +40,38 @@ class BnConsumerIr : public ::ndk::BnCInterface<IConsumerIr> {
 
   protected:
     ::ndk::SpAIBinder createBinder() override;
+};
+
+// A local object that hands every call of the interface to another implementation (the
+// DefaultDelegator of IConsumerIr). The implementation must report this interface's version:
+// otherwise construction aborts.
+class IConsumerIrDelegator : public BnConsumerIr {
+  public:
+    explicit IConsumerIrDelegator(const std::shared_ptr<IConsumerIr>& impl) : _impl(impl) {
+        int32_t implVersion = 0;
+        if (!impl->getInterfaceVersion(&implVersion).isOk()) {
+            fatal("Delegator failed to get version of the implementation.");
+        }
+        if (implVersion != IConsumerIr::version) {
+            fatal("Mismatched versions of delegator and implementation is not allowed.");
+        }
+    }
+
+    ::ndk::ScopedAStatus getCarrierFreqs(std::vector<ConsumerIrFreqRange>* _aidl_return) override {
+        return _impl->getCarrierFreqs(_aidl_return);
+    }
+    ::ndk::ScopedAStatus transmit(int32_t in_carrierFreqHz,
+                                  const std::vector<int32_t>& in_pattern) override {
+        return _impl->transmit(in_carrierFreqHz, in_pattern);
+    }
+
+  private:
+    [[noreturn]] static void fatal(const char* message) {
+        fprintf(stderr, "IConsumerIrDelegator: %s\n", message);
+        abort();
+    }
+
+    std::shared_ptr<IConsumerIr> _impl;
 };
 
 }  // namespace ir

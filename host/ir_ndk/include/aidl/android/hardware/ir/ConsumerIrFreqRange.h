@@ -15,7 +15,11 @@
  */
 
 // Host stand-in for the generated NDK type android.hardware.ir.ConsumerIrFreqRange (version 1).
+// Like the generated header it includes the binder NDK's headers, so whatever includes it needs
+// their include path (on a device: a dependency on libbinder_ndk).
 #pragma once
+
+#include <android/binder_interface_utils.h>
 
 #include <cstdint>
 #include <string>

@@ -39,7 +39,9 @@ class IConsumerIr : public ::ndk::ICInterface {
     IConsumerIr();
     virtual ~IConsumerIr();
 
-    static inline const int32_t version = 1;
+    // Declared without a definition, as the generated code does: its value may be used, but
+    // its address is not there to take.
+    static const int32_t version = 1;
     static inline const std::string hash = "3e04aed366e96850c6164287eaf78a8e4ab071b0";
     static constexpr uint32_t TRANSACTION_getCarrierFreqs = FIRST_CALL_TRANSACTION + 0;
     static constexpr uint32_t TRANSACTION_transmit = FIRST_CALL_TRANSACTION + 1;
