@@ -133,10 +133,11 @@ TEST_F(ZkirCommandTest, NecPowerKeyAsProntoHex) {
             "  carrier         38461.5 Hz (period 52 bits = 26.0 us); 38029 Hz requested\n"
             "  duty cycle      50.0 % (26 of 52 bits lit)\n"
             "  segments        68 requested: 34 marks rendered, 0 vanished, 0 merged\n",
-            "     #0  mark            9019       8996.0      -23.0  346 periods\n"
-            "     #1  space           4523       4546.0      +23.0\n"
-            "     #2  mark             552        546.0       -6.0  21 periods\n",
-            "    #67  space          43993      44000.0       +7.0  to the end of the bitstream\n"
+            "     #0  mark            9019       8996.0      -23.0       8983.0  346 periods\n"
+            "     #1  space           4523       4546.0      +23.0       4559.0\n"
+            "     #2  mark             552        546.0       -6.0        533.0  21 periods\n",
+            "    #67  space          43993      44000.0       +7.0      44013.0  to the end of the "
+            "bitstream\n"
             "  largest difference: -23.0 us at #0 (mark)\n",
     };
     for (const std::string& part : expected) {
@@ -168,6 +169,8 @@ TEST_F(ZkirCommandTest, EveryInputFormatRendersTheSameSignal) {
             {"send", "--mode2", mode2File},
             {"send", "--mode2", "-"},
             {"send", "--mode2", "-", "--carrier", "38029"},
+            {"send", "-c", "38029", "--raw", "+9019 -4523 +552 -43993"},
+            {"send", "--carrier", " 38029 ", "--raw", "+9019,-4523, +552 ,-43993"},
     };
     std::string reference;
     for (const std::vector<std::string>& args : forms) {
@@ -240,7 +243,8 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
             {{"freqs", "x"}, "", "zkir freqs: unexpected argument 'x'\n"},
             {{"send"},
              "",
-             "zkir send: expected a pattern: --pattern (with --carrier), --pronto or --mode2\n"},
+             "zkir send: expected a pattern: --pattern or --raw (with --carrier), --pronto or "
+             "--mode2\n"},
             {{"send", "--bogus"}, "", "zkir send: unrecognized option '--bogus'\n"},
             {{"send", "-p"}, "", "zkir send: option requires an argument -- 'p'\n"},
             {{"send", "-p", "1"}, "", "zkir send: --pattern needs --carrier HZ\n"},
@@ -263,7 +267,11 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
              "the emulated node keeps of a write\n"},
             {{"send", "-c", "38000", "-p", "1", "--pronto", kNecPower},
              "",
-             "zkir send: expected only one of --pattern, --pronto and --mode2\n"},
+             "zkir send: expected only one of --pattern, --raw, --pronto and --mode2\n"},
+            {{"send", "--raw", "+1", "--mode2", "-"},
+             "",
+             "zkir send: expected only one of --pattern, --raw, --pronto and --mode2\n"},
+            {{"send", "--raw", "+1"}, "", "zkir send: --raw needs --carrier HZ\n"},
             {{"send", "--pronto", kNecPower, "-c", "38000"},
              "",
              "zkir send: --carrier cannot go with --pronto: the code gives its own carrier\n"},
@@ -296,9 +304,6 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
             {{"send", "--mode2", "-"},
              "pulse 500\nspace abc\n",
              "zkir send: mode2 line 2 'abc': expected a whole number from 0 to 2147483647\n"},
-            {{"send", "-c", "38000", "-p", "1", "--bitstream", "/nonexistent/zkir.bin"},
-             "",
-             "zkir send: cannot write '/nonexistent/zkir.bin': No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.args));
@@ -308,6 +313,143 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
         EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
         EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
     }
+}
+
+// Mistakes the command once made, each as it showed.
+TEST_F(ZkirCommandTest, TripUps) {
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+        std::vector<std::string> out;  // parts of standard output, in order
+        std::string err;               // the start of standard error
+    } cases[] = {
+            {"an output that cannot be written is no bad input",
+             {"-c", "38000", "-p", "560,560", "--bitstream", "/dev/full"},
+             3,
+             {"status: OK\n", "largest difference: +18.0 us at #1 (space)\n"},
+             "zkir send: cannot write '/dev/full': No space left on device\n"},
+            {"the same for the SVG",
+             {"-c", "38000", "-p", "560,560", "--svg", "/dev/full"},
+             3,
+             {"status: OK\n"},
+             "zkir send: cannot write '/dev/full': No space left on device\n"},
+            {"a code with a bad word names the word, not a file",
+             {"--pronto", "0000 006D 0000 0001 0157 0056 extra"},
+             2,
+             {},
+             "zkir send: Pronto word 7 (column 31) 'extra': expected a word of 4 hex digits\n"},
+            {"nothing lit: no duty cycle",
+             {"-c", "38000", "-p", "-5,10"},
+             0,
+             {"  carrier         none: nothing was lit; 38000 Hz requested\n"
+              "  duty cycle      none: nothing was lit\n"},
+             ""},
+            {"nothing lit from a Pronto mark of 0 cycles",
+             {"--pronto", "0000 006D 0001 0000 0000 0010"},
+             0,
+             {"  duty cycle      none: nothing was lit\n"},
+             ""},
+            {"a vanished mark's time belongs to the dark stretch it fell into",
+             {"-c", "38000", "-p", "560,560,10,0,546"},
+             0,
+             {"    #1-#3  spaces           570        584.0      +14.0        597.0  one dark "
+              "stretch: mark #2 vanished\n"
+              "       #2  mark              10                                       vanished: "
+              "shorter than one period (26.0 us)\n",
+              "  largest difference: -14.0 us at #0 (mark)\n"},
+             ""},
+            {"raw timings' signs are refused in the HAL's own form, naming the token",
+             {"-c", "38000", "-p", "+9000,-4500,+560"},
+             2,
+             {},
+             "zkir send: --pattern element 1 (column 1) '+9000': expected a duration in us "
+             "without '+'"},
+            {"raw timings must alternate",
+             {"-c", "38000", "--raw", "+9000 +4500"},
+             2,
+             {},
+             "zkir send: --raw element 2 (column 7) '+4500': expected -N, a space: signs "
+             "alternate, starting with +\n"},
+            {"blanks around every number",
+             {"--carrier", " 38000", "--pattern", " 560, 560 "},
+             0,
+             {"transmit: 38000 Hz, 2 elements, 1120 us (--pattern)\n"},
+             ""},
+            {"blanks around --repeat",
+             {"--pronto", kNecPowerFile, "--repeat", " 2 "},
+             0,
+             {"repeat sequence 2 pairs x 2)\n"},
+             ""},
+            {"one element, one mark",
+             {"-c", "38000", "-p", "560"},
+             0,
+             {"transmit: 38000 Hz, 1 element, 560 us (--pattern)\n",
+              "  segments        1 requested: 1 mark rendered, 0 vanished, 0 merged\n"},
+             ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(std::string(c.what) + ": " + joined(args));
+        const Outcome run = zkir(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        size_t at = 0;
+        for (const std::string& part : c.out) {
+            const size_t found = run.out.find(part, at);
+            EXPECT_NE(found, std::string::npos) << part << "\nin\n" << run.out;
+            if (found != std::string::npos) at = found + part.size();
+        }
+        if (c.exitCode == 2) {
+            EXPECT_EQ(run.out, "") << "nothing is sent on bad input";
+        }
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+        if (c.err.empty()) {
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
+// zkir with its standard output on a file of its own (through the launcher, as every run).
+Outcome zkirWithOutputOn(const std::string& outPath, const std::vector<std::string>& args) {
+    std::vector<std::string> words = {"-c", "exec \"$@\" > \"$0\"", outPath};
+    for (const std::string& w : zk::test::launcherWords()) words.push_back(w);
+    words.push_back(ZKIR_PATH);
+    words.insert(words.end(), args.begin(), args.end());
+    return zk::test::runProgram("/bin/sh", words, "", zk::test::Launch::Direct);
+}
+
+TEST_F(ZkirCommandTest, OutputsThatCannotBeWrittenExitThree) {
+    // A file that cannot be created is found before anything is sent.
+    const Outcome early = zkir({"send", "-c", "38000", "-p", "1", "--svg", "/nonexistent/z.svg"});
+    EXPECT_EQ(early.exitCode, 3);
+    EXPECT_EQ(early.out, "");
+    EXPECT_EQ(early.err,
+              "zkir send: cannot write '/nonexistent/z.svg': No such file or directory\n");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+            {{"send", "-c", "38000", "-p", "560,560"},
+             "zkir send: cannot write standard output: No space left on device\n"},
+            // The HAL refused, and the report of it could not be written either: 3 wins.
+            {{"send", "-c", "0", "-p", "560,560"},
+             "zkir send: cannot write standard output: No space left on device\n"},
+            {{"freqs"}, "zkir freqs: cannot write standard output: No space left on device\n"},
+            {{"send", "--help"},
+             "zkir send: cannot write standard output: No space left on device\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Outcome run = zkirWithOutputOn("/dev/full", c.args);
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        EXPECT_EQ(run.err, c.err);
+    }
+    // The same runs with a writable output succeed (or are refused) as usual.
+    const Outcome fine = zkirWithOutputOn(path("out.txt"), {"send", "-c", "38000", "-p", "560"});
+    EXPECT_EQ(fine.exitCode, 0) << fine.err;
+    EXPECT_EQ(readFile(path("out.txt")).rfind("transmit: 38000 Hz, 1 element, 560 us", 0), 0u);
 }
 
 TEST_F(ZkirCommandTest, NothingCrashesOrHangsOnHostileInput) {

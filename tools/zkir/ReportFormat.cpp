@@ -118,7 +118,12 @@ std::string rowNote(const RenderReport& report, const Row& row) {
     return note;
 }
 
+const char* plural(size_t n, const char* one, const char* many) {
+    return n == 1 ? one : many;
+}
+
 std::string carrierText(const CarrierMeasure& c, int32_t requestedHz) {
+    if (!c.anyLit) return format("none: nothing was lit; %d Hz requested", requestedHz);
     std::string text = format("%.1f Hz (period %u bits = %.1f us)", c.renderedHz(), c.periodBits,
                               c.periodBits * 0.5);
     if (!c.measured) text += ", nominal: no mark lasted two periods";
@@ -200,11 +205,11 @@ std::string formatLog(const std::vector<hostlog::LogLine>& log, const std::strin
 }
 
 std::string formatText(const Transmission& t) {
-    int64_t totalUs = 0;
-    for (int32_t p : t.pattern) totalUs += p;
-    std::string out = format("transmit: %d Hz, %zu elements, %lld us", t.carrierHz,
-                             t.pattern.size(), static_cast<long long>(totalUs));
-    out += t.source.empty() ? "\n" : " (" + t.source + ")\n";
+    const SendRequest& q = t.request;
+    std::string out = format("transmit: %d Hz, %zu %s, %lld us", q.carrierHz, q.pattern.size(),
+                             plural(q.pattern.size(), "element", "elements"),
+                             static_cast<long long>(q.totalUs));
+    out += q.source.empty() ? "\n" : " (" + q.source + ")\n";
     out += "status: " + (t.status.ok ? std::string("OK") : t.status.description) + "\n";
     out += "HAL log:\n" + formatLog(t.log, "  ");
     if (t.render == nullptr) return out;
@@ -215,10 +220,15 @@ std::string formatText(const Transmission& t) {
     out += format("  bytes written   %zu (%llu bits of 0.5 us = %.1f us)\n", r.bytes,
                   static_cast<unsigned long long>(r.streamBits), r.streamUs());
     out += "  carrier         " + carrierText(c, r.requestedCarrierHz) + "\n";
-    out += format("  duty cycle      %.1f %% (%u of %u bits lit)\n", c.dutyCycle() * 100.0,
-                  c.litBits, c.periodBits);
-    out += format("  segments        %zu requested: %zu marks rendered, %zu vanished, %zu merged\n",
-                  r.elements, r.marksRendered, r.marksVanished, r.merges);
+    if (c.anyLit) {
+        out += format("  duty cycle      %.1f %% (%u of %u bits lit)\n", c.dutyCycle() * 100.0,
+                      c.litBits, c.periodBits);
+    } else {
+        out += "  duty cycle      none: nothing was lit\n";
+    }
+    out += format("  segments        %zu requested: %zu %s rendered, %zu vanished, %zu merged\n",
+                  r.elements, r.marksRendered, plural(r.marksRendered, "mark", "marks"),
+                  r.marksVanished, r.merges);
     if (r.strayRuns != 0) {
         out += format(
                 "  stray lit runs  %llu, in no requested mark's span (the first at %.1f us)\n",
@@ -231,14 +241,19 @@ std::string formatText(const Transmission& t) {
         if (n > labelWidth) labelWidth = n;
     }
     const int w = static_cast<int>(labelWidth);
-    out += format("    %*s  %-6s  %12s  %11s  %9s  %s\n", w, "#", "kind", "requested us",
-                  "rendered us", "diff us", "note");
+    out += format("    %*s  %-6s  %12s  %11s  %9s  %11s  %s\n", w, "#", "kind", "requested us",
+                  "rendered us", "diff us", "envelope us", "note");
     for (const Row& row : r.rows) {
         const double diff = row.diffUs();
-        std::string line = format(
-                "    %*s  %-6s  %12lld  %11.1f  %9s  %s", w, rowLabel(row).c_str(), kindName(row),
-                static_cast<long long>(row.requestedUs), row.renderedUs(),
-                diff == 0.0 ? "0.0" : format("%+.1f", diff).c_str(), rowNote(r, row).c_str());
+        const bool vanished = row.kind == RowKind::Vanished;
+        const std::string diffText =
+                vanished ? std::string() : (diff == 0.0 ? "0.0" : format("%+.1f", diff));
+        const std::string envelope = vanished ? std::string() : format("%.1f", row.envelopeUs());
+        std::string line =
+                format("    %*s  %-6s  %12lld  %11s  %9s  %11s  %s", w, rowLabel(row).c_str(),
+                       kindName(row), static_cast<long long>(row.requestedUs),
+                       vanished ? "" : format("%.1f", row.renderedUs()).c_str(), diffText.c_str(),
+                       envelope.c_str(), rowNote(r, row).c_str());
         while (line.back() == ' ') line.pop_back();
         out += line + "\n";
     }
@@ -261,12 +276,11 @@ std::string formatText(const Transmission& t) {
 }
 
 std::string formatJson(const Transmission& t) {
-    int64_t totalUs = 0;
-    for (int32_t p : t.pattern) totalUs += p;
+    const SendRequest& q = t.request;
     std::string out = "{\n";
-    out += "  \"source\": " + jsonString(t.source) + ",\n";
-    out += format("  \"carrierHz\": %d,\n  \"elements\": %zu,\n  \"totalUs\": %lld,\n", t.carrierHz,
-                  t.pattern.size(), static_cast<long long>(totalUs));
+    out += "  \"source\": " + jsonString(q.source) + ",\n";
+    out += format("  \"carrierHz\": %d,\n  \"elements\": %zu,\n  \"totalUs\": %lld,\n", q.carrierHz,
+                  q.pattern.size(), static_cast<long long>(q.totalUs));
     out += format("  \"status\": {\"ok\": %s, \"exceptionCode\": %d, \"description\": %s},\n",
                   jsonBool(t.status.ok), t.status.exceptionCode,
                   jsonString(t.status.description).c_str());
@@ -286,12 +300,12 @@ std::string formatJson(const Transmission& t) {
                   static_cast<unsigned long long>(r.streamBits), r.streamUs());
     out += format(
             "    \"carrier\": {\"requestedHz\": %d, \"renderedHz\": %.3f, \"periodBits\": %u, "
-            "\"litBits\": %u, \"dutyCycle\": %.4f, \"measured\": %s, \"regular\": %s, "
-            "\"minPeriodBits\": %u, \"maxPeriodBits\": %u, \"minLitBits\": %u, "
-            "\"maxLitBits\": %u},\n",
+            "\"litBits\": %u, \"dutyCycle\": %.4f, \"anyLit\": %s, \"measured\": %s, "
+            "\"regular\": %s, \"minPeriodBits\": %u, \"maxPeriodBits\": %u, "
+            "\"minLitBits\": %u, \"maxLitBits\": %u},\n",
             r.requestedCarrierHz, c.renderedHz(), c.periodBits, c.litBits, c.dutyCycle(),
-            jsonBool(c.measured), jsonBool(c.regular()), c.minPeriodBits, c.maxPeriodBits,
-            c.minLitBits, c.maxLitBits);
+            jsonBool(c.anyLit), jsonBool(c.measured), jsonBool(c.regular()), c.minPeriodBits,
+            c.maxPeriodBits, c.minLitBits, c.maxLitBits);
     out += format(
             "    \"marksRendered\": %zu,\n    \"marksVanished\": %zu,\n    \"merges\": %zu,\n"
             "    \"strayRuns\": %llu,\n    \"tailUs\": %.1f,\n",
@@ -303,13 +317,18 @@ std::string formatJson(const Transmission& t) {
         const std::string vanished = row.kind == RowKind::Vanished
                                              ? jsonString(vanishName(row.vanishReason))
                                              : std::string("null");
+        const bool hasDiff = row.hasDiff();
         out += format(
                 "%s\n      {\"first\": %zu, \"last\": %zu, \"kind\": \"%s\", "
-                "\"requestedUs\": %lld, \"renderedUs\": %.1f, \"diffUs\": %.1f, "
-                "\"renderedStartUs\": %.1f, \"periods\": %u, \"vanished\": %s, "
-                "\"merged\": %s, \"joined\": %s, \"toEnd\": %s, \"cut\": %s}",
+                "\"requestedUs\": %lld, \"renderedUs\": %s, \"diffUs\": %s, "
+                "\"envelopeUs\": %s, \"renderedStartUs\": %.1f, \"periods\": %u, "
+                "\"vanished\": %s, \"merged\": %s, \"joined\": %s, \"toEnd\": %s, "
+                "\"cut\": %s}",
                 i == 0 ? "" : ",", row.first, row.last, row.kind == RowKind::Dark ? "space" : "mark",
-                static_cast<long long>(row.requestedUs), row.renderedUs(), row.diffUs(),
+                static_cast<long long>(row.requestedUs),
+                hasDiff ? format("%.1f", row.renderedUs()).c_str() : "null",
+                hasDiff ? format("%.1f", row.diffUs()).c_str() : "null",
+                hasDiff ? format("%.1f", row.envelopeUs()).c_str() : "null",
                 row.renderedStartBits * 0.5, row.periods, vanished.c_str(), jsonBool(row.merged),
                 jsonBool(row.joined()), jsonBool(row.toEnd), jsonBool(row.cut));
     }
@@ -365,10 +384,13 @@ std::string renderSvg(const Transmission& t) {
                    "<rect x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n",
                    kWidth, kHeight, kWidth, kHeight, kWidth, kHeight);
 
-    std::string title = format("%d Hz requested", t.carrierHz);
+    const SendRequest& q = t.request;
+    std::string title = format("%d Hz requested", q.carrierHz);
     if (r != nullptr) {
-        title += format(", %.1f Hz rendered (%.0f %% duty); %zu segments, %s",
-                        r->carrier.renderedHz(), r->carrier.dutyCycle() * 100.0, r->elements,
+        title += r->carrier.anyLit ? format(", %.1f Hz rendered (%.0f %% duty)",
+                                            r->carrier.renderedHz(), r->carrier.dutyCycle() * 100.0)
+                                   : std::string(", nothing lit");
+        title += format("; %zu %s, %s", r->elements, plural(r->elements, "segment", "segments"),
                         durationText(r->streamUs()).c_str());
         if (r->largestRow >= 0) {
             const Row& row = r->rows[static_cast<size_t>(r->largestRow)];
@@ -381,7 +403,7 @@ std::string renderSvg(const Transmission& t) {
         title += "; " + t.status.description;
     }
     svg += format("<text x=\"10\" y=\"22\" font-size=\"15\">%s</text>\n",
-                  xmlEscape(t.source.empty() ? "zkir send" : t.source).c_str());
+                  xmlEscape(q.source.empty() ? "zkir send" : q.source).c_str());
     svg += format("<text x=\"10\" y=\"42\" font-size=\"15\">%s</text>\n", xmlEscape(title).c_str());
 
     // Time axis with a grid line at every tick.
@@ -424,12 +446,12 @@ std::string renderSvg(const Transmission& t) {
 
     // Requested marks, from the pattern itself.
     int64_t startUs = 0;
-    for (size_t j = 0; j < t.pattern.size(); ++j) {
-        if (j % 2 == 0 && t.pattern[j] > 0) {
-            svg += rect(startUs, startUs + t.pattern[j], kRequestedTop, kLaneHeight,
+    for (size_t j = 0; j < q.pattern.size(); ++j) {
+        if (j % 2 == 0 && q.pattern[j] > 0) {
+            svg += rect(startUs, startUs + q.pattern[j], kRequestedTop, kLaneHeight,
                         "fill=\"#3367d6\"");
         }
-        startUs += t.pattern[j];
+        startUs += q.pattern[j];
     }
     if (r == nullptr) return svg + "</svg>\n";
 
@@ -461,19 +483,13 @@ std::string renderSvg(const Transmission& t) {
                            "merged</text>\n",
                            x(from), kRenderedTop - 10);
         }
-        if (largest > 0.0) {
+        if (largest > 0.0 && row.hasDiff()) {
             const double diff = row.diffUs();
             const double h = diff / largest * kDiffHalf;
-            const double fromX = row.kind == RowKind::Vanished
-                                         ? static_cast<double>(row.requestedStartUs)
-                                         : from;
-            const double toX = row.kind == RowKind::Vanished
-                                       ? static_cast<double>(row.requestedStartUs + row.requestedUs)
-                                       : to;
             if (h > 0) {
-                svg += rect(fromX, toX, kDiffMid - h, h, "fill=\"#188038\"");
+                svg += rect(from, to, kDiffMid - h, h, "fill=\"#188038\"");
             } else if (h < 0) {
-                svg += rect(fromX, toX, kDiffMid, -h, "fill=\"#9334e6\"");
+                svg += rect(from, to, kDiffMid, -h, "fill=\"#9334e6\"");
             }
         }
     }

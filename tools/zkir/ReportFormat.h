@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "RenderReport.h"
 
 namespace zk::zkir {
@@ -37,9 +38,7 @@ struct HalStatus {
 // One transmission: what was asked, what the service answered, what it logged, and (when it
 // wrote to the node) the decoded render.
 struct Transmission {
-    std::string source;  // where the pattern came from, for the reader
-    int32_t carrierHz = 0;
-    std::vector<int32_t> pattern;
+    const SendRequest& request;
     HalStatus status;
     std::vector<hostlog::LogLine> log;
     const RenderReport* render = nullptr;

@@ -14,7 +14,8 @@
  * limitations under the License.
  */
 
-// zkir's input formats: a list of durations, Pronto hex learned codes and LIRC mode2 text.
+// zkir's input formats: a list of durations, signed raw timings, Pronto hex learned codes and
+// LIRC mode2 text.
 // Every parser either fills its result or describes the first fault it met (what, where, what was
 // expected) and touches nothing else.
 #pragma once
@@ -43,12 +44,19 @@ struct InputError {
 // The token as it is shown in a message: at most 40 characters, control bytes escaped.
 std::string quoteToken(std::string_view token);
 
-// A signed 32-bit decimal integer with an optional sign and nothing else.
+// A 32-bit decimal integer, blanks allowed around it: digits with an optional '-', no '+'.
 bool parseInt32(std::string_view text, int32_t* out);
 
-// "9000,4500,560": comma-separated signed 32-bit durations in us, blanks allowed around each.
+// "9000,4500,560": comma-separated signed 32-bit durations in us, blanks allowed around each, as
+// the HAL takes them (a negative element is passed on). A leading '+' is refused: it is how raw
+// timings mark a mark (parseRawList), which no element of the HAL's own form means.
 // An empty or blank list is an empty pattern.
 bool parsePatternList(std::string_view text, std::vector<int32_t>* out, InputError* err);
+
+// "+9000 -4500 +560 -560": signed raw timings as many IR tools write them, separated by blanks or
+// commas: '+' a mark, '-' a space, alternating and starting with a mark. Durations are the
+// magnitudes, from 0 to 2147483647 us.
+bool parseRawList(std::string_view text, std::vector<int32_t>* out, InputError* err);
 
 // A Pronto hex learned code (type 0000), durations in us.
 struct ProntoCode {
@@ -62,7 +70,8 @@ constexpr double kProntoUnitUs = 0.241246;
 
 bool parsePronto(std::string_view text, ProntoCode* out, InputError* err);
 
-// True when text can only be meant as a Pronto code (hex digits and blanks), not as a file name.
+// True when text is meant as a Pronto code rather than a file name: several blank-separated
+// words, the first of them 4 hex digits. A bad word further on is then the code's fault.
 bool looksLikeProntoCode(std::string_view text);
 
 // The once sequence followed by the repeat sequence repeats times; repeats < 0 asks for the
