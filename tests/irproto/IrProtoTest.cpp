@@ -1,0 +1,895 @@
+/*
+ * Copyright (C) 2026 The Zelka consumer IR HAL authors
+ *
+ * Licensed under the Apache License, Version 2.0 (the "License");
+ * you may not use this file except in compliance with the License.
+ * You may obtain a copy of the License at
+ *
+ *      http://www.apache.org/licenses/LICENSE-2.0
+ *
+ * Unless required by applicable law or agreed to in writing, software
+ * distributed under the License is distributed on an "AS IS" BASIS,
+ * WITHOUT WARRANTIES OR CONDITIONS OF ANY KIND, either express or implied.
+ * See the License for the specific language governing permissions and
+ * limitations under the License.
+ */
+
+// The IR protocol library through its interface: codes, encoder, decoder with its margins and
+// the Pronto protocol-coded forms. Round trips go through the HAL's own 2 MHz bitstream writer.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "IrDecode.h"
+#include "IrEncode.h"
+#include "IrPronto.h"
+#include "IrProtocol.h"
+#include "Receiver.h"
+#include "ZkirInput.h"
+
+namespace zk::irproto {
+namespace {
+
+using testing::receive;
+
+std::vector<double> asDoubles(const std::vector<int32_t>& pattern) {
+    return std::vector<double>(pattern.begin(), pattern.end());
+}
+
+std::vector<int32_t> encoded(Protocol p, uint64_t scancode, std::optional<unsigned> toggle = {},
+                             unsigned repeats = 0) {
+    const auto r = encode(p, scancode, toggle, repeats);
+    EXPECT_TRUE(r) << r.error;
+    return r ? *r : std::vector<int32_t>{};
+}
+
+const Match* findMatch(const Key& key, Protocol p) {
+    for (const Match& m : key.matches) {
+        if (m.protocol == p) return &m;
+    }
+    return nullptr;
+}
+
+// A pulse-distance frame written out by hand: leader, then per byte (least significant bit
+// first) pulse + short or long space, then the stop pulse.
+std::vector<double> handFrame(double leaderPulse, double leaderSpace, double pulse, double zero,
+                              double one, const std::vector<uint8_t>& bytes) {
+    std::vector<double> d = {leaderPulse, leaderSpace};
+    for (uint8_t byte : bytes) {
+        for (int i = 0; i < 8; ++i) {
+            d.push_back(pulse);
+            d.push_back((byte >> i & 1) ? one : zero);
+        }
+    }
+    d.push_back(pulse);
+    return d;
+}
+
+// ---- Codes -----------------------------------------------------------------------------------
+
+TEST(CodeTest, ParsesRcCoreKeys) {
+    struct Case {
+        const char* text;
+        Protocol protocol;
+        uint64_t scancode;
+    };
+    const Case cases[] = {
+            {"nec:0x0408", Protocol::Nec, 0x0408},
+            {"  necx : 0x070702  ", Protocol::Necx, 0x070702},
+            {"NEC32:0XFFFFFFFF", Protocol::Nec32, 0xFFFFFFFF},
+            {"rc5:1036", Protocol::Rc5, 1036},
+            {"rc5x_20:0x1f7f3f", Protocol::Rc5x20, 0x1F7F3F},
+            {"rc6_mce:0x800f8c0d", Protocol::Rc6Mce, 0x800F8C0D},  // bit 15: the toggle
+            {"sony20:0", Protocol::Sony20, 0},
+            {"kaseikyo:0x2002FF176", Protocol::Kaseikyo, 0x2002FF176},
+            {"samsung32:0x070702", Protocol::Samsung32, 0x070702},
+            {"sharp:\t0x1fff", Protocol::Sharp, 0x1FFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Result<Code> r = parseCode(c.text);
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_EQ(r->protocol, c.protocol);
+        EXPECT_EQ(r->scancode, c.scancode);
+    }
+    EXPECT_EQ(formatCode(Protocol::Nec, 0x408), "nec:0x0408");
+    EXPECT_EQ(formatCode(Protocol::Kaseikyo, 0x2002FF176), "kaseikyo:0x2002ff176");
+    EXPECT_EQ(formatCode(Protocol::Rc6Mce, 0x800F0C0D), "rc6_mce:0x800f0c0d");
+}
+
+TEST(CodeTest, RefusesNamingTheOffendingText) {
+    struct Case {
+        const char* text;
+        const char* named;  // the message quotes this
+    };
+    const Case cases[] = {
+            {"foo:0x12", "unknown protocol 'foo'"},
+            {"nec 0x12", "'nec 0x12'"},
+            {":0x12", "unknown protocol ''"},
+            {"nec:", "malformed scancode ''"},
+            {"nec:0x", "malformed scancode '0x'"},
+            {"nec:0x12g", "malformed scancode '0x12g'"},
+            {"nec:-1", "malformed scancode '-1'"},
+            {"nec:12 34", "malformed scancode '12 34'"},
+            {"nec:0x10000000000000000", "below 2^64"},
+            {"nec:0x10000", "scancode '0x10000' has bits outside nec's mask 0xffff: 0x10000"},
+            {"rc5:0x0080", "outside rc5's mask 0x1f7f: 0x80"},
+            {"rc5_sz:0x1000", "outside rc5_sz's mask 0x2fff: 0x1000"},
+            {"sony12:0x200000", "outside sony12's mask 0x1f007f"},
+            {"rc6_mce:0x100000000", "outside rc6_mce's mask 0xffffffff: 0x100000000"},
+            {"sanyo:0x200000", "outside sanyo's mask 0x1fffff"},
+            {"sharp:0x2000", "outside sharp's mask 0x1fff"},
+            {"kaseikyo:0x1000000000", "outside kaseikyo's mask 0xfffffffff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Result<Code> r = parseCode(c.text);
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
+    }
+}
+
+TEST(CodeTest, DescriptionsFollowRcCore) {
+    struct Case {
+        const char* name;
+        int32_t carrierHz;
+        uint64_t mask;
+        bool toggle;
+    };
+    const Case cases[] = {
+            {"nec", 38000, 0xFFFF, false},           {"necx", 38000, 0xFFFFFF, false},
+            {"nec32", 38000, 0xFFFFFFFF, false},     {"rc5", 36000, 0x1F7F, true},
+            {"rc5x_20", 36000, 0x1F7F3F, true},      {"rc5_sz", 36000, 0x2FFF, true},
+            {"rc6_0", 36000, 0xFFFF, true},          {"rc6_6a_20", 36000, 0xFFFFF, false},
+            {"rc6_6a_24", 36000, 0xFFFFFF, false},   {"rc6_6a_32", 36000, 0xFFFFFFFF, false},
+            {"rc6_mce", 36000, 0xFFFF7FFF, true},    {"sony12", 40000, 0x1F007F, false},
+            {"sony15", 40000, 0xFF007F, false},      {"sony20", 40000, 0x1FFF7F, false},
+            {"jvc", 38000, 0xFFFF, false},           {"sanyo", 38000, 0x1FFFFF, false},
+            {"sharp", 38000, 0x1FFF, false},         {"samsung32", 38000, 0xFFFFFF, false},
+            {"kaseikyo", 37000, 0xFFFFFFFFF, false},
+    };
+    ASSERT_EQ(static_cast<size_t>(protocolsEnd() - protocolsBegin()), std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProtocolInfo* p = findProtocol(c.name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(&info(p->protocol), p);
+        EXPECT_EQ(p->carrierHz, c.carrierHz);
+        EXPECT_EQ(p->scancodeMask, c.mask);
+        EXPECT_EQ(p->hasToggle, c.toggle);
+    }
+}
+
+// ---- Encoder refusals ------------------------------------------------------------------------
+
+TEST(EncodeTest, Refusals) {
+    struct Case {
+        Protocol protocol;
+        uint64_t scancode;
+        std::optional<unsigned> toggle;
+        unsigned repeats;
+        const char* named;
+    };
+    const Case cases[] = {
+            {Protocol::Nec, 0x10000, {}, 0, "outside nec's mask"},
+            {Protocol::Nec, 0x0408, 0u, 0, "nec has no toggle"},
+            {Protocol::Sony12, 0x10012, 1u, 0, "sony12 has no toggle"},
+            {Protocol::Rc5, 0x050C, 2u, 0, "toggle 2: expected 0 or 1"},
+            {Protocol::Rc6Mce, 0x800F8C0D, 1u, 0, "sets the toggle bit 0x8000 itself"},
+            {Protocol::Rc6Mce, 0x800F8C0D, 0u, 0, "sets the toggle bit 0x8000 itself"},
+            {Protocol::Nec, 0x0408, {}, kMaxRepeats + 1, "at most 1000"},
+            // Frames rc-core would read as another protocol.
+            {Protocol::Necx, 0x04FB08, {}, 0, "rc-core reads it as nec:0x0408"},
+            {Protocol::Nec32, 0xFB04F708, {}, 0, "rc-core reads it as nec:0x0408"},
+            {Protocol::Nec32, 0x0504F708, {}, 0, "rc-core reads it as necx:0x040508"},
+            {Protocol::Rc6_6a32, 0x800F0C0D, {}, 0, "rc-core reads it as rc6_mce:0x800f0c0d"},
+            {Protocol::Rc6Mce, 0x12340C0D, {}, 0, "rc-core reads it as rc6_6a_32:0x12340c0d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(info(c.protocol).name) + " " + c.named);
+        const auto r = encode(c.protocol, c.scancode, c.toggle, c.repeats);
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
+    }
+}
+
+// ---- Round trips -----------------------------------------------------------------------------
+
+struct RoundTrip {
+    Protocol protocol;
+    uint64_t scancode;
+    std::optional<unsigned> toggle;
+};
+
+// Zero, all ones under the mask, and the edges of each field.
+const RoundTrip kRoundTrips[] = {
+        {Protocol::Nec, 0x0000, {}},
+        {Protocol::Nec, 0xFFFF, {}},
+        {Protocol::Nec, 0xFF00, {}},
+        {Protocol::Nec, 0x0408, {}},
+        {Protocol::Necx, 0x000000, {}},
+        {Protocol::Necx, 0xFFFFFF, {}},
+        {Protocol::Necx, 0x070702, {}},
+        {Protocol::Necx, 0x0100FF, {}},
+        {Protocol::Nec32, 0x00000000, {}},
+        {Protocol::Nec32, 0xFFFFFFFF, {}},
+        {Protocol::Nec32, 0x12345678, {}},
+        {Protocol::Nec32, 0x80000001, {}},
+        {Protocol::Rc5, 0x0000, 0u},
+        {Protocol::Rc5, 0x1F7F, 1u},
+        {Protocol::Rc5, 0x0040, 1u},  // command bit 6: S2 = 0
+        {Protocol::Rc5, 0x1F3F, {}},
+        {Protocol::Rc5, 0x050C, 0u},
+        {Protocol::Rc5x20, 0x000000, 0u},
+        {Protocol::Rc5x20, 0x1F7F3F, 1u},
+        {Protocol::Rc5x20, 0x004000, {}},  // command bit 6
+        {Protocol::Rc5x20, 0x1F003F, 0u},
+        {Protocol::Rc5x20, 0x050C03, 1u},
+        {Protocol::Rc5Sz, 0x0000, 0u},
+        {Protocol::Rc5Sz, 0x2FFF, 1u},
+        {Protocol::Rc5Sz, 0x2000, 0u},
+        {Protocol::Rc5Sz, 0x0FC0, 1u},
+        {Protocol::Rc6_0, 0x0000, 0u},
+        {Protocol::Rc6_0, 0xFFFF, 1u},
+        {Protocol::Rc6_0, 0x050C, {}},
+        {Protocol::Rc6_0, 0x8001, 1u},
+        {Protocol::Rc6_6a20, 0x00000, {}},
+        {Protocol::Rc6_6a20, 0xFFFFF, {}},
+        {Protocol::Rc6_6a20, 0x80001, {}},
+        {Protocol::Rc6_6a24, 0x000000, {}},
+        {Protocol::Rc6_6a24, 0xFFFFFF, {}},
+        {Protocol::Rc6_6a24, 0x800001, {}},
+        {Protocol::Rc6_6a32, 0x00000000, {}},
+        {Protocol::Rc6_6a32, 0xFFFFFFFF, {}},
+        {Protocol::Rc6_6a32, 0x800E8001, {}},
+        {Protocol::Rc6Mce, 0x800F0000, 0u},
+        {Protocol::Rc6Mce, 0x800F7FFF, 1u},
+        {Protocol::Rc6Mce, 0x80347FFF, {}},
+        {Protocol::Rc6Mce, 0x80460C0D, 1u},
+        {Protocol::Rc6Mce, 0x800F8C0D, {}},  // toggle 1 given in bit 15
+        {Protocol::Sony12, 0x000000, {}},
+        {Protocol::Sony12, 0x1F007F, {}},
+        {Protocol::Sony12, 0x010012, {}},
+        {Protocol::Sony12, 0x100040, {}},
+        {Protocol::Sony15, 0x000000, {}},
+        {Protocol::Sony15, 0xFF007F, {}},
+        {Protocol::Sony15, 0x970015, {}},
+        {Protocol::Sony20, 0x000000, {}},
+        {Protocol::Sony20, 0x1FFF7F, {}},
+        {Protocol::Sony20, 0x015A3C, {}},
+        {Protocol::Sony20, 0x108001, {}},
+        {Protocol::Jvc, 0x0000, {}},
+        {Protocol::Jvc, 0xFFFF, {}},
+        {Protocol::Jvc, 0x0102, {}},
+        {Protocol::Jvc, 0xFF00, {}},
+        {Protocol::Sanyo, 0x000000, {}},
+        {Protocol::Sanyo, 0x1FFFFF, {}},
+        {Protocol::Sanyo, 0x1000FF, {}},
+        {Protocol::Sanyo, 0x00AB12, {}},
+        {Protocol::Sharp, 0x0000, {}},
+        {Protocol::Sharp, 0x1FFF, {}},
+        {Protocol::Sharp, 0x10FF, {}},
+        {Protocol::Sharp, 0x0A5C, {}},
+        {Protocol::Samsung32, 0x000000, {}},
+        {Protocol::Samsung32, 0xFFFFFF, {}},
+        {Protocol::Samsung32, 0x070702, {}},
+        {Protocol::Samsung32, 0x0E0702, {}},  // address bytes differ: 07 then 0E
+        {Protocol::Samsung32, 0x0E0700, {}},
+        {Protocol::Kaseikyo, 0x000000000, {}},
+        {Protocol::Kaseikyo, 0xFFFFFFFFF, {}},
+        {Protocol::Kaseikyo, 0x2002FF176, {}},
+        {Protocol::Kaseikyo, 0x200200001, {}},
+        {Protocol::Kaseikyo, 0x000FFF000, {}},
+};
+
+const unsigned kRepeatCounts[] = {0, 1, 3};
+// 0: the pattern as encoded; otherwise rendered by the writer at that carrier; -1: the protocol's
+// own carrier.
+const int32_t kCarriers[] = {0, 30000, 33000, 36000, 38000, 40000, 56000, -1};
+
+void expectRoundTrip(const RoundTrip& c, unsigned repeats, int32_t carrier) {
+    const ProtocolInfo& p = info(c.protocol);
+    const std::vector<int32_t> pattern = encoded(c.protocol, c.scancode, c.toggle, repeats);
+    ASSERT_FALSE(pattern.empty());
+    const int32_t hz = carrier < 0 ? p.carrierHz : carrier;
+    const Decoding d = hz == 0 ? decode(asDoubles(pattern)) : decode(receive(pattern, hz));
+
+    ASSERT_EQ(d.keys.size(), 1u) << (d.failure ? d.failure->reason : "");
+    const Key& key = d.keys[0];
+    const Match* m = findMatch(key, c.protocol);
+    ASSERT_NE(m, nullptr) << formatCode(key.matches[0].protocol, key.matches[0].scancode);
+    if (c.protocol == Protocol::Samsung32) {
+        // rc-core's NEC decoder reads the same frames and comes first.
+        ASSERT_EQ(key.matches.size(), 2u);
+        EXPECT_TRUE(key.matches[0].protocol == Protocol::Necx ||
+                    key.matches[0].protocol == Protocol::Nec32);
+        EXPECT_TRUE(key.matches[0].kernel);
+        EXPECT_EQ(key.matches[0].repeats, repeats);
+        EXPECT_FALSE(m->kernel);
+    } else {
+        // Other decoders may read the same frames (with all of rc-core's decoders on, a sony15
+        // frame is also an rc5_sz one), but what was sent comes first.
+        EXPECT_EQ(m, &key.matches[0])
+                << formatCode(key.matches[0].protocol, key.matches[0].scancode);
+        EXPECT_EQ(m->kernel, p.rcCore);
+    }
+    uint64_t scancode = c.scancode;
+    unsigned toggle = c.toggle.value_or(0);
+    if (p.toggleBit != 0 && !c.toggle) {
+        toggle = (c.scancode & p.toggleBit) ? 1 : 0;
+        scancode &= ~p.toggleBit;
+    }
+    EXPECT_EQ(formatCode(m->protocol, m->scancode), formatCode(c.protocol, scancode));
+    EXPECT_EQ(m->toggle, toggle);
+    EXPECT_EQ(m->repeats, repeats);
+    EXPECT_EQ(m->part, Part::Whole);
+    const Check* weakest = m->weakest();
+    ASSERT_NE(weakest, nullptr);
+    EXPECT_GT(weakest->slack(), 0);
+    // Encoder and decoder share their timings: sent as encoded, every element is dead on.
+    if (hz == 0) {
+        EXPECT_EQ(weakest->percent(), 100.0) << describe(*weakest);
+    }
+}
+
+TEST(RoundTripTest, EveryProtocolAtEveryCarrier) {
+    for (const RoundTrip& c : kRoundTrips) {
+        for (unsigned repeats : kRepeatCounts) {
+            for (int32_t carrier : kCarriers) {
+                SCOPED_TRACE(formatCode(c.protocol, c.scancode) + " toggle " +
+                             (c.toggle ? std::to_string(*c.toggle) : "unset") + ", " +
+                             std::to_string(repeats) + " repeats, carrier " +
+                             std::to_string(carrier));
+                expectRoundTrip(c, repeats, carrier);
+            }
+        }
+    }
+}
+
+TEST(RoundTripTest, EveryProtocolIsCovered) {
+    for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
+        size_t n = 0;
+        for (const RoundTrip& c : kRoundTrips) n += c.protocol == p->protocol;
+        EXPECT_GE(n, 3u) << p->name;
+    }
+}
+
+// ---- Known codes, worked out by hand ---------------------------------------------------------
+
+struct Known {
+    const char* what;
+    std::vector<double> durations;
+    std::vector<std::string> codes;  // every match of the one key, in order
+    unsigned toggle;
+};
+
+TEST(KnownCodeTest, HandWorkedFrames) {
+    const Known cases[] = {
+            // NEC address 0x04, command 0x08: bytes 04, ~04 = FB, 08, ~08 = F7, each LSB first,
+            // with the usual 9000/4500 leader and 560/560/1690 bits. Both check bytes hold, so
+            // rc-core says nec with scancode 0x04 << 8 | 0x08 = 0x0408.
+            {"nec 04 FB 08 F7",
+             handFrame(9000, 4500, 560, 560, 1690, {0x04, 0xFB, 0x08, 0xF7}),
+             {"nec:0x0408"},
+             0},
+            // Address byte 05 is not ~04: necx, 0x04 << 16 | 0x05 << 8 | 0x08 = 0x040508.
+            {"necx 04 05 08 F7",
+             handFrame(9000, 4500, 560, 560, 1690, {0x04, 0x05, 0x08, 0xF7}),
+             {"necx:0x040508"},
+             0},
+            // F6 is not ~08: nec32, byte1 << 24 | byte0 << 16 | byte3 << 8 | byte2 = 0xFB04F608.
+            {"nec32 04 FB 08 F6",
+             handFrame(9000, 4500, 560, 560, 1690, {0x04, 0xFB, 0x08, 0xF6}),
+             {"nec32:0xfb04f608"},
+             0},
+            // Samsung TV power, bytes 07 07 02 FD with a 4500/4500 leader: rc-core's NEC decoder
+            // takes the 4.5 ms leader and says necx 0x07 << 16 | 0x07 << 8 | 0x02 = 0x070702;
+            // samsung32 is address 0x0707 << 8 | command 0x02 = 0x070702.
+            {"samsung 07 07 02 FD",
+             handFrame(4500, 4500, 560, 560, 1690, {0x07, 0x07, 0x02, 0xFD}),
+             {"necx:0x070702", "samsung32:0x070702"},
+             0},
+            // Address bytes 07 then 0E: necx puts the first byte high (0x070E02), samsung32 low
+            // (address 0x0E07, so 0x0E0702).
+            {"samsung 07 0E 02 FD",
+             handFrame(4500, 4500, 560, 560, 1690, {0x07, 0x0E, 0x02, 0xFD}),
+             {"necx:0x070e02", "samsung32:0x0e0702"},
+             0},
+            // Kaseikyo: vendor 0x2002 (02, 20), parity 2^0^0^2 = 0 in b2's low nibble, address
+            // 0xFF1 (its low nibble 1 in b2's high nibble: 10, then FF), command 76, check
+            // 10^FF^76 = 99. Scancode 0x2002 << 20 | 0xFF1 << 8 | 0x76 = 0x2002FF176.
+            {"kaseikyo 02 20 10 FF 76 99",
+             handFrame(3456, 1728, 432, 432, 1296, {0x02, 0x20, 0x10, 0xFF, 0x76, 0x99}),
+             {"kaseikyo:0x2002ff176"},
+             0},
+            // RC5, system 0, command 16, toggle 1. Bits S1 1, S2 1 (command < 64), T 1, system
+            // 00000, command 010000; halves (1 = space, pulse; S1's space is never seen):
+            // P SP SP PS PS PS PS PS PS SP PS PS PS PS, runs of 889 us:
+            // P S P(2) S P S P S P S P S P S P S(2) P(2) S P S P S P [S].
+            // Scancode 0 << 8 | 16 = 0x0010.
+            {"rc5 system 0 command 16 toggle 1",
+             {889, 889, 889, 889,  1778, 889, 889, 889, 889, 889, 889, 889,
+              889, 889, 889, 1778, 1778, 889, 889, 889, 889, 889, 889},
+             {"rc5:0x0010"},
+             1},
+            // Sony12, device 1, command 0x12: command bits LSB first 0 1 0 0 1 0 0, device
+            // 1 0 0 0 0; each bit a 600 space then a 600 ("0") or 1200 ("1") pulse.
+            // Scancode 1 << 16 | 0x12 = 0x010012.
+            {"sony12 device 1 command 0x12",
+             {2400, 600, 600, 600,  1200, 600, 600, 600, 600, 600, 1200, 600, 600,
+              600,  600, 600, 1200, 600,  600, 600, 600, 600, 600, 600,  600},
+             {"sony12:0x010012"},
+             0},
+    };
+    for (const Known& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoding d = decode(c.durations);
+        ASSERT_EQ(d.keys.size(), 1u) << (d.failure ? d.failure->reason : "");
+        std::vector<std::string> codes;
+        for (const Match& m : d.keys[0].matches)
+            codes.push_back(formatCode(m.protocol, m.scancode));
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(d.keys[0].matches[0].toggle, c.toggle);
+        EXPECT_EQ(d.keys[0].matches[0].kernel, info(d.keys[0].matches[0].protocol).rcCore);
+    }
+}
+
+TEST(KnownCodeTest, NecMarginOfAHandWorkedFrame) {
+    // 560 us against the kernel's 563 +/- 281: slack 281 - 3 = 278 us, the smallest of the frame
+    // (1690 is 1 us off 1689, the leader 8 us off 9008 +/- 1126).
+    const Decoding d = decode(handFrame(9000, 4500, 560, 560, 1690, {0x04, 0xFB, 0x08, 0xF7}));
+    ASSERT_EQ(d.keys.size(), 1u);
+    const Check* w = d.keys[0].matches[0].weakest();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->slack(), 278);
+    EXPECT_NEAR(w->percent(), 100.0 * 278 / 281, 1e-9);
+    EXPECT_EQ(w->window.nominal, 563);
+    EXPECT_EQ(w->window.halfWidth, 281);
+    // 32 bits of pulse + space, the leader's two, the stop pulse and the trailer.
+    EXPECT_EQ(d.keys[0].matches[0].checks.size(), 2 + 64 + 1 + 1u);
+    EXPECT_EQ(d.keys[0].matches[0].checks.back().role, "trailer");
+    EXPECT_EQ(d.keys[0].matches[0].checks.back().index, 67u);  // the dark after the last pulse
+}
+
+// ---- Windows and margins ---------------------------------------------------------------------
+
+// nec 0x0408: bytes 04 FB 08 F7. Element 3 is bit 0's space (a "0"), element 7 bit 2's (a "1").
+constexpr size_t kNecBit0Space = 3;
+constexpr size_t kNecBit2Space = 7;
+
+TEST(WindowTest, NecOneSpaceFortyPercentLongIsRejectedNamingIt) {
+    std::vector<double> d = asDoubles(encoded(Protocol::Nec, 0x0408));
+    ASSERT_EQ(d[kNecBit2Space], 1689);
+    d[kNecBit2Space] = 2365;  // 40 % long, past 1970
+    const Decoding r = decode(d);
+    EXPECT_TRUE(r.keys.empty());
+    ASSERT_TRUE(r.failure);
+    EXPECT_EQ(r.failure->decoder, "nec");
+    EXPECT_EQ(r.failure->checksPassed, 7u);  // leader pulse and space, bits 0 and 1, bit 2 pulse
+    EXPECT_EQ(r.failure->check.index, kNecBit2Space);
+    EXPECT_EQ(r.failure->check.role, "bit 2 space");
+    EXPECT_EQ(r.failure->check.measured, 2365);
+    EXPECT_EQ(r.failure->check.window.nominal, 1689);
+    EXPECT_EQ(r.failure->check.window.upper(), 1970);
+    EXPECT_EQ(r.failure->check.slack(), 281 - (2365 - 1689));
+    EXPECT_NE(
+            r.failure->reason.find("bit 2 space (#7) 2365 us, window 1689 +/- 281 (1408 .. 1970)"),
+            std::string::npos)
+            << r.failure->reason;
+}
+
+TEST(WindowTest, NecZeroSpaceMarginShrinksAsItsErrorGrows) {
+    struct Case {
+        double space;
+        double slack;  // 281 - |space - 563|
+    };
+    const Case cases[] = {
+            {563, 281},      // dead on: every element at 100 %
+            {619.5, 224.5},  // 10 % long
+            {675.5, 168.5},  // 20 %
+            {732, 112},      // 30 %
+            {788, 56},       // 40 % long: still a "0"
+            {843.5, 0.5},    // just inside 844
+            {844, 0},        // on the edge: rejected
+            {338, 56},       // 40 % short
+            {282.5, 0.5},    // just above 282
+    };
+    double previous = 282;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.space);
+        std::vector<double> d = asDoubles(encoded(Protocol::Nec, 0x0408));
+        d[kNecBit0Space] = c.space;
+        const Decoding r = decode(d);
+        if (c.slack <= 0) {
+            EXPECT_TRUE(r.keys.empty());
+            ASSERT_TRUE(r.failure);
+            EXPECT_EQ(r.failure->check.index, kNecBit0Space);
+            EXPECT_EQ(r.failure->check.role, "bit 0 space");
+            EXPECT_EQ(r.failure->check.slack(), c.slack);
+            continue;
+        }
+        ASSERT_EQ(r.keys.size(), 1u);
+        const Match& m = r.keys[0].matches[0];
+        EXPECT_EQ(formatCode(m.protocol, m.scancode), "nec:0x0408");
+        const Check* w = m.weakest();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->slack(), c.slack);
+        EXPECT_NEAR(w->percent(), 100 * c.slack / 281, 1e-9);
+        if (c.slack < 281) {
+            EXPECT_EQ(w->index, kNecBit0Space);
+            EXPECT_EQ(w->role, "bit 0 space");
+        }
+        if (c.space >= 563) {
+            EXPECT_LT(w->slack(), previous);
+            previous = w->slack();
+        }
+    }
+}
+
+TEST(WindowTest, AtLeastChecksCountFromTheLowerBoundCappedAtTheHalfWidth) {
+    // Two nec frames; the dark between them is the first one's trailer: at least 5630 (> 5349).
+    struct Case {
+        double gap;
+        double slack;
+    };
+    const Case cases[] = {{5350, 1}, {5400, 51}, {5630, 281}, {40000, 281}, {5349, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        std::vector<double> d = asDoubles(encoded(Protocol::Nec, 0x0408));
+        d.back() = c.gap;
+        const std::vector<double> frame = d;
+        d.insert(d.end(), frame.begin(), frame.end());
+        const Decoding r = decode(d);
+        if (c.slack <= 0) {
+            // The first frame is lost; the second still reads.
+            ASSERT_EQ(r.keys.size(), 1u);
+            EXPECT_EQ(r.keys[0].matches[0].first, frame.size());
+            continue;
+        }
+        ASSERT_EQ(r.keys.size(), 1u);
+        const Match& m = r.keys[0].matches[0];
+        EXPECT_EQ(m.repeats, 1u);
+        EXPECT_EQ(m.checks[67].role, "trailer");
+        EXPECT_EQ(m.checks[67].index, frame.size() - 1);
+        EXPECT_EQ(m.checks[67].slack(), c.slack);
+        EXPECT_EQ(m.checks.back().slack(), 281);  // the final dark never ends
+    }
+}
+
+// ---- Sequences -------------------------------------------------------------------------------
+
+std::vector<double> join(std::initializer_list<std::vector<double>> parts) {
+    std::vector<double> d;
+    for (const auto& p : parts) d.insert(d.end(), p.begin(), p.end());
+    return d;
+}
+
+std::vector<double> sent(Protocol p, uint64_t scancode, std::optional<unsigned> toggle = {},
+                         unsigned repeats = 0) {
+    return asDoubles(encoded(p, scancode, toggle, repeats));
+}
+
+struct KeySummary {
+    std::string code;  // of matches[0]
+    unsigned toggle;
+    unsigned repeats;
+    Part part;
+};
+
+bool operator==(const KeySummary& a, const KeySummary& b) {
+    return a.code == b.code && a.toggle == b.toggle && a.repeats == b.repeats && a.part == b.part;
+}
+
+std::ostream& operator<<(std::ostream& os, const KeySummary& k) {
+    return os << k.code << " toggle " << k.toggle << " repeats " << k.repeats << " part "
+              << static_cast<int>(k.part);
+}
+
+std::vector<KeySummary> summary(const Decoding& d) {
+    std::vector<KeySummary> out;
+    for (const Key& k : d.keys) {
+        const Match& m = k.matches[0];
+        out.push_back({formatCode(m.protocol, m.scancode), m.toggle, m.repeats, m.part});
+    }
+    return out;
+}
+
+TEST(SequenceTest, KeysInSignalOrder) {
+    // A sharp frame without its second half: the first half, its stop pulse, then dark.
+    std::vector<double> sharp = sent(Protocol::Sharp, 0x0A5C);
+    const std::vector<double> firstHalf(sharp.begin(), sharp.begin() + 31);
+    const std::vector<double> secondHalf(sharp.begin() + 32, sharp.end());
+    // Samsung's short repeat: leader, one bit, stop pulse.
+    const std::vector<double> samsungRepeat = {4500, 4500, 560, 560, 560, 60000};
+    // NEC's repeat code.
+    const std::vector<double> necRepeat = {9008, 2252, 563, 96000};
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        std::vector<KeySummary> keys;
+    };
+    const Case cases[] = {
+            {"two nec keys",
+             join({sent(Protocol::Nec, 0x0408), sent(Protocol::Nec, 0x0409)}),
+             {{"nec:0x0408", 0, 0, Part::Whole}, {"nec:0x0409", 0, 0, Part::Whole}}},
+            {"rc5 held, then pressed again (toggle flips)",
+             join({sent(Protocol::Rc5, 0x050C, 0u, 2), sent(Protocol::Rc5, 0x050C, 1u, 1)}),
+             {{"rc5:0x050c", 0, 2, Part::Whole}, {"rc5:0x050c", 1, 1, Part::Whole}}},
+            {"rc6_mce pressed twice",
+             join({sent(Protocol::Rc6Mce, 0x800F0C0D, 0u), sent(Protocol::Rc6Mce, 0x800F0C0D, 1u)}),
+             {{"rc6_mce:0x800f0c0d", 0, 0, Part::Whole}, {"rc6_mce:0x800f0c0d", 1, 0, Part::Whole}}},
+            {"nec repeat codes with no frame before them",
+             join({necRepeat, necRepeat}),
+             {{"nec:0x0000", 0, 1, Part::RepeatOnly}}},
+            {"nec frame, then two repeat codes",
+             join({sent(Protocol::Nec, 0x0408), necRepeat, necRepeat}),
+             {{"nec:0x0408", 0, 2, Part::Whole}}},
+            {"samsung frame, then its short repeat",
+             join({sent(Protocol::Samsung32, 0x070702), samsungRepeat}),
+             {{"necx:0x070702", 0, 1, Part::Whole}}},
+            {"jvc frame, a new press of the same key, its headerless repeat",
+             join({sent(Protocol::Jvc, 0x0102), sent(Protocol::Jvc, 0x0102, {}, 1)}),
+             {{"jvc:0x0102", 0, 0, Part::Whole}, {"jvc:0x0102", 0, 1, Part::Whole}}},
+            {"sharp first half alone", firstHalf, {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}}},
+            {"sharp second half alone", secondHalf, {{"sharp:0x0a5c", 0, 0, Part::SecondHalfOnly}}},
+            {"sharp first half, then a whole frame",
+             join({firstHalf, {60000}, sharp}),
+             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}, {"sharp:0x0a5c", 0, 0, Part::Whole}}},
+            {"sony12 then sony20",
+             join({sent(Protocol::Sony12, 0x010012), sent(Protocol::Sony20, 0x015A3C)}),
+             {{"sony12:0x010012", 0, 0, Part::Whole}, {"sony20:0x015a3c", 0, 0, Part::Whole}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoding d = decode(c.durations);
+        EXPECT_EQ(summary(d), c.keys) << (d.failure ? d.failure->reason : "");
+    }
+}
+
+TEST(SequenceTest, SamsungShortRepeatCountsForBothReadings) {
+    const Decoding d =
+            decode(join({sent(Protocol::Samsung32, 0x070702), {4500, 4500, 560, 560, 560}}));
+    ASSERT_EQ(d.keys.size(), 1u);
+    ASSERT_EQ(d.keys[0].matches.size(), 2u);
+    EXPECT_EQ(d.keys[0].matches[1].protocol, Protocol::Samsung32);
+    EXPECT_EQ(d.keys[0].matches[0].repeats, 1u);
+    EXPECT_EQ(d.keys[0].matches[1].repeats, 1u);
+    EXPECT_EQ(d.keys[0].matches[1].checks[d.keys[0].matches[1].checks.size() - 2].role,
+              "stop pulse");
+}
+
+TEST(SequenceTest, TheFinalDarkIsUnbounded) {
+    // Without its trailing space, with it, or with a short one: the dark runs on for good.
+    std::vector<double> full = sent(Protocol::Rc6_0, 0x050C, 1u);
+    std::vector<double> bare(full.begin(), full.end() - 1);
+    std::vector<double> shortTail = bare;
+    shortTail.push_back(300);
+    for (const auto* d : {&full, &bare, &shortTail}) {
+        const Decoding r = decode(*d);
+        ASSERT_EQ(r.keys.size(), 1u);
+        EXPECT_EQ(formatCode(r.keys[0].matches[0].protocol, r.keys[0].matches[0].scancode),
+                  "rc6_0:0x050c");
+        EXPECT_EQ(r.keys[0].matches[0].toggle, 1u);
+        EXPECT_TRUE(std::isinf(r.keys[0].matches[0].checks.back().measured));
+    }
+}
+
+TEST(SequenceTest, ContentFailures) {
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        const char* decoder;
+        const char* reason;
+    };
+    std::vector<double> jvc = sent(Protocol::Jvc, 0xFFFF, {}, 1);
+    // All ones: the headerless repeat is 34 ms long, so a 46 ms grid would leave 11.9 ms of dark
+    // before it; the encoder keeps the trailer's 18375 instead. Cut it to 18000 (not > 18113):
+    // the frame's own trailer fails.
+    ASSERT_GE(jvc[35], 18375);
+    jvc[35] = 18000;
+    std::vector<double> sony13 = sent(Protocol::Sony12, 0x1F007F);
+    sony13.pop_back();
+    sony13.insert(sony13.end(), {600, 600});  // a 13th bit
+    const Case cases[] = {
+            {"kaseikyo check byte 98 instead of 99",
+             handFrame(3456, 1728, 432, 432, 1296, {0x02, 0x20, 0x10, 0xFF, 0x76, 0x98}),
+             "kaseikyo", "no protocol of this decoder takes it"},
+            {"kaseikyo vendor parity 1 instead of 0",
+             handFrame(3456, 1728, 432, 432, 1296, {0x02, 0x20, 0x11, 0xFF, 0x76, 0x98}),
+             "kaseikyo", "no protocol of this decoder takes it"},
+            {"sony with 13 bits", sony13, "sony", "13 bits"},
+            {"jvc repeat too close", jvc, "jvc", "trailer (#35) 18000 us, window at least 18375"},
+            // Leader, start bit 1 (P S), mode 011 (S P, P S, P S), trailer bit 0 (S S P P), then
+            // a zero bit (S P): Sony reads as far as the 1332 space.
+            {"rc6 mode 3",
+             {2664, 888, 444, 888, 888, 444, 444, 1332, 888, 444, 444},
+             "rc6",
+             "mode 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoding d = decode(c.durations);
+        EXPECT_TRUE(d.keys.empty()) << summary(d).front();
+        ASSERT_TRUE(d.failure);
+        EXPECT_EQ(d.failure->decoder, c.decoder);
+        EXPECT_NE(d.failure->reason.find(c.reason), std::string::npos) << d.failure->reason;
+    }
+}
+
+TEST(SequenceTest, Rc6CustomerCodeDecidesMce) {
+    struct Case {
+        uint64_t body;
+        const char* code;
+        unsigned toggle;
+    };
+    const Case cases[] = {
+            {0x800F8C0D, "rc6_mce:0x800f0c0d", 1},   {0x80340C0D, "rc6_mce:0x80340c0d", 0},
+            {0x8046FFFF, "rc6_mce:0x80467fff", 1},   {0x8010FFFF, "rc6_6a_32:0x8010ffff", 0},
+            {0x000F8C0D, "rc6_6a_32:0x000f8c0d", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        // The body is what goes out; rc6_6a_32 and rc6_mce send it alike.
+        const Protocol sentAs = std::string(c.code).rfind("rc6_mce", 0) == 0 ? Protocol::Rc6Mce
+                                                                             : Protocol::Rc6_6a32;
+        const Decoding d = decode(sent(sentAs, c.body));
+        ASSERT_EQ(d.keys.size(), 1u);
+        const Match& m = d.keys[0].matches[0];
+        EXPECT_EQ(formatCode(m.protocol, m.scancode), c.code);
+        EXPECT_EQ(m.toggle, c.toggle);
+    }
+}
+
+TEST(SequenceTest, AnyInputIsSafe) {
+    std::vector<std::vector<double>> inputs = {
+            {},
+            {0},
+            {-5, 3, -1},
+            {std::nan(""), std::nan(""), 9000},
+            {1e12, 1e12},
+            {std::numeric_limits<double>::infinity()},
+            std::vector<double>(1000, 1.0),
+    };
+    uint64_t x = 1;
+    std::vector<double> noise;
+    for (int i = 0; i < 20000; ++i) {
+        x = x * 6364136223846793005u + 1442695040888963407u;
+        noise.push_back(0.5 * static_cast<double>((x >> 33) % 40000));
+    }
+    inputs.push_back(noise);
+    for (const auto& in : inputs) {
+        const Decoding d = decode(in);
+        for (const Key& k : d.keys) {
+            ASSERT_FALSE(k.matches.empty());
+            for (const Match& m : k.matches) EXPECT_LE(m.first, m.last);
+        }
+        if (d.failure) {
+            EXPECT_LE(d.failure->check.index, in.size());
+        }
+    }
+    EXPECT_FALSE(decode({}).failure);
+    EXPECT_TRUE(decode({}).keys.empty());
+}
+
+// ---- Pronto ----------------------------------------------------------------------------------
+
+std::vector<uint16_t> words(const char* text) {
+    std::vector<uint16_t> out;
+    const char* p = text;
+    while (*p) {
+        char* end = nullptr;
+        out.push_back(static_cast<uint16_t>(std::strtoul(p, &end, 16)));
+        p = end;
+        while (*p == ' ') ++p;
+    }
+    return out;
+}
+
+// The usual worked examples: each short form, and the long form it expands to (T = 0).
+TEST(ProntoTest, WorkedExamplesMatchTheirLongForms) {
+    struct Case {
+        const char* shortForm;
+        const char* code;
+        bool toggleSettable;
+        const char* longForm;
+    };
+    const Case cases[] = {
+            // RC5 system 5, command 12: 5 << 8 | 12 = 0x050C.
+            {"5000 0073 0000 0001 0005 000C", "rc5:0x050c", true,
+             "0000 0073 0000 000A 0020 0020 0040 0020 0020 0020 0020 0040 0040 0040 0040 0020 "
+             "0020 0040 0020 0020 0040 0020 0020 0CC4"},
+            // RC5x system 5, command 12, data 3: 5 << 16 | 12 << 8 | 3 = 0x050C03.
+            {"5001 0073 0000 0002 0005 000C 0003 0000", "rc5x_20:0x050c03", true,
+             "0000 0073 0000 0011 0020 0020 0040 0020 0020 0020 0020 0040 0040 0040 0020 0080 "
+             "0020 0020 0020 0040 0020 0020 0040 0020 0020 0020 0020 0020 0020 0020 0020 0020 "
+             "0020 0040 0020 0020 0020 0AA3"},
+            // RC6 mode 0, address 5, command 12: 0x050C.
+            {"6000 0073 0000 0001 0005 000C", "rc6_0:0x050c", true,
+             "0000 0073 0000 0013 0060 0020 0010 0020 0010 0010 0010 0010 0010 0020 0020 0010 "
+             "0010 0010 0010 0010 0010 0010 0010 0010 0020 0020 0020 0020 0010 0010 0010 0010 "
+             "0010 0010 0020 0010 0010 0020 0010 0010 0010 0BC4"},
+            // NEC device 5, command 12: bytes 05 FA 0C F3, nec 0x050C.
+            {"900A 006D 0000 0001 05FA 0CF3", "nec:0x050c", false,
+             "0000 006D 0022 0002 0157 00AC 0015 0040 0015 0015 0015 0040 0015 0015 0015 0015 "
+             "0015 0015 0015 0015 0015 0015 0015 0015 0015 0040 0015 0015 0015 0040 0015 0040 "
+             "0015 0040 0015 0040 0015 0040 0015 0015 0015 0015 0015 0040 0015 0040 0015 0015 "
+             "0015 0015 0015 0015 0015 0015 0015 0040 0015 0040 0015 0015 0015 0015 0015 0040 "
+             "0015 0040 0015 0040 0015 0040 0015 05E8 0157 0056 0015 0E49"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shortForm);
+        const std::vector<uint16_t> code = words(c.shortForm);
+        const Result<ProntoShort> r = parseProntoShort(code);
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_EQ(formatCode(r->protocol, r->scancode), c.code);
+        EXPECT_EQ(r->toggleSettable, c.toggleSettable);
+        EXPECT_EQ(r->carrierWord, code[1]);
+        const Result<ProntoShort> data = prontoShort(code[0], code.data() + 4, code.size() - 4);
+        ASSERT_TRUE(data) << data.error;
+        EXPECT_EQ(data->scancode, r->scancode);
+
+        // The long form, as zkir reads it, decodes to the same key, toggle 0, as sent and as
+        // the HAL renders it at the code's carrier.
+        zkir::ProntoCode learned;
+        zkir::InputError err;
+        ASSERT_TRUE(zkir::parsePronto(c.longForm, &learned, &err)) << err.message();
+        const std::vector<int32_t> pattern = zkir::prontoPattern(learned, -1);
+        for (const std::vector<double>& seen :
+             {asDoubles(pattern), receive(pattern, learned.carrierHz)}) {
+            const Decoding d = decode(seen);
+            ASSERT_FALSE(d.keys.empty()) << (d.failure ? d.failure->reason : "");
+            const Match& m = d.keys[0].matches[0];
+            EXPECT_EQ(formatCode(m.protocol, m.scancode), c.code);
+            EXPECT_EQ(m.toggle, 0u);
+        }
+    }
+}
+
+TEST(ProntoTest, NecExtendedDevice) {
+    // 05 12: the second byte is not ~05, so it is a subdevice: necx 0x05 << 16 | 0x12 << 8 | 0x0C.
+    const Result<ProntoShort> r = parseProntoShort(words("900A 006C 0000 0001 0512 0CF3"));
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(formatCode(r->protocol, r->scancode), "necx:0x05120c");
+    EXPECT_EQ(r->carrierWord, 0x6C);
+}
+
+TEST(ProntoTest, MalformedCodesNameTheWord) {
+    struct Case {
+        const char* code;
+        const char* named;
+    };
+    const Case cases[] = {
+            {"5000 0073 0000 0001 0020 000C", "word 5 (0020): system must be 0..31"},
+            {"5000 0073 0000 0001 0005 0080", "word 6 (0080): command must be 0..127"},
+            {"5001 0073 0000 0002 0005 000C 0040 0000", "word 7 (0040): data must be 0..63"},
+            {"6000 0073 0000 0001 0100 000C", "word 5 (0100): address must be 0..255"},
+            {"6000 0073 0000 0001 0005 0100", "word 6 (0100): command must be 0..255"},
+            {"900A 006D 0000 0001 05FA 0CF2", "word 6 (0CF2): the low byte must be the complement"},
+            {"5002 0073 0000 0001 0005 000C", "word 1 (5002): not a protocol-coded Pronto form"},
+            {"0000 0073 0000 0001 0020 0040", "word 1 (0000): not a protocol-coded Pronto form"},
+            {"5000 0073 0001 0001 0005 000C", "word 3 (0001): protocol-coded forms have no once"},
+            {"5000 0073 0000 0002 0005 000C", "word 4 (0002): Pronto 5000 has 0001 data pairs"},
+            {"5000 0073 0000 0001 0005", "Pronto 5000 takes 6 words, found 5"},
+            {"5000 0073 0000", "starts with 4 header words, found 3"},
+            {"5000 0000 0000 0001 0005 000C", "word 2 (0000): the carrier word must not be 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const Result<ProntoShort> r = parseProntoShort(words(c.code));
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
+    }
+    const uint16_t data[] = {5, 12, 3};
+    EXPECT_NE(prontoShort(0x5000, data, 3).error.find("takes 2 data words, found 3"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace zk::irproto

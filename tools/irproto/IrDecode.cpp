@@ -1,0 +1,1007 @@
+/*
+ * Copyright (C) 2026 The Zelka consumer IR HAL authors
+ *
+ * Licensed under the Apache License, Version 2.0 (the "License");
+ * you may not use this file except in compliance with the License.
+ * You may obtain a copy of the License at
+ *
+ *      http://www.apache.org/licenses/LICENSE-2.0
+ *
+ * Unless required by applicable law or agreed to in writing, software
+ * distributed under the License is distributed on an "AS IS" BASIS,
+ * WITHOUT WARRANTIES OR CONDITIONS OF ANY KIND, either express or implied.
+ * See the License for the specific language governing permissions and
+ * limitations under the License.
+ */
+
+#include "IrDecode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#include "Codings.h"
+
+namespace zk::irproto {
+
+namespace {
+
+constexpr double kForever = std::numeric_limits<double>::infinity();
+
+struct Event {
+    size_t index;
+    bool lit;
+    double d;
+};
+
+enum class Kind { Full, Repeat, FirstHalf, SecondHalf };
+
+// A frame one decoder read.
+struct Frame {
+    const Timing* timing;
+    Kind kind;
+    Protocol protocol;
+    uint64_t scancode;
+    unsigned toggle;
+    size_t first, last;
+    std::vector<Check> checks;
+};
+
+std::string number(double v) {
+    if (std::isinf(v)) return v > 0 ? "unbounded" : "-unbounded";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    std::string s = text;
+    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+    return s;
+}
+
+std::string hex(uint64_t v) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+std::string bitRole(int bit, const char* what) {
+    return "bit " + std::to_string(bit) + " " + what;
+}
+
+// Whichever of two windows d comes closer to fitting: the one a failure is reported against.
+const Window& closest(double d, const Window& a, const Window& b) {
+    if (!b.present()) return a;
+    if (!a.present()) return b;
+    return b.slack(d) > a.slack(d) ? b : a;
+}
+
+// One rc-core-style decoder: the protocols of one timing, fed one event at a time.
+class Decoder {
+  public:
+    explicit Decoder(const Timing* timing) : t_(*timing) {
+        for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
+            if (p->timing == timing) members_.push_back(p);
+        }
+    }
+    virtual ~Decoder() = default;
+
+    // Takes one whole element; the dark after the input's end comes as one last, unbounded space.
+    void feed(const Event& e) {
+        if (t_.floor.present() && !(e.d > t_.floor.lower())) {
+            if (active_ || e.lit) {
+                if (!active_) begin(e);
+                fail(e, e.d, t_.floor, e.lit ? "pulse" : "space", "at or below the decoder's floor");
+            }
+            return;
+        }
+        step(e);
+    }
+
+    // Where each element starts, in us from the first: how far an attempt got.
+    void setStarts(const std::vector<double>* starts) { starts_ = starts; }
+
+    std::vector<Frame> frames;
+    struct Attempt {
+        Failure failure;
+        double covered;   // us from its frame's start to the element that broke it
+        double fraction;  // checks passed / checks in a whole frame
+    };
+    std::optional<Attempt> best;
+
+    static bool further(const Attempt& a, const Attempt& b) {
+        if (a.covered != b.covered) return a.covered > b.covered;
+        return a.fraction > b.fraction;
+    }
+
+  protected:
+    // Checks in a whole frame of the longest member.
+    virtual size_t frameChecks() const = 0;
+
+    virtual void step(const Event& e) = 0;
+    virtual void reset() = 0;
+
+    void begin(const Event& e) {
+        checks_.clear();
+        first_ = e.index;
+        active_ = true;
+    }
+
+    void pass(const Event& e, double measured, const Window& w, std::string role) {
+        checks_.push_back({e.index, std::move(role), measured, w});
+    }
+
+    // Checks measured against w; on failure the decoder starts over and false is returned.
+    bool expect(const Event& e, double measured, const Window& w, std::string role) {
+        if (!w.accepts(measured)) {
+            fail(e, measured, w, std::move(role));
+            return false;
+        }
+        pass(e, measured, w, std::move(role));
+        return true;
+    }
+
+    virtual void fail(const Event& e, double measured, const Window& w, std::string role,
+                      std::string reason = {}) {
+        Failure f;
+        f.decoder = t_.decoder;
+        f.frameStart = first_;
+        f.checksPassed = checks_.size();
+        f.check = {e.index, std::move(role), measured, w};
+        f.reason = reason.empty() ? describe(f.check) : reason + ": " + describe(f.check);
+        const double covered = (*starts_)[e.index] - (*starts_)[first_];
+        const double fraction = static_cast<double>(f.checksPassed) / frameChecks();
+        Attempt a{std::move(f), covered, fraction};
+        if (!best || further(a, *best)) best = std::move(a);
+        checks_.clear();
+        active_ = false;
+        reset();
+    }
+
+    void emit(Kind kind, const ProtocolInfo& p, uint64_t scancode, unsigned toggle, size_t last,
+              std::vector<Check> checks) {
+        frames.push_back({&t_, kind, p.protocol, scancode, toggle, first_, last, std::move(checks)});
+    }
+
+    void emit(Kind kind, const ProtocolInfo& p, uint64_t scancode, unsigned toggle, size_t last) {
+        emit(kind, p, scancode, toggle, last, std::move(checks_));
+        checks_.clear();
+        active_ = false;
+    }
+
+    // The member whose bit count and checks the payload passes, first in table order.
+    const ProtocolInfo* unpack(int count, bool gap, uint64_t payload, uint64_t* scancode,
+                               unsigned* toggle) const {
+        for (const ProtocolInfo* p : members_) {
+            *toggle = 0;
+            if (p->bits == count && (p->gapAfterBits > 0) == gap &&
+                p->unpack(payload, scancode, toggle)) {
+                return p;
+            }
+        }
+        return nullptr;
+    }
+
+    std::string refusal(int count, uint64_t payload) const {
+        std::string names;
+        for (const ProtocolInfo* p : members_) {
+            if (!names.empty()) names += ", ";
+            names += p->name + std::string(" ") + std::to_string(p->bits);
+        }
+        return std::to_string(count) + " bits, payload " + hex(payload) +
+               ": no protocol of this decoder takes it (bits: " + names + ")";
+    }
+
+    int mostBits() const {
+        int bits = 0;
+        for (const ProtocolInfo* p : members_) bits = std::max(bits, p->bits);
+        return bits;
+    }
+
+    const Timing& t_;
+    std::vector<const ProtocolInfo*> members_;
+    std::vector<Check> checks_;
+    size_t first_ = 0;
+    bool active_ = false;
+    const std::vector<double>* starts_ = nullptr;
+};
+
+// Leader, pulse + space per bit, stop pulse, trailer: NEC, Samsung, JVC, Sanyo, Kaseikyo.
+class PulseDistanceDecoder : public Decoder {
+  public:
+    using Decoder::Decoder;
+
+  private:
+    enum class State { Idle, LeaderSpace, BitPulse, BitSpace, TrailerSpace };
+
+    void reset() override {
+        state_ = State::Idle;
+        afterFrame_ = false;
+    }
+
+    int bitsPerFrame() const { return members_.front()->bits; }
+    // Leader pulse and space, the bits, stop pulse, trailer.
+    size_t frameChecks() const override { return 2 * bitsPerFrame() + 4; }
+
+    void step(const Event& e) override {
+        const double d = e.d;
+        switch (state_) {
+            case State::Idle: {
+                if (!e.lit) return;
+                const bool afterFrame = afterFrame_;
+                afterFrame_ = false;
+                begin(e);
+                const Window* leader = nullptr;
+                if (t_.leaderPulse.accepts(d)) leader = &t_.leaderPulse;
+                if (!leader && t_.altLeaderPulse.present() && t_.altLeaderPulse.accepts(d)) {
+                    leader = &t_.altLeaderPulse;
+                }
+                if (leader) {
+                    pass(e, d, *leader, "leader pulse");
+                    armed_ = t_.shortRepeatLeader.present() && t_.shortRepeatLeader.accepts(d);
+                    state_ = State::LeaderSpace;
+                    return;
+                }
+                if (afterFrame && t_.headerlessRepeats && last_) {
+                    startBits(true);
+                    bitPulse(e);
+                    return;
+                }
+                fail(e, d, closest(d, t_.leaderPulse, t_.altLeaderPulse), "leader pulse");
+                return;
+            }
+            case State::LeaderSpace:
+                if (t_.leaderSpace.accepts(d)) {
+                    pass(e, d, t_.leaderSpace, "leader space");
+                    startBits(false);
+                    return;
+                }
+                if (t_.repeatSpace.present() && t_.repeatSpace.accepts(d)) {
+                    pass(e, d, t_.repeatSpace, "repeat space");
+                    startBits(false);
+                    repeatCode_ = true;
+                    count_ = bitsPerFrame();  // only the stop pulse and trailer follow
+                    return;
+                }
+                fail(e, d, closest(d, t_.leaderSpace, t_.repeatSpace), "leader space");
+                return;
+            case State::BitPulse:
+                bitPulse(e);
+                return;
+            case State::BitSpace: {
+                if (count_ == 0 && !headerless_ && t_.longFirstSpace.present() &&
+                    t_.longFirstSpace.accepts(d)) {
+                    pass(e, d, t_.longFirstSpace, "repeat space");
+                    repeat(e.index);
+                    return;
+                }
+                if (armed_ && count_ == 1 && !headerless_ && t_.trailer.accepts(d)) {
+                    checks_.back().role = "stop pulse";
+                    pass(e, d, t_.trailer, "trailer");
+                    repeat(e.index);
+                    return;
+                }
+                uint64_t bit = 1;
+                if (t_.oneSpace.accepts(d)) {
+                    pass(e, d, t_.oneSpace, bitRole(count_, "space"));
+                } else if (t_.zeroSpace.accepts(d)) {
+                    pass(e, d, t_.zeroSpace, bitRole(count_, "space"));
+                    bit = 0;
+                } else {
+                    fail(e, d, closest(d, t_.zeroSpace, t_.oneSpace), bitRole(count_, "space"));
+                    return;
+                }
+                if (count_ < 64) bits_ |= bit << count_;
+                ++count_;
+                state_ = State::BitPulse;
+                return;
+            }
+            case State::TrailerSpace:
+                if (!expect(e, d, t_.trailer, "trailer")) return;
+                if (repeatCode_) {
+                    repeat(e.index);
+                } else {
+                    endFrame(e);
+                }
+                return;
+        }
+    }
+
+    void startBits(bool headerless) {
+        count_ = 0;
+        bits_ = 0;
+        repeatCode_ = false;
+        headerless_ = headerless;
+        state_ = State::BitPulse;
+    }
+
+    void bitPulse(const Event& e) {
+        const bool stop = count_ == bitsPerFrame();
+        if (!expect(e, e.d, t_.pulse, stop ? "stop pulse" : bitRole(count_, "pulse"))) return;
+        state_ = stop ? State::TrailerSpace : State::BitSpace;
+    }
+
+    void repeat(size_t last) {
+        const ProtocolInfo& p = last_ ? info(last_->protocol) : *members_.front();
+        emit(Kind::Repeat, p, last_ ? last_->scancode : 0, 0, last);
+        state_ = State::Idle;
+        afterFrame_ = t_.headerlessRepeats && last_;
+    }
+
+    void endFrame(const Event& e) {
+        if (headerless_) {
+            if (bits_ != last_->payload) {
+                fail(e, e.d, t_.trailer, "trailer",
+                     "headerless repeat " + hex(bits_) + " differs from its frame " +
+                             hex(last_->payload));
+                return;
+            }
+            repeat(e.index);
+            return;
+        }
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        const ProtocolInfo* p = unpack(count_, false, bits_, &scancode, &toggle);
+        if (p == nullptr) {
+            fail(e, e.d, t_.trailer, "trailer", refusal(count_, bits_));
+            return;
+        }
+        last_ = Last{p->protocol, scancode, bits_};
+        emit(Kind::Full, *p, scancode, toggle, e.index);
+        state_ = State::Idle;
+        afterFrame_ = t_.headerlessRepeats;
+    }
+
+    struct Last {
+        Protocol protocol;
+        uint64_t scancode;
+        uint64_t payload;
+    };
+
+    State state_ = State::Idle;
+    int count_ = 0;
+    uint64_t bits_ = 0;
+    bool armed_ = false;
+    bool repeatCode_ = false;
+    bool headerless_ = false;
+    bool afterFrame_ = false;  // a frame just ended: a pulse that is no leader starts a repeat
+    std::optional<Last> last_;
+};
+
+// Manchester decoding shared by RC5 and RC6: the first half of a bit is one event; the second
+// half is what an event holds up to the nominal half-bit, the rest going on as the next half.
+class ManchesterDecoder : public Decoder {
+  public:
+    using Decoder::Decoder;
+
+  protected:
+    // The second half of a bit in the event's r; true when an earlier half left part of it
+    // (r then holds that part) for the next state, false when the event is used up or failed.
+    bool secondHalf(const Event& e, double* r, const Window& w, std::string role) {
+        const double rest = *r - w.nominal;
+        if (rest > t_.floor.lower()) {
+            *r = rest;
+            return true;
+        }
+        expect(e, *r, w, std::move(role));
+        return false;
+    }
+};
+
+class Rc5Decoder : public ManchesterDecoder {
+  public:
+    explicit Rc5Decoder(const Timing* timing) : ManchesterDecoder(timing) {
+        for (const ProtocolInfo* p : members_) gapAfter_ = std::max(gapAfter_, p->gapAfterBits);
+    }
+
+  private:
+    enum class State { Idle, BitStart, BitEnd, CheckGap };
+
+    void reset() override { state_ = State::Idle; }
+    // At most two halves a bit, the gap, the trailer.
+    size_t frameChecks() const override { return 2 * mostBits() + 2; }
+
+    void step(const Event& e) override {
+        double r = e.d;
+        if (state_ == State::Idle) {
+            if (!e.lit) return;
+            // S1's leading space half is never seen: its pulse half starts the frame.
+            begin(e);
+            count_ = 1;
+            bits_ = 1;
+            gap_ = false;
+            state_ = State::BitEnd;
+        }
+        for (;;) {
+            switch (state_) {
+                case State::Idle:
+                    return;
+                case State::BitStart:
+                    if (!e.lit && t_.trailer.accepts(r)) {
+                        pass(e, r, t_.trailer, "trailer");
+                        finish(e, r);
+                        return;
+                    }
+                    if (!t_.half.accepts(r)) {
+                        fail(e, r, e.lit ? t_.half : closest(r, t_.half, t_.trailer),
+                             bitRole(count_, "first half"));
+                        return;
+                    }
+                    pass(e, r, t_.half, bitRole(count_, "first half"));
+                    bits_ = bits_ << 1 | (e.lit ? 0 : 1);
+                    ++count_;
+                    state_ = State::BitEnd;
+                    return;
+                case State::BitEnd: {
+                    const State next = (gapAfter_ > 0 && count_ == gapAfter_) ? State::CheckGap
+                                                                              : State::BitStart;
+                    const bool more = secondHalf(e, &r, t_.half, bitRole(count_ - 1, "second half"));
+                    if (!active_) return;
+                    state_ = next;
+                    if (!more) return;
+                    break;
+                }
+                case State::CheckGap:
+                    state_ = State::BitStart;
+                    if (!e.lit && t_.gap.accepts(r)) {
+                        pass(e, r, t_.gap, "gap");
+                        gap_ = true;
+                        r -= t_.gap.nominal;
+                        if (!(r > t_.floor.lower())) return;
+                    }
+                    break;
+            }
+        }
+    }
+
+    void finish(const Event& e, double r) {
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        const ProtocolInfo* p = unpack(count_, gap_, bits_, &scancode, &toggle);
+        if (p == nullptr) {
+            fail(e, r, t_.trailer, "trailer",
+                 refusal(count_, bits_) + (gap_ ? ", with the rc5x gap" : ""));
+            return;
+        }
+        emit(Kind::Full, *p, scancode, toggle, e.index);
+        state_ = State::Idle;
+    }
+
+    State state_ = State::Idle;
+    int count_ = 0;
+    uint64_t bits_ = 0;
+    bool gap_ = false;
+    int gapAfter_ = 0;
+};
+
+class Rc6Decoder : public ManchesterDecoder {
+  public:
+    using ManchesterDecoder::ManchesterDecoder;
+
+  private:
+    enum class State { Idle, LeaderSpace, BitStart, BitEnd, Finished };
+    static constexpr int kHeaderBits = coding::kRc6TrailerBit;  // start bit, mode
+    static constexpr int kTrailerBit = coding::kRc6TrailerBit;
+    static constexpr int kMode0BodyBits = 16;
+    static constexpr int kMaxBodyBits = 128;
+
+    void reset() override { state_ = State::Idle; }
+
+    static std::string role(int bit, const char* half) {
+        std::string name;
+        if (bit == 0) {
+            name = "start bit";
+        } else if (bit < kHeaderBits) {
+            name = "mode bit " + std::to_string(bit - 1);
+        } else if (bit == kTrailerBit) {
+            name = "trailer bit";
+        } else {
+            name = "bit " + std::to_string(bit - kTrailerBit - 1);
+        }
+        return name + " " + half;
+    }
+
+    const Window& halfOf(int bit) const { return bit == kTrailerBit ? t_.longHalf : t_.half; }
+    // Leader pulse and space, at most two halves a bit, the trailer.
+    size_t frameChecks() const override { return 2 * mostBits() + 3; }
+
+    void step(const Event& e) override {
+        double r = e.d;
+        for (;;) {
+            switch (state_) {
+                case State::Idle:
+                    if (!e.lit) return;
+                    begin(e);
+                    if (expect(e, r, t_.leaderPulse, "leader pulse")) state_ = State::LeaderSpace;
+                    return;
+                case State::LeaderSpace:
+                    if (!expect(e, r, t_.leaderSpace, "leader space")) return;
+                    count_ = 0;
+                    bits_ = 0;
+                    mode6_ = false;
+                    state_ = State::BitStart;
+                    return;
+                case State::BitStart: {
+                    const bool body = count_ > kTrailerBit;
+                    if (body && mode6_ && !e.lit && t_.trailer.accepts(r)) {
+                        pass(e, r, t_.trailer, "trailer");
+                        finish(e, r);
+                        return;
+                    }
+                    const Window& w = halfOf(count_);
+                    if (!w.accepts(r)) {
+                        const Window& shown =
+                                (body && mode6_ && !e.lit) ? closest(r, w, t_.trailer) : w;
+                        fail(e, r, shown, role(count_, "first half"));
+                        return;
+                    }
+                    if (count_ - kTrailerBit > kMaxBodyBits) {
+                        fail(e, r, w, role(count_, "first half"),
+                             "more than " + std::to_string(kMaxBodyBits) + " body bits");
+                        return;
+                    }
+                    pass(e, r, w, role(count_, "first half"));
+                    bits_ = bits_ << 1 | (e.lit ? 1 : 0);
+                    ++count_;
+                    state_ = State::BitEnd;
+                    return;
+                }
+                case State::BitEnd: {
+                    const int bit = count_ - 1;
+                    const bool more = secondHalf(e, &r, halfOf(bit), role(bit, "second half"));
+                    if (!active_) return;
+                    if (bit == kTrailerBit && !checkHeader(e, r)) return;
+                    const bool done = !mode6_ && count_ - kTrailerBit - 1 == kMode0BodyBits;
+                    state_ = done ? State::Finished : State::BitStart;
+                    if (!more) return;
+                    break;
+                }
+                case State::Finished:
+                    // Mode 0 ends at the first space after its 16 body bits.
+                    if (e.lit) {
+                        fail(e, r, t_.floor, "trailer", "a pulse where the frame's end was due");
+                        return;
+                    }
+                    pass(e, r, t_.floor, "trailer");
+                    finish(e, r);
+                    return;
+            }
+        }
+    }
+
+    // Start bit 1; mode 0, or mode 6 with a zero trailer bit.
+    bool checkHeader(const Event& e, double r) {
+        const uint64_t start = bits_ >> 4 & 1;
+        const uint64_t mode = bits_ >> 1 & 7;
+        const uint64_t trailerBit = bits_ & 1;
+        if (start == 0) {
+            fail(e, r, t_.longHalf, "trailer bit", "start bit 0");
+            return false;
+        }
+        if (mode == 6 && trailerBit == 0) {
+            mode6_ = true;
+        } else if (mode != 0) {
+            fail(e, r, t_.longHalf, "trailer bit",
+                 "mode " + std::to_string(mode) + (mode == 6 ? " with trailer bit 1" : ""));
+            return false;
+        }
+        return true;
+    }
+
+    void finish(const Event& e, double r) {
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        const ProtocolInfo* p = unpack(count_, false, bits_, &scancode, &toggle);
+        if (p == nullptr) {
+            fail(e, r, t_.trailer, "trailer",
+                 std::to_string(count_ - kTrailerBit - 1) + " body bits in mode " +
+                         (mode6_ ? "6A" : "0") + ": no rc6 protocol takes them");
+            return;
+        }
+        emit(Kind::Full, *p, scancode, toggle, e.index);
+        state_ = State::Idle;
+    }
+
+    State state_ = State::Idle;
+    int count_ = 0;
+    uint64_t bits_ = 0;
+    bool mode6_ = false;
+};
+
+// Leader, then per bit a space and a short ("0") or long ("1") pulse; the bit count picks the
+// variant at the final space.
+class SonyDecoder : public Decoder {
+  public:
+    using Decoder::Decoder;
+
+  private:
+    enum class State { Idle, LeaderSpace, BitPulse, BitSpace };
+
+    void reset() override { state_ = State::Idle; }
+    // Leader pulse and space, a pulse and a space a bit (the last space is the trailer).
+    size_t frameChecks() const override { return 2 * mostBits() + 2; }
+
+    void step(const Event& e) override {
+        const double d = e.d;
+        switch (state_) {
+            case State::Idle:
+                if (!e.lit) return;
+                begin(e);
+                if (expect(e, d, t_.leaderPulse, "leader pulse")) state_ = State::LeaderSpace;
+                return;
+            case State::LeaderSpace:
+                if (!expect(e, d, t_.zeroSpace, "leader space")) return;
+                count_ = 0;
+                bits_ = 0;
+                state_ = State::BitPulse;
+                return;
+            case State::BitPulse: {
+                uint64_t bit = 1;
+                if (t_.onePulse.accepts(d)) {
+                    pass(e, d, t_.onePulse, bitRole(count_, "pulse"));
+                } else if (t_.pulse.accepts(d)) {
+                    pass(e, d, t_.pulse, bitRole(count_, "pulse"));
+                    bit = 0;
+                } else {
+                    fail(e, d, closest(d, t_.pulse, t_.onePulse), bitRole(count_, "pulse"));
+                    return;
+                }
+                if (count_ < 64) bits_ |= bit << count_;
+                ++count_;
+                state_ = State::BitSpace;
+                return;
+            }
+            case State::BitSpace: {
+                if (t_.trailer.accepts(d)) {
+                    pass(e, d, t_.trailer, "trailer");
+                    uint64_t scancode = 0;
+                    unsigned toggle = 0;
+                    const ProtocolInfo* p = unpack(count_, false, bits_, &scancode, &toggle);
+                    if (p == nullptr) {
+                        fail(e, d, t_.trailer, "trailer", refusal(count_, bits_));
+                        return;
+                    }
+                    emit(Kind::Full, *p, scancode, toggle, e.index);
+                    state_ = State::Idle;
+                    return;
+                }
+                const Window& shown = closest(d, t_.zeroSpace, t_.trailer);
+                if (!t_.zeroSpace.accepts(d)) {
+                    fail(e, d, shown, bitRole(count_ - 1, "space"));
+                    return;
+                }
+                pass(e, d, t_.zeroSpace, bitRole(count_ - 1, "space"));
+                state_ = State::BitPulse;
+                return;
+            }
+        }
+    }
+
+    State state_ = State::Idle;
+    int count_ = 0;
+    uint64_t bits_ = 0;
+};
+
+// Sharp: 15-bit halves of pulse + space periods, each closed by a stop pulse; a first half, a
+// 30-50 ms gap, then the second half (the first with all but the address inverted). A half that
+// comes alone is still reported, as such.
+class SharpDecoder : public Decoder {
+  public:
+    using Decoder::Decoder;
+
+  private:
+    enum class State { Pulse, Space, AfterHalf };
+    static constexpr int kHalfBits = coding::kSharpHalfBits;
+    static constexpr uint64_t kSecondHalfFlip = coding::kSharpSecondHalfFlip;
+    static constexpr int kCheckBit = coding::kSharpCheckBit;
+
+    void reset() override {
+        state_ = State::Pulse;
+        count_ = 0;
+        bits_ = 0;
+        pending_.reset();
+    }
+
+    // Per half: a pulse and a period a bit, the stop pulse, the gap or trailer.
+    size_t frameChecks() const override { return 2 * (2 * kHalfBits + 2); }
+
+    std::string role(const std::string& what) const {
+        return std::string(pending_ ? "half 2 " : "half 1 ") + what;
+    }
+
+    void step(const Event& e) override {
+        const double d = e.d;
+        switch (state_) {
+            case State::Pulse: {
+                if (!e.lit) return;
+                if (!active_) begin(e);
+                const bool stop = count_ == kHalfBits;
+                if (!expect(e, d, t_.pulse, role(stop ? "stop pulse" : bitRole(count_, "pulse"))))
+                    return;
+                pulse_ = d;
+                state_ = stop ? State::AfterHalf : State::Space;
+                return;
+            }
+            case State::Space: {
+                const double period = pulse_ + d;
+                uint64_t bit = 1;
+                const std::string name = role(bitRole(count_, "period"));
+                if (t_.onePeriod.accepts(period)) {
+                    pass(e, period, t_.onePeriod, name);
+                } else if (t_.zeroPeriod.accepts(period)) {
+                    pass(e, period, t_.zeroPeriod, name);
+                    bit = 0;
+                } else {
+                    fail(e, period, closest(period, t_.zeroPeriod, t_.onePeriod), name);
+                    return;
+                }
+                bits_ |= bit << count_;
+                ++count_;
+                state_ = State::Pulse;
+                return;
+            }
+            case State::AfterHalf:
+                afterHalf(e);
+                return;
+        }
+    }
+
+    void afterHalf(const Event& e) {
+        const double d = e.d;
+        if (pending_) {
+            if (((pending_->bits ^ bits_) & 0x7FFF) == kSecondHalfFlip) {
+                if (!expect(e, d, t_.trailer, role("trailer"))) return;
+                const ProtocolInfo& p = *members_.front();
+                uint64_t scancode = 0;
+                unsigned toggle = 0;
+                p.unpack(pending_->bits, &scancode, &toggle);
+                pending_.reset();
+                emit(Kind::Full, p, scancode, toggle, e.index);
+                reset();
+                return;
+            }
+            // Not this half's partner: the first half stands alone, this one is read afresh.
+            std::vector<Check> mine(checks_.begin() + pending_->checks, checks_.end());
+            checks_.resize(pending_->checks);
+            emitPendingAlone();
+            checks_ = std::move(mine);
+            first_ = checks_.front().index;
+            active_ = true;
+        }
+        const bool firstShape = (bits_ >> kCheckBit & 1) == 0;
+        if (firstShape && t_.halfGap.accepts(d)) {
+            pass(e, d, t_.halfGap, role("gap"));
+            pending_ = Pending{bits_, checks_.size(), e.index};
+            count_ = 0;
+            bits_ = 0;
+            state_ = State::Pulse;
+            return;
+        }
+        if (!expect(e, d, t_.trailer, role("trailer"))) return;
+        emitAlone(bits_, firstShape, e.index);
+        reset();
+    }
+
+    void emitAlone(uint64_t half, bool firstShape, size_t last) {
+        const ProtocolInfo& p = *members_.front();
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        p.unpack(firstShape ? half : half ^ kSecondHalfFlip, &scancode, &toggle);
+        emit(firstShape ? Kind::FirstHalf : Kind::SecondHalf, p, scancode, toggle, last);
+    }
+
+    void emitPendingAlone() {
+        const Pending pending = *pending_;
+        pending_.reset();
+        emitAlone(pending.bits, true, pending.last);
+    }
+
+    void fail(const Event& e, double measured, const Window& w, std::string role,
+              std::string reason = {}) override {
+        if (pending_) {
+            // The first half was whole: it is reported alone, the failure still counts all.
+            const std::vector<Check> all = checks_;
+            checks_.resize(pending_->checks);
+            emitPendingAlone();
+            checks_ = all;
+        }
+        Decoder::fail(e, measured, w, std::move(role), std::move(reason));
+    }
+
+    struct Pending {
+        uint64_t bits;
+        size_t checks;  // how many of checks_ are the first half's
+        size_t last;
+    };
+
+    State state_ = State::Pulse;
+    int count_ = 0;
+    uint64_t bits_ = 0;
+    double pulse_ = 0;
+    std::optional<Pending> pending_;
+};
+
+std::unique_ptr<Decoder> makeDecoder(const Timing* timing) {
+    switch (timing->coding) {
+        case Coding::PulseDistance:
+            return std::make_unique<PulseDistanceDecoder>(timing);
+        case Coding::Rc5:
+            return std::make_unique<Rc5Decoder>(timing);
+        case Coding::Rc6:
+            return std::make_unique<Rc6Decoder>(timing);
+        case Coding::Sony:
+            return std::make_unique<SonyDecoder>(timing);
+        case Coding::Sharp:
+            return std::make_unique<SharpDecoder>(timing);
+    }
+    return nullptr;
+}
+
+Part partOf(Kind kind) {
+    switch (kind) {
+        case Kind::Full:
+            return Part::Whole;
+        case Kind::Repeat:
+            return Part::RepeatOnly;
+        case Kind::FirstHalf:
+            return Part::FirstHalfOnly;
+        case Kind::SecondHalf:
+            return Part::SecondHalfOnly;
+    }
+    return Part::Whole;
+}
+
+// Whether frame f carries on match m of the key before it: a repeat from the same decoder, or
+// the same frame again where a frame with a leader is not a new press.
+bool continues(const Frame& f, const Match& m) {
+    if (info(m.protocol).timing != f.timing) return false;
+    if (f.kind == Kind::Repeat) return m.part == Part::Whole || m.part == Part::RepeatOnly;
+    if (m.part != Part::Whole) return false;
+    return f.kind == Kind::Full && !f.timing->headerlessRepeats && f.protocol == m.protocol &&
+           f.scancode == m.scancode && f.toggle == m.toggle;
+}
+
+std::vector<Key> assemble(std::vector<Frame> frames, const std::vector<const Timing*>& order) {
+    auto rank = [&](const Timing* t) {
+        return std::find(order.begin(), order.end(), t) - order.begin();
+    };
+    std::stable_sort(frames.begin(), frames.end(), [&](const Frame& a, const Frame& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return rank(a.timing) < rank(b.timing);
+    });
+    std::vector<Key> keys;
+    size_t i = 0;
+    while (i < frames.size()) {
+        // A slot: frames whose spans overlap read the same stretch of signal.
+        size_t j = i + 1;
+        size_t end = frames[i].last;
+        while (j < frames.size() && frames[j].first <= end) {
+            end = std::max(end, frames[j].last);
+            ++j;
+        }
+        const size_t next = j;
+        // A lone Sharp half is weak evidence (a run of RC6 zeros looks like one): it is only
+        // reported where no whole frame or repeat reads that stretch.
+        const auto partial = [](const Frame& f) {
+            return f.kind == Kind::FirstHalf || f.kind == Kind::SecondHalf;
+        };
+        if (std::any_of(frames.begin() + i, frames.begin() + j,
+                        [&](const Frame& f) { return !partial(f); })) {
+            const auto kept = std::stable_partition(frames.begin() + i, frames.begin() + j,
+                                                    [&](const Frame& f) { return !partial(f); });
+            j = kept - frames.begin();
+        }
+        std::vector<Match*> targets;
+        if (!keys.empty()) {
+            for (size_t k = i; k < j; ++k) {
+                Match* target = nullptr;
+                for (Match& m : keys.back().matches) {
+                    if (continues(frames[k], m)) target = &m;
+                }
+                if (target == nullptr) break;
+                targets.push_back(target);
+            }
+        }
+        if (!keys.empty() && targets.size() == j - i) {
+            for (size_t k = i; k < j; ++k) {
+                Match& m = *targets[k - i];
+                ++m.repeats;
+                m.last = std::max(m.last, frames[k].last);
+                m.checks.insert(m.checks.end(), frames[k].checks.begin(), frames[k].checks.end());
+            }
+        } else {
+            Key key;
+            for (size_t k = i; k < j; ++k) {
+                Frame& f = frames[k];
+                Match m;
+                m.protocol = f.protocol;
+                m.part = partOf(f.kind);
+                m.scancode = m.part == Part::RepeatOnly ? 0 : f.scancode;
+                m.toggle = f.toggle;
+                m.kernel = m.part == Part::Whole && info(f.protocol).rcCore;
+                m.first = f.first;
+                m.last = f.last;
+                m.checks = std::move(f.checks);
+                key.matches.push_back(std::move(m));
+            }
+            std::stable_sort(key.matches.begin(), key.matches.end(),
+                             [](const Match& a, const Match& b) {
+                                 if (a.kernel != b.kernel) return a.kernel;
+                                 if (a.last != b.last) return a.last < b.last;
+                                 if (a.first != b.first) return a.first < b.first;
+                                 return a.protocol < b.protocol;
+                             });
+            keys.push_back(std::move(key));
+        }
+        i = next;
+    }
+    return keys;
+}
+
+}  // namespace
+
+const Check* Match::weakest() const {
+    const Check* w = nullptr;
+    for (const Check& c : checks) {
+        if (w == nullptr || c.slack() < w->slack()) w = &c;
+    }
+    return w;
+}
+
+std::string describe(const Check& check) {
+    const Window& w = check.window;
+    std::string s = check.role + " (#" + std::to_string(check.index) + ") " +
+                    number(check.measured) + " us, window ";
+    if (w.atLeast) {
+        s += "at least " + number(w.nominal) + " (> " + number(w.lower()) + ")";
+    } else {
+        s += number(w.nominal) + " +/- " + number(w.halfWidth) + " (" + number(w.lower()) + " .. " +
+             number(w.upper()) + ")";
+    }
+    char tail[64];
+    std::snprintf(tail, sizeof tail, ": slack %s us (%.1f %%)", number(check.slack()).c_str(),
+                  check.percent());
+    return s + tail;
+}
+
+Decoding decode(const std::vector<double>& durations) {
+    std::vector<const Timing*> order;
+    for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
+        if (std::find(order.begin(), order.end(), p->timing) == order.end()) {
+            order.push_back(p->timing);
+        }
+    }
+    std::vector<std::unique_ptr<Decoder>> decoders;
+    for (const Timing* t : order) decoders.push_back(makeDecoder(t));
+
+    const size_t n = durations.size();
+    std::vector<double> starts(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i) starts[i + 1] = starts[i] + durations[i];
+    for (auto& d : decoders) d->setStarts(&starts);
+    for (size_t i = 0; i < n; ++i) {
+        const bool lit = i % 2 == 0;
+        const Event e{i, lit, (!lit && i + 1 == n) ? kForever : durations[i]};
+        for (auto& d : decoders) d->feed(e);
+    }
+    if (n % 2 == 1) {
+        for (auto& d : decoders) d->feed({n, false, kForever});
+    }
+
+    std::vector<Frame> frames;
+    for (auto& d : decoders) {
+        for (Frame& f : d->frames) frames.push_back(std::move(f));
+    }
+    Decoding result;
+    result.keys = assemble(std::move(frames), order);
+    if (result.keys.empty()) {
+        const Decoder::Attempt* best = nullptr;
+        for (auto& d : decoders) {
+            if (d->best && (best == nullptr || Decoder::further(*d->best, *best))) {
+                best = &*d->best;
+            }
+        }
+        if (best) result.failure = best->failure;
+    }
+    return result;
+}
+
+}  // namespace zk::irproto

@@ -1,0 +1,104 @@
+/*
+ * Copyright (C) 2026 The Zelka consumer IR HAL authors
+ *
+ * Licensed under the Apache License, Version 2.0 (the "License");
+ * you may not use this file except in compliance with the License.
+ * You may obtain a copy of the License at
+ *
+ *      http://www.apache.org/licenses/LICENSE-2.0
+ *
+ * Unless required by applicable law or agreed to in writing, software
+ * distributed under the License is distributed on an "AS IS" BASIS,
+ * WITHOUT WARRANTIES OR CONDITIONS OF ANY KIND, either express or implied.
+ * See the License for the specific language governing permissions and
+ * limitations under the License.
+ */
+
+// What a TV's receiver makes of a signal: every protocol decoder runs over the lit/dark
+// durations as rc-core's decoders run over a receiver's events (same state machines, same
+// exclusive windows, floor checks, Manchester half-bit splitting, "at least" trailers), and each
+// check it makes is kept, so the report can say how close every element came to its window's
+// edge.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "IrProtocol.h"
+
+namespace zk::irproto {
+
+// One window check a decoder made on one element.
+struct Check {
+    // The input element. An index equal to the input's size is the dark that follows its last
+    // (lit) element; the dark after the last element never ends.
+    size_t index = 0;
+    std::string role;  // "leader pulse", "bit 7 space", "trailer", ...
+    // What was measured: the element, or what was left of it after earlier half-bits were split
+    // off (Manchester), or pulse + space (Sharp's bit periods). +infinity for the final dark.
+    double measured = 0;
+    Window window;
+
+    double slack() const { return window.slack(measured); }
+    // slack as a share of the window's half-width: 100 dead on nominal, 0 on the edge.
+    double percent() const { return 100.0 * slack() / window.halfWidth; }
+};
+
+enum class Part : uint8_t {
+    Whole,           // a complete frame
+    FirstHalfOnly,   // Sharp: a first half without its second
+    SecondHalfOnly,  // Sharp: a second half without a first (its command inverted back)
+    RepeatOnly,      // a repeat code or headerless repeat with no frame before it to repeat
+};
+
+// One protocol's reading of a stretch of the signal: a frame and the repeats that followed it.
+struct Match {
+    Protocol protocol = Protocol::Nec;
+    uint64_t scancode = 0;  // RepeatOnly: 0
+    unsigned toggle = 0;    // only where the protocol has one
+    unsigned repeats = 0;   // repeat codes, headerless repeats or identical frames after the first
+    Part part = Part::Whole;
+    bool kernel = false;         // rc-core would report it (an rc-core protocol, a whole frame)
+    size_t first = 0, last = 0;  // the input elements it spans
+    std::vector<Check> checks;   // in the order made, repeats included
+
+    // The check with the smallest slack (the frame's margin); nullptr when there is none.
+    const Check* weakest() const;
+};
+
+// One key press as the receiver sees it: matches[0] is what rc-core reports first, the others
+// read the same stretch of signal too (a samsung32 frame is necx or nec32 to rc-core; with every
+// decoder on, a sony15 frame also passes for rc5_sz). Order: rc-core's protocols before the rest;
+// then the frame that ended first (rc-core reports a key on the event that ends its frame); then
+// the one that began first (read more of the signal); then the order of the protocol table.
+struct Key {
+    std::vector<Match> matches;
+};
+
+// Why nothing matched: the decoder that got furthest into the signal in one frame (the longest
+// time from the frame's first element to the one that broke it; on a tie, the larger share of its
+// frame read) and the check that broke it. For a frame whose every element fits but whose
+// content does not (a bit count, a check byte), the check is the one at which that was decided.
+struct Failure {
+    std::string decoder;    // "nec", "rc5", "rc6", "sony", "jvc", "sanyo", "sharp", ...
+    size_t frameStart = 0;  // the element its frame began with
+    size_t checksPassed = 0;
+    Check check;
+    std::string reason;  // in words, window included
+};
+
+struct Decoding {
+    std::vector<Key> keys;  // in signal order; a toggle flip or another key starts a new one
+    std::optional<Failure> failure;  // set when keys is empty and some decoder started a frame
+};
+
+// durations: lit, dark, lit, ... in microseconds, starting lit.
+Decoding decode(const std::vector<double>& durations);
+
+// "bit 7 space 2365 us: outside 1689 +/- 281 (1408 .. 1970)"-style description of a check.
+std::string describe(const Check& check);
+
+}  // namespace zk::irproto

@@ -1,0 +1,248 @@
+/*
+ * Copyright (C) 2026 The Zelka consumer IR HAL authors
+ *
+ * Licensed under the Apache License, Version 2.0 (the "License");
+ * you may not use this file except in compliance with the License.
+ * You may obtain a copy of the License at
+ *
+ *      http://www.apache.org/licenses/LICENSE-2.0
+ *
+ * Unless required by applicable law or agreed to in writing, software
+ * distributed under the License is distributed on an "AS IS" BASIS,
+ * WITHOUT WARRANTIES OR CONDITIONS OF ANY KIND, either express or implied.
+ * See the License for the specific language governing permissions and
+ * limitations under the License.
+ */
+
+#include "IrEncode.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "Codings.h"
+
+namespace zk::irproto {
+
+namespace {
+
+// Durations mark first; equal neighbours (two marks, two spaces) merge into one.
+class Pattern {
+  public:
+    void mark(double us) { add(true, us); }
+    void space(double us) {
+        if (!d_.empty()) add(false, us);
+    }
+    double total() const {
+        double t = 0;
+        for (double v : d_) t += v;
+        return t;
+    }
+    void append(const Pattern& other) {
+        for (size_t i = 0; i < other.d_.size(); ++i) add(i % 2 == 0, other.d_[i]);
+    }
+    const std::vector<double>& durations() const { return d_; }
+
+  private:
+    void add(bool lit, double us) {
+        const bool lastLit = d_.size() % 2 == 1;
+        if (!d_.empty() && lastLit == lit) {
+            d_.back() += us;
+        } else {
+            d_.push_back(us);
+        }
+    }
+    std::vector<double> d_;
+};
+
+// One frame and the dark it needs after it: at least minEnd before another frame, lastEnd when
+// it ends the transmission.
+struct Frame {
+    Pattern pattern;
+    double minEnd = 0;
+    double lastEnd = 0;
+};
+
+void manchesterBit(Pattern* p, bool pulseFirst, const Window& half) {
+    if (pulseFirst) {
+        p->mark(half.nominal);
+        p->space(half.nominal);
+    } else {
+        p->space(half.nominal);
+        p->mark(half.nominal);
+    }
+}
+
+Frame pulseDistanceFrame(const ProtocolInfo& p, uint64_t payload, bool withLeader) {
+    const Timing& t = *p.timing;
+    Frame f;
+    if (withLeader) {
+        f.pattern.mark(t.leaderPulse.nominal);
+        f.pattern.space(t.leaderSpace.nominal);
+    }
+    for (int i = 0; i < p.bits; ++i) {
+        f.pattern.mark(t.pulse.nominal);
+        f.pattern.space((payload >> i & 1) ? t.oneSpace.nominal : t.zeroSpace.nominal);
+    }
+    f.pattern.mark(t.pulse.nominal);
+    return f;
+}
+
+Frame frame(const ProtocolInfo& p, uint64_t payload) {
+    const Timing& t = *p.timing;
+    Frame f;
+    switch (t.coding) {
+        case Coding::PulseDistance:
+            f = pulseDistanceFrame(p, payload, true);
+            break;
+        case Coding::Rc5:
+            for (int i = p.bits - 1; i >= 0; --i) {
+                const bool one = payload >> i & 1;
+                if (i == p.bits - 1) {
+                    f.pattern.mark(t.half.nominal);  // S1 without its leading space half
+                } else {
+                    manchesterBit(&f.pattern, !one, t.half);
+                }
+                if (p.gapAfterBits > 0 && p.bits - i == p.gapAfterBits) {
+                    f.pattern.space(t.gap.nominal);
+                }
+            }
+            break;
+        case Coding::Rc6:
+            f.pattern.mark(t.leaderPulse.nominal);
+            f.pattern.space(t.leaderSpace.nominal);
+            for (int i = p.bits - 1; i >= 0; --i) {
+                const bool trailerBit = p.bits - 1 - i == coding::kRc6TrailerBit;
+                manchesterBit(&f.pattern, payload >> i & 1, trailerBit ? t.longHalf : t.half);
+            }
+            break;
+        case Coding::Sony:
+            f.pattern.mark(t.leaderPulse.nominal);
+            for (int i = 0; i < p.bits; ++i) {
+                f.pattern.space(t.zeroSpace.nominal);
+                f.pattern.mark((payload >> i & 1) ? t.onePulse.nominal : t.pulse.nominal);
+            }
+            break;
+        case Coding::Sharp: {
+            const uint64_t halves[] = {payload, payload ^ coding::kSharpSecondHalfFlip};
+            for (uint64_t half : halves) {
+                if (half != payload) f.pattern.space(t.halfGap.nominal);
+                for (int i = 0; i < coding::kSharpHalfBits; ++i) {
+                    const double period =
+                            (half >> i & 1) ? t.onePeriod.nominal : t.zeroPeriod.nominal;
+                    f.pattern.mark(t.pulse.nominal);
+                    f.pattern.space(period - t.pulse.nominal);
+                }
+                f.pattern.mark(t.pulse.nominal);
+            }
+            break;
+        }
+    }
+    f.minEnd = t.trailer.nominal;
+    f.lastEnd = t.trailingSpace;
+    return f;
+}
+
+// What follows the first frame while the key is held.
+Frame repeatFrame(const ProtocolInfo& p, uint64_t payload) {
+    const Timing& t = *p.timing;
+    if (t.coding == Coding::PulseDistance) {
+        Frame f;
+        f.minEnd = t.trailer.nominal;
+        f.lastEnd = t.trailingSpace;
+        if (t.repeatSpace.present()) {
+            f.pattern.mark(t.leaderPulse.nominal);
+            f.pattern.space(t.repeatSpace.nominal);
+            f.pattern.mark(t.pulse.nominal);
+            return f;
+        }
+        if (t.headerlessRepeats) {
+            Frame h = pulseDistanceFrame(p, payload, false);
+            h.minEnd = f.minEnd;
+            h.lastEnd = f.lastEnd;
+            return h;
+        }
+        if (t.longFirstSpace.present()) {
+            f.pattern.mark(t.leaderPulse.nominal);
+            f.pattern.space(t.leaderSpace.nominal);
+            f.pattern.mark(t.pulse.nominal);
+            f.minEnd = f.lastEnd = t.longFirstSpace.nominal;
+            return f;
+        }
+    }
+    return frame(p, payload);
+}
+
+std::string hex(uint64_t v) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+// The protocol rc-core reads from this protocol's frame with this payload.
+const ProtocolInfo* readBack(const ProtocolInfo& p, uint64_t payload, uint64_t* scancode) {
+    for (const ProtocolInfo* q = protocolsBegin(); q != protocolsEnd(); ++q) {
+        unsigned toggle = 0;
+        if (q->timing == p.timing && q->bits == p.bits && q->gapAfterBits == p.gapAfterBits &&
+            q->unpack(payload, scancode, &toggle)) {
+            return q;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Result<std::vector<int32_t>> encode(Protocol protocol, uint64_t scancode,
+                                    std::optional<unsigned> toggle, unsigned repeats) {
+    using R = Result<std::vector<int32_t>>;
+    const ProtocolInfo& p = info(protocol);
+    const std::string code = formatCode(protocol, scancode);
+    const uint64_t allowed = p.scancodeMask | p.toggleBit;
+    if ((scancode & ~allowed) != 0) {
+        return R::fail(code + ": bits outside " + p.name + "'s mask " + hex(allowed) + ": " +
+                       hex(scancode & ~allowed));
+    }
+    if (toggle && !p.hasToggle) return R::fail(std::string(p.name) + " has no toggle");
+    if (toggle && *toggle > 1) {
+        return R::fail("toggle " + std::to_string(*toggle) + ": expected 0 or 1");
+    }
+    if (toggle && (scancode & p.toggleBit) != 0) {
+        return R::fail(code + " sets the toggle bit " + hex(p.toggleBit) +
+                       " itself: give the toggle once");
+    }
+    if (repeats > kMaxRepeats) {
+        return R::fail(std::to_string(repeats) + " repeats: at most " + std::to_string(kMaxRepeats));
+    }
+
+    const uint64_t payload = p.pack(scancode, toggle.value_or(0));
+    uint64_t readScancode = 0;
+    const ProtocolInfo* read = readBack(p, payload, &readScancode);
+    if (read != &p) {
+        return R::fail(code + " is not a " + p.name + " frame: rc-core reads it as " +
+                       (read ? formatCode(read->protocol, readScancode) : "nothing"));
+    }
+
+    Pattern out;
+    Frame current = frame(p, payload);
+    for (unsigned i = 0;; ++i) {
+        const double length = current.pattern.total();
+        out.append(current.pattern);
+        if (i == repeats) {
+            out.space(current.lastEnd);
+            break;
+        }
+        const double period = i == 0 ? p.periodUs : p.repeatPeriodUs;
+        out.space(std::max(period - length, current.minEnd));
+        current = repeatFrame(p, payload);
+    }
+
+    // Whole microseconds well below 2^31 (the longest element is a gap of a few hundred ms).
+    std::vector<int32_t> durations;
+    for (double d : out.durations()) {
+        durations.push_back(d < 2147483647.0 ? static_cast<int32_t>(d) : INT32_MAX);
+    }
+    return R::ok(std::move(durations));
+}
+
+}  // namespace zk::irproto

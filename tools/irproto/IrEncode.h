@@ -1,0 +1,49 @@
+/*
+ * Copyright (C) 2026 The Zelka consumer IR HAL authors
+ *
+ * Licensed under the Apache License, Version 2.0 (the "License");
+ * you may not use this file except in compliance with the License.
+ * You may obtain a copy of the License at
+ *
+ *      http://www.apache.org/licenses/LICENSE-2.0
+ *
+ * Unless required by applicable law or agreed to in writing, software
+ * distributed under the License is distributed on an "AS IS" BASIS,
+ * WITHOUT WARRANTIES OR CONDITIONS OF ANY KIND, either express or implied.
+ * See the License for the specific language governing permissions and
+ * limitations under the License.
+ */
+
+// Scancodes to durations: the frames rc-core's encoders send (their timings), repeated the way
+// each protocol repeats while a key is held.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "IrProtocol.h"
+
+namespace zk::irproto {
+
+constexpr unsigned kMaxRepeats = 1000;
+
+// Alternating mark / space durations in us, mark first, for one key press: the frame, then
+// `repeats` repeats of it: NEC's repeat code (nec, necx, nec32), JVC's headerless repeat,
+// Sanyo's repeat frame (leader, one pulse, long space), the whole frame again (same toggle) for
+// the others. Frames start one frame period apart (JVC: its first period, then its repeat
+// period), but a frame is never followed by less dark than its decoder's trailer asks for.
+// The pattern ends with the last frame's trailing space as rc-core's encoder sends it (RC5: 10
+// units after the last half-bit, RC6: 6 units, Sharp: 40 ms, Kaseikyo: 173 units, ...).
+//
+// toggle (0 or 1) only for protocols with one; unset sends 0 (rc6_mce: scancode bit 15 as given,
+// which may not be combined with an explicit toggle). Refused: bits outside the mask, a toggle
+// where there is none or above 1, more than kMaxRepeats repeats, and a scancode whose frame
+// rc-core would read as another protocol (necx with complementary address bytes is nec, nec32
+// with a command check byte is necx or nec, rc6_6a_32 with an MCE customer code is rc6_mce,
+// rc6_mce without one is rc6_6a_32).
+Result<std::vector<int32_t>> encode(Protocol protocol, uint64_t scancode,
+                                    std::optional<unsigned> toggle = std::nullopt,
+                                    unsigned repeats = 0);
+
+}  // namespace zk::irproto

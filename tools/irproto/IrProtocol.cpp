@@ -1,0 +1,496 @@
+/*
+ * Copyright (C) 2026 The Zelka consumer IR HAL authors
+ *
+ * Licensed under the Apache License, Version 2.0 (the "License");
+ * you may not use this file except in compliance with the License.
+ * You may obtain a copy of the License at
+ *
+ *      http://www.apache.org/licenses/LICENSE-2.0
+ *
+ * Unless required by applicable law or agreed to in writing, software
+ * distributed under the License is distributed on an "AS IS" BASIS,
+ * WITHOUT WARRANTIES OR CONDITIONS OF ANY KIND, either express or implied.
+ * See the License for the specific language governing permissions and
+ * limitations under the License.
+ */
+
+#include "IrProtocol.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "Codings.h"
+
+namespace zk::irproto {
+
+double Window::upper() const {
+    return atLeast ? std::numeric_limits<double>::infinity() : nominal + halfWidth;
+}
+
+double Window::slack(double d) const {
+    if (std::isnan(d)) return -std::numeric_limits<double>::infinity();
+    if (atLeast) return std::min(halfWidth, d - lower());
+    return halfWidth - std::fabs(d - nominal);
+}
+
+namespace {
+
+// Kernel units in whole microseconds; margins are halved with integer division as rc-core does.
+constexpr int kNec = 563;
+constexpr int kRc5 = 889;
+constexpr int kRc6 = 444;
+constexpr int kSony = 600;
+constexpr int kJvc = 525;
+constexpr int kSamsung = 560;
+constexpr int kKaseikyo = 432;
+constexpr int kSharpPulse = 320;
+
+constexpr Window within(double nominal, double halfWidth) {
+    return {nominal, halfWidth, false};
+}
+constexpr Window atLeast(double nominal, double halfWidth) {
+    return {nominal, halfWidth, true};
+}
+
+Timing pulseDistance(const char* decoder, Window leaderPulse, Window leaderSpace, int unit,
+                     int oneSpace, Window trailer, double trailingSpace) {
+    Timing t{};
+    t.coding = Coding::PulseDistance;
+    t.decoder = decoder;
+    t.leaderPulse = leaderPulse;
+    t.leaderSpace = leaderSpace;
+    t.pulse = within(unit, unit / 2);
+    t.zeroSpace = within(unit, unit / 2);
+    t.oneSpace = within(oneSpace, unit / 2);
+    t.trailer = trailer;
+    t.trailingSpace = trailingSpace;
+    return t;
+}
+
+const Timing kNecTiming = [] {
+    Timing t = pulseDistance("nec", within(16 * kNec, 2 * kNec), within(8 * kNec, kNec), kNec,
+                             3 * kNec, atLeast(10 * kNec, kNec / 2), 10 * kNec);
+    t.altLeaderPulse = within(8 * kNec, kNec / 2);
+    t.repeatSpace = within(4 * kNec, kNec / 2);
+    t.shortRepeatLeader = t.altLeaderPulse;
+    return t;
+}();
+
+// Samsung's frames are NEC's with a 4.5 ms leader; its windows are built as NEC's: half a unit on
+// the bits, the trailer and the (8-unit) leader pulse, a unit on the leader space.
+const Timing kSamsungTiming = [] {
+    Timing t = pulseDistance("samsung32", within(4500, kSamsung / 2), within(4500, kSamsung),
+                             kSamsung, 1690, atLeast(10 * kSamsung, kSamsung / 2), 10 * kSamsung);
+    t.shortRepeatLeader = t.leaderPulse;
+    return t;
+}();
+
+const Timing kJvcTiming = [] {
+    Timing t = pulseDistance("jvc", within(16 * kJvc, kJvc / 2), within(8 * kJvc, kJvc / 2), kJvc,
+                             3 * kJvc, atLeast(35 * kJvc, kJvc / 2), 35 * kJvc);
+    t.floor = atLeast(kJvc, kJvc / 2);
+    t.headerlessRepeats = true;
+    return t;
+}();
+
+const Timing kSanyoTiming = [] {
+    Timing t = pulseDistance("sanyo", within(16 * kNec, kNec / 2), within(8 * kNec, kNec / 2), kNec,
+                             3 * kNec, atLeast(10 * kNec, kNec / 2), 10 * kNec);
+    t.longFirstSpace = atLeast(150 * kNec, kNec / 2);
+    return t;
+}();
+
+// Kaseikyo: every window half a unit wide, as NEC's bits; the encoder ends with 173 units.
+const Timing kKaseikyoTiming = pulseDistance(
+        "kaseikyo", within(8 * kKaseikyo, kKaseikyo / 2), within(4 * kKaseikyo, kKaseikyo / 2),
+        kKaseikyo, 3 * kKaseikyo, atLeast(10 * kKaseikyo, kKaseikyo / 2), 173 * kKaseikyo);
+
+const Timing kRc5Timing = [] {
+    Timing t{};
+    t.coding = Coding::Rc5;
+    t.decoder = "rc5";
+    t.floor = atLeast(kRc5, kRc5 / 2);
+    t.half = within(kRc5, kRc5 / 2);
+    t.gap = atLeast(4 * kRc5, kRc5 / 2);
+    t.trailer = atLeast(6 * kRc5, kRc5 / 2);
+    t.trailingSpace = 10 * kRc5;
+    return t;
+}();
+
+const Timing kRc6Timing = [] {
+    Timing t{};
+    t.coding = Coding::Rc6;
+    t.decoder = "rc6";
+    t.floor = atLeast(kRc6, kRc6 / 2);
+    t.leaderPulse = within(6 * kRc6, kRc6);
+    t.leaderSpace = within(2 * kRc6, kRc6 / 2);
+    t.half = within(kRc6, kRc6 / 2);
+    t.longHalf = within(2 * kRc6, kRc6 / 2);
+    t.trailer = atLeast(6 * kRc6, kRc6 / 2);  // mode 6A; mode 0 ends at the next space
+    t.trailingSpace = 6 * kRc6;
+    return t;
+}();
+
+const Timing kSonyTiming = [] {
+    Timing t{};
+    t.coding = Coding::Sony;
+    t.decoder = "sony";
+    t.floor = atLeast(kSony, kSony / 2);
+    t.leaderPulse = within(4 * kSony, kSony / 2);
+    t.pulse = within(kSony, kSony / 2);
+    t.onePulse = within(2 * kSony, kSony / 2);
+    t.zeroSpace = within(kSony, kSony / 2);
+    t.trailer = atLeast(11 * kSony, kSony / 2);
+    t.trailingSpace = 11 * kSony;
+    return t;
+}();
+
+const Timing kSharpTiming = [] {
+    Timing t{};
+    t.coding = Coding::Sharp;
+    t.decoder = "sharp";
+    t.pulse = within(kSharpPulse, kSharpPulse / 2);
+    t.zeroPeriod = within(1000, 640);
+    t.onePeriod = within(2000, 640);
+    t.halfGap = within(40000, 10000);
+    t.trailer = atLeast(5000, kSharpPulse / 2);
+    t.trailingSpace = 40000;
+    return t;
+}();
+
+constexpr uint64_t byteAt(uint64_t v, int i) {
+    return (v >> (8 * i)) & 0xFF;
+}
+constexpr uint64_t bytes4(uint64_t b0, uint64_t b1, uint64_t b2, uint64_t b3) {
+    return (b0 & 0xFF) | (b1 & 0xFF) << 8 | (b2 & 0xFF) << 16 | (b3 & 0xFF) << 24;
+}
+constexpr bool complement(uint64_t a, uint64_t b) {
+    return ((a ^ b) & 0xFF) == 0xFF;
+}
+
+// NEC family: bytes b0..b3 in the order sent; rc-core picks the variant from the check bytes.
+uint64_t packNec(uint64_t sc, unsigned) {
+    return bytes4(sc >> 8, ~(sc >> 8), sc, ~sc);
+}
+bool unpackNec(uint64_t p, uint64_t* sc, unsigned*) {
+    if (!complement(byteAt(p, 2), byteAt(p, 3)) || !complement(byteAt(p, 0), byteAt(p, 1)))
+        return false;
+    *sc = byteAt(p, 0) << 8 | byteAt(p, 2);
+    return true;
+}
+uint64_t packNecx(uint64_t sc, unsigned) {
+    return bytes4(sc >> 16, sc >> 8, sc, ~sc);
+}
+bool unpackNecx(uint64_t p, uint64_t* sc, unsigned*) {
+    if (!complement(byteAt(p, 2), byteAt(p, 3)) || complement(byteAt(p, 0), byteAt(p, 1)))
+        return false;
+    *sc = byteAt(p, 0) << 16 | byteAt(p, 1) << 8 | byteAt(p, 2);
+    return true;
+}
+uint64_t packNec32(uint64_t sc, unsigned) {
+    return bytes4(sc >> 16, sc >> 24, sc, sc >> 8);
+}
+bool unpackNec32(uint64_t p, uint64_t* sc, unsigned*) {
+    if (complement(byteAt(p, 2), byteAt(p, 3))) return false;
+    *sc = byteAt(p, 1) << 24 | byteAt(p, 0) << 16 | byteAt(p, 3) << 8 | byteAt(p, 2);
+    return true;
+}
+
+// Samsung32: address (byte0 low, byte1 high) << 8 | command; the fourth byte is ~command.
+uint64_t packSamsung(uint64_t sc, unsigned) {
+    return bytes4(sc >> 8, sc >> 16, sc, ~sc);
+}
+bool unpackSamsung(uint64_t p, uint64_t* sc, unsigned*) {
+    if (!complement(byteAt(p, 2), byteAt(p, 3))) return false;
+    *sc = byteAt(p, 1) << 16 | byteAt(p, 0) << 8 | byteAt(p, 2);
+    return true;
+}
+
+// JVC: the first byte sent is scancode bits 15-8.
+uint64_t packJvc(uint64_t sc, unsigned) {
+    return (sc >> 8 & 0xFF) | (sc & 0xFF) << 8;
+}
+bool unpackJvc(uint64_t p, uint64_t* sc, unsigned*) {
+    *sc = (p & 0xFF) << 8 | (p >> 8 & 0xFF);
+    return true;
+}
+
+// Sanyo: address (13 bits), ~address, command, ~command; only the command's check is checked.
+uint64_t packSanyo(uint64_t sc, unsigned) {
+    const uint64_t address = sc >> 8 & 0x1FFF;
+    const uint64_t command = sc & 0xFF;
+    return address | (~address & 0x1FFF) << 13 | command << 26 | (~command & 0xFF) << 34;
+}
+bool unpackSanyo(uint64_t p, uint64_t* sc, unsigned*) {
+    const uint64_t command = p >> 26 & 0xFF;
+    if (!complement(command, p >> 34)) return false;
+    *sc = (p & 0x1FFF) << 8 | command;
+    return true;
+}
+
+// Kaseikyo: vendor (b0 low, b1 high), b2 = address bits 3-0 << 4 | vendor parity, b3 = address
+// bits 11-4, b4 = command, b5 = b2 ^ b3 ^ b4. Scancode vendor << 20 | address << 8 | command.
+uint64_t vendorParity(uint64_t vendor) {
+    return (vendor ^ vendor >> 4 ^ vendor >> 8 ^ vendor >> 12) & 0xF;
+}
+uint64_t packKaseikyo(uint64_t sc, unsigned) {
+    const uint64_t vendor = sc >> 20 & 0xFFFF;
+    const uint64_t address = sc >> 8 & 0xFFF;
+    const uint64_t b2 = (address & 0xF) << 4 | vendorParity(vendor);
+    const uint64_t b3 = address >> 4;
+    const uint64_t b4 = sc & 0xFF;
+    return vendor | b2 << 16 | b3 << 24 | b4 << 32 | (b2 ^ b3 ^ b4) << 40;
+}
+bool unpackKaseikyo(uint64_t p, uint64_t* sc, unsigned*) {
+    const uint64_t vendor = p & 0xFFFF;
+    const uint64_t b2 = byteAt(p, 2), b3 = byteAt(p, 3), b4 = byteAt(p, 4);
+    if ((b2 & 0xF) != vendorParity(vendor) || byteAt(p, 5) != (b2 ^ b3 ^ b4)) return false;
+    *sc = vendor << 20 | (b3 << 4 | b2 >> 4) << 8 | b4;
+    return true;
+}
+
+// RC5 (14 bits): S1, S2 = NOT command bit 6, T, system[4:0], command[5:0].
+uint64_t packRc5(uint64_t sc, unsigned t) {
+    const uint64_t s2 = (sc >> 6 & 1) ^ 1;
+    return 1u << 13 | s2 << 12 | uint64_t{t & 1} << 11 | (sc >> 8 & 0x1F) << 6 | (sc & 0x3F);
+}
+bool unpackRc5(uint64_t p, uint64_t* sc, unsigned* t) {
+    *sc = (p >> 6 & 0x1F) << 8 | ((p >> 12 & 1) ^ 1) << 6 | (p & 0x3F);
+    *t = p >> 11 & 1;
+    return true;
+}
+// RC5x (20 bits): S1, S2 = NOT scancode bit 14, T, system[4:0], command[5:0], data[5:0].
+uint64_t packRc5x(uint64_t sc, unsigned t) {
+    const uint64_t s2 = (sc >> 14 & 1) ^ 1;
+    return uint64_t{1} << 19 | s2 << 18 | uint64_t{t & 1} << 17 | (sc >> 16 & 0x1F) << 12 |
+           (sc >> 8 & 0x3F) << 6 | (sc & 0x3F);
+}
+bool unpackRc5x(uint64_t p, uint64_t* sc, unsigned* t) {
+    *sc = (p >> 12 & 0x1F) << 16 | ((p >> 18 & 1) ^ 1) << 14 | (p >> 6 & 0x3F) << 8 | (p & 0x3F);
+    *t = p >> 17 & 1;
+    return true;
+}
+// RC5 "sz" (15 bits): S1, then the scancode's 14 bits with T in bit 12.
+uint64_t packRc5Sz(uint64_t sc, unsigned t) {
+    return 1u << 14 | (sc & 0x2FFF) | uint64_t{t & 1} << 12;
+}
+bool unpackRc5Sz(uint64_t p, uint64_t* sc, unsigned* t) {
+    *sc = p & 0x2FFF;
+    *t = p >> 12 & 1;
+    return true;
+}
+
+// RC6: start bit 1, mode (3 bits), trailer bit, body; rc6_0 carries its toggle in the trailer
+// bit, rc6_mce in body bit 15.
+using coding::kRc6HeaderBits;
+uint64_t rc6Header(unsigned mode, unsigned trailerBit) {
+    return uint64_t{1} << 4 | uint64_t{mode} << 1 | (trailerBit & 1);
+}
+template <int kBodyBits>
+uint64_t packRc6a(uint64_t sc, unsigned) {
+    return rc6Header(6, 0) << kBodyBits | sc;
+}
+template <int kBodyBits>
+bool unpackRc6a(uint64_t p, uint64_t* sc, unsigned*) {
+    if ((p >> kBodyBits) != rc6Header(6, 0)) return false;
+    *sc = p & ((uint64_t{1} << kBodyBits) - 1);
+    return true;
+}
+uint64_t packRc6_0(uint64_t sc, unsigned t) {
+    return rc6Header(0, t) << 16 | sc;
+}
+bool unpackRc6_0(uint64_t p, uint64_t* sc, unsigned* t) {
+    if ((p >> 17) != rc6Header(0, 0) >> 1) return false;
+    *sc = p & 0xFFFF;
+    *t = p >> 16 & 1;
+    return true;
+}
+bool isMceCustomer(uint64_t body) {
+    const uint64_t customer = body >> 16 & 0xFFFF;
+    return customer == 0x800F || customer == 0x8034 || customer == 0x8046;
+}
+bool unpackRc6_6a32(uint64_t p, uint64_t* sc, unsigned* t) {
+    return !isMceCustomer(p) && unpackRc6a<32>(p, sc, t);
+}
+uint64_t packRc6Mce(uint64_t sc, unsigned t) {
+    return packRc6a<32>(sc | uint64_t{t & 1} << 15, 0);
+}
+bool unpackRc6Mce(uint64_t p, uint64_t* sc, unsigned* t) {
+    if (!isMceCustomer(p) || !unpackRc6a<32>(p, sc, t)) return false;
+    *t = *sc >> 15 & 1;
+    *sc &= ~uint64_t{0x8000};
+    return true;
+}
+
+// Sony: command[6:0], then device (5 or 8 bits), then sony20's extended byte.
+uint64_t packSony12(uint64_t sc, unsigned) {
+    return (sc & 0x7F) | (sc >> 16 & 0x1F) << 7;
+}
+bool unpackSony12(uint64_t p, uint64_t* sc, unsigned*) {
+    *sc = (p >> 7 & 0x1F) << 16 | (p & 0x7F);
+    return true;
+}
+uint64_t packSony15(uint64_t sc, unsigned) {
+    return (sc & 0x7F) | (sc >> 16 & 0xFF) << 7;
+}
+bool unpackSony15(uint64_t p, uint64_t* sc, unsigned*) {
+    *sc = (p >> 7 & 0xFF) << 16 | (p & 0x7F);
+    return true;
+}
+uint64_t packSony20(uint64_t sc, unsigned) {
+    return (sc & 0x7F) | (sc >> 16 & 0x1F) << 7 | (sc >> 8 & 0xFF) << 12;
+}
+bool unpackSony20(uint64_t p, uint64_t* sc, unsigned*) {
+    *sc = (p >> 7 & 0x1F) << 16 | (p >> 12 & 0xFF) << 8 | (p & 0x7F);
+    return true;
+}
+
+// Sharp: one half is address[4:0], command[7:0], expansion, check (15 bits); the first half has
+// expansion 1, check 0, the second is the first with everything but the address inverted.
+uint64_t packSharp(uint64_t sc, unsigned) {
+    return (sc >> 8 & 0x1F) | (sc & 0xFF) << 5 | uint64_t{1} << 13;  // expansion 1, check 0
+}
+bool unpackSharp(uint64_t p, uint64_t* sc, unsigned*) {
+    *sc = (p & 0x1F) << 8 | (p >> 5 & 0xFF);
+    return true;
+}
+
+constexpr double kNecPeriod = 108000;
+constexpr double kRc5Period = 64 * 2 * kRc5;  // 64 bit cells
+constexpr double kRc6Period = 107000;
+constexpr double kSonyPeriod = 45000;
+
+const ProtocolInfo kProtocols[] = {
+        {Protocol::Nec, "nec", true, &kNecTiming, 38000, kNec, 0xFFFF, false, 0, 32, 0, kNecPeriod,
+         kNecPeriod, packNec, unpackNec},
+        {Protocol::Necx, "necx", true, &kNecTiming, 38000, kNec, 0xFFFFFF, false, 0, 32, 0,
+         kNecPeriod, kNecPeriod, packNecx, unpackNecx},
+        {Protocol::Nec32, "nec32", true, &kNecTiming, 38000, kNec, 0xFFFFFFFF, false, 0, 32, 0,
+         kNecPeriod, kNecPeriod, packNec32, unpackNec32},
+        {Protocol::Rc5, "rc5", true, &kRc5Timing, 36000, kRc5, 0x1F7F, true, 0, 14, 0, kRc5Period,
+         kRc5Period, packRc5, unpackRc5},
+        {Protocol::Rc5x20, "rc5x_20", true, &kRc5Timing, 36000, kRc5, 0x1F7F3F, true, 0, 20, 8,
+         kRc5Period, kRc5Period, packRc5x, unpackRc5x},
+        {Protocol::Rc5Sz, "rc5_sz", true, &kRc5Timing, 36000, kRc5, 0x2FFF, true, 0, 15, 0,
+         kRc5Period, kRc5Period, packRc5Sz, unpackRc5Sz},
+        {Protocol::Rc6_0, "rc6_0", true, &kRc6Timing, 36000, kRc6, 0xFFFF, true, 0,
+         kRc6HeaderBits + 16, 0, kRc6Period, kRc6Period, packRc6_0, unpackRc6_0},
+        {Protocol::Rc6_6a20, "rc6_6a_20", true, &kRc6Timing, 36000, kRc6, 0xFFFFF, false, 0,
+         kRc6HeaderBits + 20, 0, kRc6Period, kRc6Period, packRc6a<20>, unpackRc6a<20>},
+        {Protocol::Rc6_6a24, "rc6_6a_24", true, &kRc6Timing, 36000, kRc6, 0xFFFFFF, false, 0,
+         kRc6HeaderBits + 24, 0, kRc6Period, kRc6Period, packRc6a<24>, unpackRc6a<24>},
+        {Protocol::Rc6_6a32, "rc6_6a_32", true, &kRc6Timing, 36000, kRc6, 0xFFFFFFFF, false, 0,
+         kRc6HeaderBits + 32, 0, kRc6Period, kRc6Period, packRc6a<32>, unpackRc6_6a32},
+        {Protocol::Rc6Mce, "rc6_mce", true, &kRc6Timing, 36000, kRc6, 0xFFFF7FFF, true, 0x8000,
+         kRc6HeaderBits + 32, 0, kRc6Period, kRc6Period, packRc6Mce, unpackRc6Mce},
+        {Protocol::Sony12, "sony12", true, &kSonyTiming, 40000, kSony, 0x1F007F, false, 0, 12, 0,
+         kSonyPeriod, kSonyPeriod, packSony12, unpackSony12},
+        {Protocol::Sony15, "sony15", true, &kSonyTiming, 40000, kSony, 0xFF007F, false, 0, 15, 0,
+         kSonyPeriod, kSonyPeriod, packSony15, unpackSony15},
+        {Protocol::Sony20, "sony20", true, &kSonyTiming, 40000, kSony, 0x1FFF7F, false, 0, 20, 0,
+         kSonyPeriod, kSonyPeriod, packSony20, unpackSony20},
+        {Protocol::Jvc, "jvc", true, &kJvcTiming, 38000, kJvc, 0xFFFF, false, 0, 16, 0, 59000,
+         46000, packJvc, unpackJvc},
+        {Protocol::Sanyo, "sanyo", true, &kSanyoTiming, 38000, kNec, 0x1FFFFF, false, 0, 42, 0,
+         kNecPeriod, kNecPeriod, packSanyo, unpackSanyo},
+        {Protocol::Sharp, "sharp", true, &kSharpTiming, 38000, 40, 0x1FFF, false, 0, 15, 0, 134000,
+         134000, packSharp, unpackSharp},
+        {Protocol::Samsung32, "samsung32", false, &kSamsungTiming, 38000, kSamsung, 0xFFFFFF, false,
+         0, 32, 0, kNecPeriod, kNecPeriod, packSamsung, unpackSamsung},
+        {Protocol::Kaseikyo, "kaseikyo", false, &kKaseikyoTiming, 37000, kKaseikyo, 0xFFFFFFFFF,
+         false, 0, 48, 0, 130000, 130000, packKaseikyo, unpackKaseikyo},
+};
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+
+std::string hex(uint64_t v) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+}  // namespace
+
+const ProtocolInfo* protocolsBegin() {
+    return std::begin(kProtocols);
+}
+const ProtocolInfo* protocolsEnd() {
+    return std::end(kProtocols);
+}
+
+const ProtocolInfo& info(Protocol protocol) {
+    return kProtocols[static_cast<size_t>(protocol)];
+}
+
+const ProtocolInfo* findProtocol(std::string_view name) {
+    for (const ProtocolInfo& p : kProtocols) {
+        std::string_view n = p.name;
+        if (n.size() != name.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < n.size() && same; ++i) same = lower(name[i]) == n[i];
+        if (same) return &p;
+    }
+    return nullptr;
+}
+
+Result<Code> parseCode(std::string_view text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return Result<Code>::fail("expected PROTOCOL:SCANCODE, got " + quoted(trim(text)));
+    }
+    const std::string_view name = trim(text.substr(0, colon));
+    const std::string_view number = trim(text.substr(colon + 1));
+    const ProtocolInfo* p = findProtocol(name);
+    if (p == nullptr) return Result<Code>::fail("unknown protocol " + quoted(name));
+
+    std::string_view digits = number;
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+        base = 16;
+    }
+    uint64_t scancode = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, scancode, base);
+    if (digits.empty() || ec != std::errc() || ptr != end) {
+        return Result<Code>::fail("malformed scancode " + quoted(number) +
+                                  ": expected a hex number with 0x or a decimal number" +
+                                  (ec == std::errc::result_out_of_range ? " below 2^64" : ""));
+    }
+    const uint64_t allowed = p->scancodeMask | p->toggleBit;
+    if ((scancode & ~allowed) != 0) {
+        return Result<Code>::fail("scancode " + quoted(number) + " has bits outside " + p->name +
+                                  "'s mask " + hex(allowed) + ": " + hex(scancode & ~allowed));
+    }
+    return Result<Code>::ok({p->protocol, scancode});
+}
+
+std::string formatCode(Protocol protocol, uint64_t scancode) {
+    const ProtocolInfo& p = info(protocol);
+    int digits = 1;
+    while (digits < 16 && (p.scancodeMask >> (4 * digits)) != 0) ++digits;
+    char text[40];
+    std::snprintf(text, sizeof text, "%s:0x%0*llx", p.name, digits,
+                  static_cast<unsigned long long>(scancode));
+    return text;
+}
+
+}  // namespace zk::irproto
