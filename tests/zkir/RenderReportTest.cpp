@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ReceiverView.h"
 #include "RenderReport.h"
 #include "ReportFormat.h"
 #include "TestSupport.h"
@@ -318,6 +319,22 @@ TEST(RenderOfBitsTest, MarksPastTheEndOfTheBitstreamVanish) {
     EXPECT_EQ(r.rows[2].vanishReason, VanishReason::AfterEnd);
 }
 
+TEST(DemodulateTest, LitRunsCloserThanAPeriodAreOneBurst) {
+    // Periods of 4 bits (2 lit, 2 dark): three, 10 dark bits, two, then a lone lit bit 4 bits
+    // after them (the dark between, 2 + 4 bits, is longer than a period).
+    const std::vector<uint8_t> bytes =
+            Bits().periods(3, 2, 2).off(10).periods(2, 2, 2).off(4).on(1).bytes(6);
+    const Envelopes e = demodulate(bytes.data(), bytes.size());
+    EXPECT_TRUE(e.periodMeasured);
+    EXPECT_EQ(e.periodBits, 4u);
+    // Lit 10 bits (5 us), dark 2 + 10 = 12 bits, lit 6 bits, dark 2 + 4 bits, lit 1 bit; the
+    // dark after the last burst is not an element.
+    EXPECT_EQ(e.durations(), (std::vector<double>{5.0, 6.0, 3.0, 3.0, 0.5}));
+    EXPECT_EQ(e.startBits(2), 22);
+    EXPECT_EQ(e.startBits(5), 35) << "the end of the last burst";
+    EXPECT_TRUE(demodulate(bytes.data(), 0).bursts.empty());
+}
+
 TEST(FormatTest, LogLinesAsLogcatShowsThem) {
     const std::vector<hostlog::LogLine> log = {
             hal::sizing(1120, 38000)[3], hal::writeValue(281), {6, "T", "a\nb"}};
@@ -340,7 +357,7 @@ TEST(FormatTest, JsonEscapesTextsAndGivesNullRenderOnRefusal) {
     EXPECT_NE(json.find("\"source\": \"file \\\"a\\\"\\\\b\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"text\": \"line\\n\\u0001\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"status\": {\"ok\": false, \"exceptionCode\": -7"), std::string::npos);
-    EXPECT_NE(json.find("\"render\": null\n}\n"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"render\": null,\n  \"receiver\": null\n}\n"), std::string::npos) << json;
 }
 
 }  // namespace

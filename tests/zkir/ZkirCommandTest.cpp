@@ -33,48 +33,15 @@
 #include "ReportFormat.h"
 #include "ScratchDir.h"
 #include "ZkirInput.h"
+#include "ZkirRun.h"
 
 namespace zk::zkir {
 namespace {
 
-// LG TV power, NEC address 0x04 command 0x08, as Pronto hex: 9 ms leader, 32 bits, stop bit and
-// gap, then the repeat frame. The README sends the same file.
-const char kNecPowerFile[] = ZKIR_SAMPLES_DIR "/nec-power.pronto";
-
-std::string readFile(const std::string& p) {
-    std::string data;
-    FILE* f = fopen(p.c_str(), "rb");
-    if (f == nullptr) return data;
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;) data.append(buf, n);
-    fclose(f);
-    return data;
-}
+using namespace testing;
 
 // The code itself, for --pronto CODE.
 const std::string kNecPower = readFile(kNecPowerFile);
-
-using Outcome = zk::test::ProgramRun;
-
-// Runs zkir (through the build's launcher) with input on its standard input; killed after 60 s.
-Outcome zkir(const std::vector<std::string>& args, const std::string& input = "") {
-    Outcome run = zk::test::runProgram(ZKIR_PATH, args, input);
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.termSignal, 0) << run.err;
-    return run;
-}
-
-std::string joined(const std::vector<std::string>& args) {
-    std::string s;
-    for (const std::string& a : args) s += (s.empty() ? "" : " ") + a.substr(0, 60);
-    return s;
-}
-
-// The report from its "render" line on: what was decoded from the node's bytes.
-std::string renderPart(const std::string& out) {
-    const size_t at = out.find("render (decoded");
-    return at == std::string::npos ? std::string() : out.substr(at);
-}
 
 // Every case gets a folder of its own for the files it writes and reads.
 class ZkirCommandTest : public ::testing::Test {
@@ -147,11 +114,39 @@ TEST_F(ZkirCommandTest, NecPowerKeyAsProntoHex) {
     // The code itself as the argument, the repeat frame sent twice.
     const Outcome repeated = zkir({"send", "--pronto", kNecPower, "--repeat", "2", "--json"});
     EXPECT_EQ(repeated.exitCode, 0) << repeated.err;
+    EXPECT_NE(repeated.out.find("\"code\": \"nec:0x0408\", \"toggle\": null, \"repeats\": 2,"),
+              std::string::npos)
+            << repeated.out;
     EXPECT_NE(repeated.out.find("\"source\": \"Pronto code, frequency word 006D: once sequence "
                                 "34 pairs, repeat sequence 2 pairs x 2\",\n  \"carrierHz\": "
                                 "38029,\n  \"elements\": 76,"),
               std::string::npos)
             << repeated.out;
+}
+
+TEST_F(ZkirCommandTest, ReadmeShowsTheFirstCommandsRealOutput) {
+    const std::string source = ZKIR_SAMPLES_DIR "/../../..";
+    const std::string readme = readFile(source + "/README.md");
+    const std::string command = "tools/zkir/samples/nec-power.pronto";
+    const std::string prompt = "    $ build/default/tools/zkir/zkir send --pronto " + command + "\n";
+    const size_t at = readme.find(prompt);
+    ASSERT_NE(at, std::string::npos) << "the README shows the first command's output";
+    std::string shown;
+    for (size_t line = at + prompt.size(); line < readme.size();) {
+        const size_t end = readme.find('\n', line);
+        const std::string text = readme.substr(line, end - line);
+        if (text.empty()) break;
+        shown += text.substr(text.rfind("    ", 0) == 0 ? 4 : 0) + "\n";
+        line = end + 1;
+    }
+    // The same command, run from the top of the tree as the README runs it.
+    std::vector<std::string> words = {"-c", "cd \"$0\" && exec \"$@\"", source};
+    for (const std::string& w : zk::test::launcherWords()) words.push_back(w);
+    words.insert(words.end(), {ZKIR_PATH, "send", "--pronto", command});
+    const Outcome run = zk::test::runProgram("/bin/sh", words, "", zk::test::Launch::Direct);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(shown, run.out);
+    EXPECT_NE(shown.find("\nreceiver (decoded"), std::string::npos) << "it ends with the receiver";
 }
 
 TEST_F(ZkirCommandTest, EveryInputFormatRendersTheSameSignal) {
@@ -243,8 +238,9 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
             {{"freqs", "x"}, "", "zkir freqs: unexpected argument 'x'\n"},
             {{"send"},
              "",
-             "zkir send: expected a pattern: --pattern or --raw (with --carrier), --pronto or "
-             "--mode2\n"},
+             "zkir send: expected a pattern: --pattern or --raw (with --carrier), --pronto, "
+             "--mode2 "
+             "or --scancode\n"},
             {{"send", "--bogus"}, "", "zkir send: unrecognized option '--bogus'\n"},
             {{"send", "-p"}, "", "zkir send: option requires an argument -- 'p'\n"},
             {{"send", "-p", "1"}, "", "zkir send: --pattern needs --carrier HZ\n"},
@@ -267,17 +263,81 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
              "the emulated node keeps of a write\n"},
             {{"send", "-c", "38000", "-p", "1", "--pronto", kNecPower},
              "",
-             "zkir send: expected only one of --pattern, --raw, --pronto and --mode2\n"},
+             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2 and "
+             "--scancode\n"},
             {{"send", "--raw", "+1", "--mode2", "-"},
              "",
-             "zkir send: expected only one of --pattern, --raw, --pronto and --mode2\n"},
+             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2 and "
+             "--scancode\n"},
+            {{"send", "--scancode", "nec:1", "--mode2", "-"},
+             "",
+             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2 and "
+             "--scancode\n"},
             {{"send", "--raw", "+1"}, "", "zkir send: --raw needs --carrier HZ\n"},
             {{"send", "--pronto", kNecPower, "-c", "38000"},
              "",
              "zkir send: --carrier cannot go with --pronto: the code gives its own carrier\n"},
             {{"send", "-c", "38000", "-p", "1", "-r", "2"},
              "",
-             "zkir send: --repeat goes with --pronto\n"},
+             "zkir send: --repeat goes with --pronto or --scancode\n"},
+            {{"send", "-c", "38000", "-p", "1", "--toggle", "1"},
+             "",
+             "zkir send: --toggle goes with --scancode or a protocol-coded --pronto\n"},
+            {{"send", "--scancode", "rc5:1", "--toggle", "2"},
+             "",
+             "zkir send: --toggle '2': expected 0 or 1\n"},
+            {{"send", "--scancode", "rc5:1", "--toggle", "1", "--toggle", "1"},
+             "",
+             "zkir send: --toggle given twice\n"},
+            // Keys as keymaps give them; the library's refusals, with the token named.
+            {{"send", "--scancode", "nec:0x10000"},
+             "",
+             "zkir send: --scancode 'nec:0x10000': scancode '0x10000' has bits outside nec's "
+             "mask 0xffff"},
+            {{"send", "--scancode", "rc5:0x0080"},
+             "",
+             "zkir send: --scancode 'rc5:0x0080': scancode '0x0080' has bits outside rc5's mask "
+             "0x1f7f"},
+            {{"send", "--scancode", "sony12:0x0080"},
+             "",
+             "zkir send: --scancode 'sony12:0x0080': scancode '0x0080' has bits outside "
+             "sony12's mask 0x1f007f"},
+            {{"send", "--scancode", "foo:1"},
+             "",
+             "zkir send: --scancode 'foo:1': unknown protocol 'foo'\n"},
+            {{"send", "--scancode", "nec"},
+             "",
+             "zkir send: --scancode 'nec': expected PROTOCOL:SCANCODE, got 'nec'\n"},
+            {{"send", "--scancode", "nec:0x0408", "--toggle", "1"},
+             "",
+             "zkir send: cannot send --scancode 'nec:0x0408' with --toggle 1: nec has no toggle\n"},
+            {{"send", "--scancode", "rc6_mce:0x800f8416", "--toggle", "1"},
+             "",
+             "zkir send: cannot send --scancode 'rc6_mce:0x800f8416' with --toggle 1: "
+             "rc6_mce:0x800f8416 sets the toggle bit 0x8000 itself"},
+            {{"send", "--scancode", "nec:0x0408", "--repeat", "1001"},
+             "",
+             "zkir send: cannot send --scancode 'nec:0x0408' with --repeat 1001: 1001 repeats: at "
+             "most 1000\n"},
+            {{"send", "--scancode", "necx:0x04fb08"},
+             "",
+             "zkir send: cannot send --scancode 'necx:0x04fb08': necx:0x04fb08 is not a necx "
+             "frame: rc-core reads it as nec:0x0408\n"},
+            {{"send", "--pronto", "900A 006D 0000 0001 05FA 0CF3", "--toggle", "1"},
+             "",
+             "zkir send: --toggle goes with a Pronto code whose protocol has a toggle (5000, 5001, "
+             "6000), not with 900A\n"},
+            {{"send", "--pronto", "0000 006D 0001 0000 0010 0010", "--toggle", "0"},
+             "",
+             "zkir send: --toggle goes with --scancode or a protocol-coded Pronto code (5000, "
+             "5001, 6000), not with a learned one (0000)\n"},
+            {{"send", "--pronto", "5000 0073 0000 0001 0020 000C"},
+             "",
+             "zkir send: Pronto word 5 (0020): system must be 0..31\n"},
+            {{"send", "--pronto", "900A 006D 0000 0001 05FA 0CF4"},
+             "",
+             "zkir send: Pronto word 6 (0CF4): the low byte must be the complement of the command "
+             "(high byte)\n"},
             {{"send", "--pronto", kNecPower, "-r", "-1"},
              "",
              "zkir send: --repeat '-1': expected a count from 0 to 100000\n"},
@@ -287,8 +347,8 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
              "elements (it makes 120068)\n"},
             {{"send", "--pronto", "0100 006D 0001 0000 0010 0010"},
              "",
-             "zkir send: Pronto word 1 (column 1) '0100': expected type 0000 (learned code); "
-             "other types are not supported\n"},
+             "zkir send: Pronto word 1 (column 1) '0100': expected type 0000 (learned code), "
+             "5000 (RC5), 5001 (RC5x), 6000 (RC6 mode 0) or 900A (NEC)\n"},
             {{"send", "--pronto", "0000 006D 0002 0000 0010 0010"},
              "",
              "zkir send: Pronto words 3-4 '0002 0000': expected 2 + 0 burst pairs, that is 4 "
@@ -471,6 +531,14 @@ TEST_F(ZkirCommandTest, NothingCrashesOrHangsOnHostileInput) {
             {{"send", "--mode2", "-"}, std::string(100000, '\n'), 2},
             {{"send", "-c", "38000", "-p", std::string(100000, ',')}, "", 2},
             {{"send", "-c", "99999999999999999999", "-p", "1"}, "", 2},
+            {{"send", "--scancode", binary.substr(0, 5000)}, "", 2},
+            {{"send", "--scancode", "nec:0x" + std::string(5000, 'f')}, "", 2},
+            {{"send", "--scancode", ":"}, "", 2},
+            {{"send", "--scancode", "rc5:99999999999999999999999"}, "", 2},
+            {{"send", "--pronto", "5000 0073 0000 0001 FFFF FFFF"}, "", 2},
+            {{"send", "--pronto", "900A 0000 0000 0001 05FA 0CF3"}, "", 2},
+            // The most repeats the library sends, past what the node keeps.
+            {{"send", "--scancode", "nec:0x0408", "--repeat", "1000"}, "", 2},
             {{"send", "-c", "38000", "-p", "-2147483648,-2147483648,2147483647"}, "", 1},
             // The longest patterns zkir renders: 4 s at the lowest and the highest carrier.
             {{"send", "-c", "1", "-p", "4000000"}, "", 0},

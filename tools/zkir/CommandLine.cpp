@@ -16,8 +16,12 @@
 
 #include "CommandLine.h"
 
+#include <IrEncode.h>
+#include <IrProtocol.h>
 #include <getopt.h>
 #include <stdio.h>
+
+#include <optional>
 
 #include "ZkirInput.h"
 
@@ -52,11 +56,14 @@ const char kFreqsUsage[] =
 const char kSendUsage[] =
         "Usage: zkir send --carrier HZ --pattern LIST [OPTION]...\n"
         "  or:  zkir send --carrier HZ --raw TIMINGS [OPTION]...\n"
-        "  or:  zkir send --pronto CODE|FILE [--repeat N] [OPTION]...\n"
+        "  or:  zkir send --scancode PROTOCOL:SCANCODE [--repeat N] [--toggle 0|1] [OPTION]...\n"
+        "  or:  zkir send --pronto CODE|FILE [--repeat N] [--toggle 0|1] [OPTION]...\n"
         "  or:  zkir send --mode2 FILE|- [--carrier HZ] [OPTION]...\n"
         "Transmit one pattern through the HAL and print the status the client gets, the HAL's\n"
-        "log and the render: carrier, duty cycle and segments decoded from the bytes the\n"
-        "emulated node received, beside the requested ones.\n"
+        "log, the render (carrier, duty cycle and segments decoded from the bytes the emulated\n"
+        "node received, beside the requested ones) and the receiver's view: the lit envelopes\n"
+        "demodulated from those bytes, decoded as the Linux kernel's rc-core decoders would,\n"
+        "with the margin of every mark and space inside the decoder's window.\n"
         "\n"
         "Pattern, exactly one of:\n"
         "  -p, --pattern LIST      the HAL's own elements: durations in us, comma-separated,\n"
@@ -64,17 +71,32 @@ const char kSendUsage[] =
         "                          them, a '+' sign is refused\n"
         "      --raw TIMINGS       signed raw timings, blank- or comma-separated: +N a mark,\n"
         "                          -N a space, alternating, first a mark (\"+9000 -4500 +560\")\n"
-        "      --pronto CODE|FILE  a Pronto hex learned code (type 0000), or a file holding one\n"
-        "                          (an argument of several words, the first 4 hex digits, is a\n"
+        "      --scancode P:S      a key as rc-core keymaps write it, e.g. nec:0x0408 (scancode\n"
+        "                          in hex with 0x, or decimal), sent as rc-core's encoder sends\n"
+        "                          it at the protocol's carrier; protocols: nec necx nec32 rc5\n"
+        "                          rc5x_20 rc5_sz rc6_0 rc6_6a_20 rc6_6a_24 rc6_6a_32 rc6_mce\n"
+        "                          sony12 sony15 sony20 jvc sanyo sharp, and samsung32\n"
+        "                          (address << 8 | command) and kaseikyo (vendor << 20 |\n"
+        "                          address << 8 | command), which rc-core lacks\n"
+        "      --pronto CODE|FILE  a Pronto hex code, or a file holding one: learned (0000), or\n"
+        "                          protocol-coded 5000 (RC5), 5001 (RC5x), 6000 (RC6 mode 0),\n"
+        "                          900A (NEC), each sent at the code's own frequency word (an\n"
+        "                          argument of several words, the first 4 hex digits, is a\n"
         "                          code; anything else names a file)\n"
         "      --mode2 FILE|-      LIRC mode2 text (pulse, space, carrier and timeout lines);\n"
         "                          - reads standard input\n"
         "\n"
         "Pattern options:\n"
         "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw; with --mode2\n"
-        "                          it replaces the text's carrier line (38000 when there is none)\n"
-        "  -r, --repeat N          with --pronto: send the repeat sequence N times (default:\n"
-        "                          once when the once sequence is empty, else not at all)\n"
+        "                          it replaces the text's carrier line (38000 when there is\n"
+        "                          none), with --scancode the protocol's own carrier\n"
+        "  -r, --repeat N          with a learned --pronto code: send the repeat sequence N times\n"
+        "                          (default: once when the once sequence is empty, else not at\n"
+        "                          all); with --scancode or a protocol-coded --pronto: N repeats\n"
+        "                          as the protocol makes them (NEC's repeat code, JVC's\n"
+        "                          headerless repeat, the frame again elsewhere; default 0)\n"
+        "      --toggle 0|1        the toggle bit, for protocols that have one (rc5*, rc6_0,\n"
+        "                          rc6_mce: scancode bit 15, which must then be 0); default 0\n"
         "\n"
         "Output:\n"
         "  -b, --bitstream FILE    save the bytes the node received\n"
@@ -84,11 +106,14 @@ const char kSendUsage[] =
         "\n"
         "Numbers may have blanks around them. A pattern may have up to 100000 elements lasting\n"
         "up to 4000000 us in all, and a file up to 1048576 bytes. A pattern the HAL refuses,\n"
-        "such as one lasting 2^31 us or more, is still passed to it.\n"
+        "such as one lasting 2^31 us or more, is still passed to it. Warned of: a carrier that\n"
+        "renders more than 3 % from the one requested, and a requested carrier more than 5 %\n"
+        "from every carrier the HAL lists.\n"
         "\n"
         "Exit status: 0 sent, 1 the HAL refused the transmission, 2 bad input (nothing sent),\n"
         "3 an output could not be written (standard output, --bitstream or --svg; a file that\n"
-        "cannot be created is found before anything is sent). 3 wins over 1.\n";
+        "cannot be created is found before anything is sent). 3 wins over 1. What the receiver\n"
+        "decodes does not change the status: a code nothing decodes is still sent.\n";
 
 namespace {
 
@@ -99,7 +124,7 @@ constexpr int64_t kHalRefusedUs = int64_t(1) << 31;
 constexpr int32_t kMode2DefaultCarrierHz = 38000;
 
 // Long options; val is the short letter, or one of these for options without one.
-enum : int { kOptPronto = 256, kOptMode2, kOptRaw };
+enum : int { kOptPronto = 256, kOptMode2, kOptRaw, kOptScancode, kOptToggle };
 
 const option kSendOptions[] = {
         {"carrier", required_argument, nullptr, 'c'},
@@ -107,7 +132,9 @@ const option kSendOptions[] = {
         {"raw", required_argument, nullptr, kOptRaw},
         {"pronto", required_argument, nullptr, kOptPronto},
         {"mode2", required_argument, nullptr, kOptMode2},
+        {"scancode", required_argument, nullptr, kOptScancode},
         {"repeat", required_argument, nullptr, 'r'},
+        {"toggle", required_argument, nullptr, kOptToggle},
         {"bitstream", required_argument, nullptr, 'b'},
         {"svg", required_argument, nullptr, 's'},
         {"json", no_argument, nullptr, 'j'},
@@ -130,7 +157,8 @@ struct SourceOption {
 const SourceOption kSources[] = {{'p', SourceKind::Pattern},
                                  {kOptRaw, SourceKind::Raw},
                                  {kOptPronto, SourceKind::Pronto},
-                                 {kOptMode2, SourceKind::Mode2}};
+                                 {kOptMode2, SourceKind::Mode2},
+                                 {kOptScancode, SourceKind::Scancode}};
 
 // What the options said, as the loop meets them; resolved into the request after it.
 struct Given {
@@ -140,14 +168,62 @@ struct Given {
     bool hasRepeat = false;
     int32_t repeats = -1;
     const char* repeatText = nullptr;
+    std::optional<unsigned> toggle;
 };
+
+std::string repeatsText(unsigned repeats) {
+    if (repeats == 0) return "no repeats";
+    return std::to_string(repeats) + (repeats == 1 ? " repeat" : " repeats");
+}
+
+// The frames of a protocol's key press, at carrierHz; what the library refuses is named with the
+// options that asked for it.
+// The source is described further by separator and the code, toggle and repeats.
+bool encodeCode(irproto::Protocol protocol, uint64_t scancode, const Given& g,
+                const std::string& asked, const char* separator, SendRequest* req,
+                std::string* error) {
+    const unsigned repeats = g.repeats < 0 ? 0u : static_cast<unsigned>(g.repeats);
+    const irproto::Result<std::vector<int32_t>> pattern =
+            irproto::encode(protocol, scancode, g.toggle, repeats);
+    if (!pattern) {
+        std::string options = asked;
+        if (g.toggle) options += " with --toggle " + std::to_string(*g.toggle);
+        if (g.hasRepeat)
+            options += std::string(g.toggle ? " and" : " with") + " --repeat " +
+                       std::to_string(repeats);
+        *error = "cannot send " + options + ": " + pattern.error;
+        return false;
+    }
+    req->pattern = *pattern;
+    req->source += separator + irproto::formatCode(protocol, scancode);
+    if (g.toggle) req->source += ", toggle " + std::to_string(*g.toggle);
+    req->source += ", " + repeatsText(repeats);
+    return true;
+}
 
 bool buildPattern(const Given& g, SendRequest* req, std::string* error) {
     InputError err;
     switch (req->kind) {
         case SourceKind::None:
-            *error = "expected a pattern: --pattern or --raw (with --carrier), --pronto or --mode2";
+            *error = "expected a pattern: --pattern or --raw (with --carrier), --pronto, --mode2 "
+                     "or --scancode";
             return false;
+        case SourceKind::Scancode: {
+            const irproto::Result<irproto::Code> code = irproto::parseCode(g.sourceText);
+            if (!code) {
+                *error = "--scancode " + quoteToken(g.sourceText) + ": " + code.error;
+                return false;
+            }
+            const irproto::ProtocolInfo& p = irproto::info(code->protocol);
+            req->source = "--scancode";
+            req->carrierHz = g.hasCarrier ? g.carrierHz : p.carrierHz;
+            if (!encodeCode(code->protocol, code->scancode, g,
+                            "--scancode " + quoteToken(g.sourceText), " ", req, error)) {
+                return false;
+            }
+            if (!g.hasCarrier) req->source += ", at " + std::string(p.name) + "'s carrier";
+            return true;
+        }
         case SourceKind::Pattern:
         case SourceKind::Raw: {
             const bool raw = req->kind == SourceKind::Raw;
@@ -178,11 +254,33 @@ bool buildPattern(const Given& g, SendRequest* req, std::string* error) {
                 }
                 req->source += std::string(" from ") + g.sourceText;
             }
-            ProntoCode code;
-            if (!parsePronto(text, &code, &err)) {
+            ProntoInput in;
+            if (!parseProntoInput(text, &in, &err)) {
                 *error = err.message();
                 return false;
             }
+            req->carrierHz = in.carrierHz;
+            char detail[160];
+            if (!in.learned) {
+                snprintf(detail, sizeof(detail), ", type %04X, frequency word %04X", in.type,
+                         in.frequencyWord);
+                req->source += detail;
+                if (g.toggle && !in.coded.toggleSettable) {
+                    snprintf(detail, sizeof(detail), "%04X", in.type);
+                    *error = "--toggle goes with a Pronto code whose protocol has a toggle "
+                             "(5000, 5001, 6000), not with " +
+                             std::string(detail);
+                    return false;
+                }
+                return encodeCode(in.coded.protocol, in.coded.scancode, g, "the Pronto code", ": ",
+                                  req, error);
+            }
+            if (g.toggle) {
+                *error = "--toggle goes with --scancode or a protocol-coded Pronto code (5000, "
+                         "5001, 6000), not with a learned one (0000)";
+                return false;
+            }
+            const ProntoCode& code = in.code;
             const uint64_t size = prontoPatternSize(code, g.repeats);
             if (size > kMaxElements) {
                 *error = InputError{"--repeat", g.repeatText == nullptr ? "" : g.repeatText,
@@ -192,14 +290,12 @@ bool buildPattern(const Given& g, SendRequest* req, std::string* error) {
                                  .message();
                 return false;
             }
-            char detail[128];
             snprintf(detail, sizeof(detail),
                      ", frequency word %04X: once sequence %zu pairs, repeat sequence %zu pairs "
                      "x %d",
                      code.frequencyWord, code.once.size() / 2, code.repeat.size() / 2,
                      g.repeats < 0 ? (code.once.empty() ? 1 : 0) : g.repeats);
             req->source += detail;
-            req->carrierHz = code.carrierHz;
             req->pattern = prontoPattern(code, g.repeats);
             return true;
         }
@@ -282,6 +378,15 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
                     return ParseOutcome::BadInput;
                 }
                 break;
+            case kOptToggle: {
+                int32_t toggle = -1;
+                if (!parseInt32(optarg, &toggle) || (toggle != 0 && toggle != 1)) {
+                    *error = InputError{"--toggle", optarg, "0 or 1"}.message();
+                    return ParseOutcome::BadInput;
+                }
+                g.toggle = static_cast<unsigned>(toggle);
+                break;
+            }
             case 'b':
                 req->bitstreamPath = optarg;
                 break;
@@ -295,7 +400,8 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
                 for (const SourceOption& s : kSources) {
                     if (s.val != c) continue;
                     if (req->kind != SourceKind::None) {
-                        *error = "expected only one of --pattern, --raw, --pronto and --mode2";
+                        *error = "expected only one of --pattern, --raw, --pronto, --mode2 and "
+                                 "--scancode";
                         return ParseOutcome::BadInput;
                     }
                     req->kind = s.kind;
@@ -308,8 +414,13 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
         *error = std::string("unexpected argument ") + quoteToken(args.operand());
         return ParseOutcome::BadInput;
     }
-    if (g.hasRepeat && req->kind != SourceKind::Pronto) {
-        *error = "--repeat goes with --pronto";
+    const bool coded = req->kind == SourceKind::Pronto || req->kind == SourceKind::Scancode;
+    if (g.hasRepeat && !coded) {
+        *error = "--repeat goes with --pronto or --scancode";
+        return ParseOutcome::BadInput;
+    }
+    if (g.toggle && !coded) {
+        *error = "--toggle goes with --scancode or a protocol-coded --pronto";
         return ParseOutcome::BadInput;
     }
     if (!buildPattern(g, req, error)) return ParseOutcome::BadInput;

@@ -51,7 +51,7 @@ class CommandArgs {
 };
 
 // Where a pattern comes from.
-enum class SourceKind { None, Pattern, Raw, Pronto, Mode2 };
+enum class SourceKind { None, Pattern, Raw, Pronto, Mode2, Scancode };
 
 // Everything `zkir send` was asked to do.
 struct SendRequest {

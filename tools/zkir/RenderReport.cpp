@@ -18,33 +18,11 @@
 
 #include <map>
 
+#include "LitRuns.h"
+
 namespace zk::zkir {
 
 namespace {
-
-// Calls onRun(startBit, lengthBits, atEnd) for every run of one bits, in order; atEnd tells that
-// the run reaches the end of the bitstream, which may have cut it short.
-template <typename OnRun>
-void forEachLitRun(const uint8_t* bytes, size_t length, OnRun onRun) {
-    bool lit = false;
-    uint64_t runStart = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const uint8_t byte = bytes[i];
-        if ((byte == 0x00 && !lit) || (byte == 0xFF && lit)) continue;
-        const uint64_t base = static_cast<uint64_t>(i) * 8;
-        for (unsigned bit = 0; bit < 8; ++bit) {
-            const bool one = ((byte >> (7 - bit)) & 1u) != 0;
-            if (one && !lit) {
-                lit = true;
-                runStart = base + bit;
-            } else if (!one && lit) {
-                lit = false;
-                onRun(runStart, base + bit - runStart, false);
-            }
-        }
-    }
-    if (lit) onRun(runStart, static_cast<uint64_t>(length) * 8 - runStart, true);
-}
 
 uint32_t toBits(uint64_t value) {
     return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);

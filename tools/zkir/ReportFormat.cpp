@@ -16,6 +16,8 @@
 
 #include "ReportFormat.h"
 
+#include <IrDecode.h>
+#include <IrProtocol.h>
 #include <stdarg.h>
 #include <stdio.h>
 
@@ -185,6 +187,214 @@ std::string durationText(double us) {
     return format("%.1f us", us);
 }
 
+// A duration or window bound: whole numbers without decimals ("563"), others with one ("281.5").
+std::string number(double us) {
+    if (std::isinf(us)) return us > 0 ? "forever" : "-forever";
+    if (us == std::floor(us) && std::fabs(us) < 1e12) return format("%.0f", us);
+    return format("%.1f", us);
+}
+
+std::string windowText(const irproto::Window& w) {
+    if (w.atLeast) return "at least " + number(w.nominal) + " (> " + number(w.lower()) + ")";
+    return number(w.nominal) + " +/- " + number(w.halfWidth) + " (" + number(w.lower()) + " .. " +
+           number(w.upper()) + ")";
+}
+
+// "#2 (bit 0 pulse): 533.0 us, window 563 +/- 281 (282 .. 844)"
+std::string checkText(const ReceiverView& v, const irproto::Check& c) {
+    std::string label = v.label(c.index);
+    if (label.empty()) {
+        label = c.index >= v.durations.size() ? "the dark after the last mark"
+                                              : "received element " + std::to_string(c.index);
+    }
+    std::string text = label + " (" + c.role + "): ";
+    text += std::isinf(c.measured) ? std::string("dark to the end") : format("%.1f us", c.measured);
+    return text + ", window " + windowText(c.window);
+}
+
+std::string marginText(const ReceiverView& v, const irproto::Match& m) {
+    const irproto::Check* weakest = m.weakest();
+    if (weakest == nullptr) return "none: no checks";
+    return format("%.1f us = %.1f %% at ", weakest->slack(), weakest->percent()) +
+           checkText(v, *weakest);
+}
+
+const char* partName(irproto::Part part) {
+    switch (part) {
+        case irproto::Part::Whole:
+            return "whole";
+        case irproto::Part::FirstHalfOnly:
+            return "first half only";
+        case irproto::Part::SecondHalfOnly:
+            return "second half only";
+        case irproto::Part::RepeatOnly:
+            return "repeat only";
+    }
+    return "";
+}
+
+// "rc5:0x050c, toggle 1, 2 repeats"
+std::string matchText(const irproto::Match& m) {
+    const irproto::ProtocolInfo& p = irproto::info(m.protocol);
+    std::string text = m.part == irproto::Part::RepeatOnly
+                               ? std::string(p.name) + " repeat, with no frame before it"
+                               : irproto::formatCode(m.protocol, m.scancode);
+    if (p.hasToggle) text += format(", toggle %u", m.toggle);
+    text += m.repeats == 0 ? ", no repeats"
+                           : format(", %u %s", m.repeats, plural(m.repeats, "repeat", "repeats"));
+    if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
+        text += std::string(", ") + partName(m.part);
+    }
+    if (!p.rcCore) text += " (no rc-core decoder)";
+    return text;
+}
+
+std::string receiverText(const ReceiverView& v) {
+    const Envelopes& e = v.envelopes;
+    std::string out =
+            "receiver (decoded from the lit envelopes demodulated from the node's bytes):\n";
+    if (e.bursts.empty()) {
+        out += "  envelopes       none: nothing was lit\n";
+    } else {
+        out += format("  envelopes       %zu lit, %zu dark between them", e.bursts.size(),
+                      e.bursts.size() - 1);
+        out += e.periodMeasured
+                       ? format(" (carrier period %u bits = %.1f us)\n", e.periodBits,
+                                e.periodBits * 0.5)
+                       : std::string(" (one lit run each: no carrier period to measure)\n");
+    }
+    for (const std::string& w : v.warnings) out += "  warning         " + w + "\n";
+    const irproto::Decoding& d = v.decoding;
+    for (size_t k = 0; k < d.keys.size(); ++k) {
+        const std::vector<irproto::Match>& matches = d.keys[k].matches;
+        if (matches.empty()) continue;
+        const irproto::Match& m = matches[0];
+        const std::string name = d.keys.size() == 1 ? "key" : format("key %zu", k + 1);
+        out += format("  %-14s  ", name.c_str()) + matchText(m);
+        const std::string span = v.label(m.first, m.last);
+        out += span.empty() ? "\n" : ", " + span + "\n";
+        out += "    margin        " + marginText(v, m) + "\n";
+        if (matches.size() == 1) out += "    also          nothing else matches\n";
+        for (size_t i = 1; i < matches.size(); ++i) {
+            const irproto::Check* weakest = matches[i].weakest();
+            out += "    also          " + matchText(matches[i]);
+            out += weakest == nullptr
+                           ? "\n"
+                           : format("; margin %.1f us = %.1f %% at ", weakest->slack(),
+                                    weakest->percent()) +
+                                     v.label(weakest->index) + " (" + weakest->role + ")\n";
+        }
+    }
+    if (d.keys.empty()) {
+        if (!d.failure) {
+            out += "  key             none: no decoder began a frame\n";
+        } else {
+            const irproto::Failure& f = *d.failure;
+            out += "  key             none: no protocol matched\n";
+            out += format("    furthest      the %s decoder, frame from %s, %zu %s passed\n",
+                          f.decoder.c_str(), v.label(f.frameStart).c_str(), f.checksPassed,
+                          plural(f.checksPassed, "check", "checks"));
+            out += "    broke at      " + checkText(v, f.check) + "\n";
+            // The reason ends with the check it was decided at; say only what it adds.
+            const std::string check = irproto::describe(f.check);
+            std::string why = f.reason;
+            if (why.size() >= check.size() &&
+                why.compare(why.size() - check.size(), check.size(), check) == 0) {
+                why.resize(why.size() - check.size());
+                while (!why.empty() && (why.back() == ' ' || why.back() == ':')) why.pop_back();
+            }
+            if (!why.empty()) out += "    why           " + why + "\n";
+        }
+    }
+    return out;
+}
+
+std::string jsonNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    return format("%.1f", value);
+}
+
+std::string checkJson(const ReceiverView& v, const irproto::Check& c) {
+    return format(
+            "{\"element\": %zu, \"segment\": %s, \"role\": %s, \"measuredUs\": %s, "
+            "\"nominalUs\": %s, \"halfWidthUs\": %s, \"atLeast\": %s, \"slackUs\": %s, "
+            "\"percent\": %s}",
+            c.index, jsonString(v.label(c.index)).c_str(), jsonString(c.role).c_str(),
+            jsonNumber(c.measured).c_str(), jsonNumber(c.window.nominal).c_str(),
+            jsonNumber(c.window.halfWidth).c_str(), jsonBool(c.window.atLeast),
+            jsonNumber(c.slack()).c_str(), jsonNumber(c.percent()).c_str());
+}
+
+std::string matchJson(const ReceiverView& v, const irproto::Match& m, const std::string& indent,
+                      bool withChecks) {
+    const irproto::ProtocolInfo& p = irproto::info(m.protocol);
+    const std::string code = irproto::formatCode(m.protocol, m.scancode);
+    const irproto::Check* weakest = m.weakest();
+    std::string out =
+            format("{\"protocol\": \"%s\", \"scancode\": \"%s\", \"code\": \"%s\", \"toggle\": %s, "
+                   "\"repeats\": %u, \"part\": \"%s\", \"rcCore\": %s, \"kernel\": %s, "
+                   "\"first\": %zu, \"last\": %zu, \"segments\": %s,\n%s \"margin\": %s",
+                   p.name, code.substr(code.find(':') + 1).c_str(), code.c_str(),
+                   p.hasToggle ? format("%u", m.toggle).c_str() : "null", m.repeats,
+                   partName(m.part), jsonBool(p.rcCore), jsonBool(m.kernel), m.first, m.last,
+                   jsonString(v.label(m.first, m.last)).c_str(), indent.c_str(),
+                   weakest == nullptr ? "null" : checkJson(v, *weakest).c_str());
+    if (withChecks) {
+        out += ",\n" + indent + " \"checks\": [";
+        for (size_t i = 0; i < m.checks.size(); ++i) {
+            out += (i == 0 ? "\n" : ",\n") + indent + "   " + checkJson(v, m.checks[i]);
+        }
+        out += m.checks.empty() ? "]" : "\n" + indent + " ]";
+    }
+    return out + "}";
+}
+
+std::string receiverJson(const ReceiverView& v) {
+    const Envelopes& e = v.envelopes;
+    std::string out = "  \"receiver\": {\n";
+    out += format("    \"periodMeasured\": %s,\n    \"periodBits\": %u,\n",
+                  jsonBool(e.periodMeasured), e.periodBits);
+    out += "    \"warnings\": [";
+    for (size_t i = 0; i < v.warnings.size(); ++i) {
+        out += (i == 0 ? "" : ", ") + jsonString(v.warnings[i]);
+    }
+    out += "],\n    \"elements\": [";
+    for (size_t i = 0; i < v.durations.size(); ++i) {
+        out += format("%s\n      {\"lit\": %s, \"startUs\": %.1f, \"us\": %.1f, \"segments\": %s}",
+                      i == 0 ? "" : ",", jsonBool(i % 2 == 0), e.startBits(i) * 0.5, v.durations[i],
+                      jsonString(v.label(i)).c_str());
+    }
+    out += v.durations.empty() ? "],\n" : "\n    ],\n";
+    out += "    \"keys\": [";
+    const irproto::Decoding& d = v.decoding;
+    for (size_t k = 0; k < d.keys.size(); ++k) {
+        const std::vector<irproto::Match>& matches = d.keys[k].matches;
+        if (matches.empty()) continue;
+        out += std::string(k == 0 ? "" : ",") + "\n      " +
+               matchJson(v, matches[0], "      ", true);
+        out.pop_back();
+        out += ",\n       \"also\": [";
+        for (size_t i = 1; i < matches.size(); ++i) {
+            out += std::string(i == 1 ? "" : ",") + "\n         " +
+                   matchJson(v, matches[i], "         ", false);
+        }
+        out += matches.size() == 1 ? "]}" : "\n       ]}";
+    }
+    out += d.keys.empty() ? "],\n" : "\n    ],\n";
+    if (d.failure) {
+        const irproto::Failure& f = *d.failure;
+        out +=
+                format("    \"failure\": {\"decoder\": %s, \"frameStart\": %zu, \"segment\": %s, "
+                       "\"checksPassed\": %zu, \"check\": %s, \"reason\": %s}\n",
+                       jsonString(f.decoder).c_str(), f.frameStart,
+                       jsonString(v.label(f.frameStart)).c_str(), f.checksPassed,
+                       checkJson(v, f.check).c_str(), jsonString(f.reason).c_str());
+    } else {
+        out += "    \"failure\": null\n";
+    }
+    return out + "  }\n";
+}
+
 }  // namespace
 
 std::string rowLabel(const Row& row) {
@@ -272,6 +482,7 @@ std::string formatText(const Transmission& t) {
     } else {
         out += "  largest difference: none (no segments)\n";
     }
+    if (t.receiver != nullptr) out += receiverText(*t.receiver);
     return out;
 }
 
@@ -291,7 +502,7 @@ std::string formatJson(const Transmission& t) {
                       jsonString(t.log[i].text).c_str());
     }
     out += t.log.empty() ? "],\n" : "\n  ],\n";
-    if (t.render == nullptr) return out + "  \"render\": null\n}\n";
+    if (t.render == nullptr) return out + "  \"render\": null,\n  \"receiver\": null\n}\n";
 
     const RenderReport& r = *t.render;
     const CarrierMeasure& c = r.carrier;
@@ -342,7 +553,9 @@ std::string formatJson(const Transmission& t) {
     } else {
         out += "    \"largestDifference\": null\n";
     }
-    return out + "  }\n}\n";
+    out += t.receiver == nullptr ? "  },\n  \"receiver\": null\n"
+                                 : "  },\n" + receiverJson(*t.receiver);
+    return out + "}\n";
 }
 
 std::string renderSvg(const Transmission& t) {

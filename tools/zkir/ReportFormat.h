@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ReceiverView.h"
 #include "RenderReport.h"
 
 namespace zk::zkir {
@@ -36,12 +37,13 @@ struct HalStatus {
 };
 
 // One transmission: what was asked, what the service answered, what it logged, and (when it
-// wrote to the node) the decoded render.
+// wrote to the node) the decoded render and what a receiver makes of it.
 struct Transmission {
     const SendRequest& request;
     HalStatus status;
     std::vector<hostlog::LogLine> log;
     const RenderReport* render = nullptr;
+    const ReceiverView* receiver = nullptr;
 };
 
 // The HAL's log as logcat shows it: "D ConsumerIrHal: text", one line per line of the text.

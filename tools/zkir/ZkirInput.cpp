@@ -98,7 +98,7 @@ bool addDuration(int32_t* sum, int32_t value) {
 std::string InputError::message() const {
     std::string text = where;
     if (!token.empty()) text += " " + quoteToken(token);
-    return text + ": expected " + expected;
+    return expected.empty() ? text : text + ": expected " + expected;
 }
 
 std::string quoteToken(std::string_view token) {
@@ -225,35 +225,39 @@ bool parseRawList(std::string_view text, std::vector<int32_t>* out, InputError* 
     return true;
 }
 
-bool parsePronto(std::string_view text, ProntoCode* out, InputError* err) {
-    const std::vector<Word> words = splitWords(text);
-    if (words.empty()) {
+namespace {
+
+// The words of a Pronto code, each 4 hex digits, and the 4-word header there.
+bool prontoWords(std::string_view text, std::vector<Word>* words, std::vector<uint16_t>* values,
+                 InputError* err) {
+    *words = splitWords(text);
+    if (words->empty()) {
         *err = {"Pronto code", "", "words of 4 hex digits, found nothing"};
         return false;
     }
-    std::vector<uint16_t> values;
-    values.reserve(words.size());
-    for (size_t i = 0; i < words.size(); ++i) {
-        const std::string_view w = words[i].text;
+    values->clear();
+    values->reserve(words->size());
+    for (size_t i = 0; i < words->size(); ++i) {
+        const std::string_view w = (*words)[i].text;
         uint16_t value = 0;
         const std::from_chars_result r = std::from_chars(w.data(), w.data() + w.size(), value, 16);
         if (w.size() != 4 || r.ec != std::errc() || r.ptr != w.data() + w.size()) {
-            *err = {"Pronto " + wordPlace(i, words[i]), std::string(w), "a word of 4 hex digits"};
+            *err = {"Pronto " + wordPlace(i, (*words)[i]), std::string(w), "a word of 4 hex digits"};
             return false;
         }
-        values.push_back(value);
+        values->push_back(value);
     }
-    if (values.size() < 4) {
+    if (values->size() < 4) {
         *err = {"Pronto code", "",
                 "a header of 4 words (type, frequency, once pairs, repeat pairs), found " +
-                        std::to_string(values.size())};
+                        std::to_string(values->size())};
         return false;
     }
-    if (values[0] != 0x0000) {
-        *err = {"Pronto " + wordPlace(0, words[0]), std::string(words[0].text),
-                "type 0000 (learned code); other types are not supported"};
-        return false;
-    }
+    return true;
+}
+
+bool learnedCode(const std::vector<Word>& words, const std::vector<uint16_t>& values,
+                 ProntoCode* out, InputError* err) {
     if (values[1] == 0) {
         *err = {"Pronto " + wordPlace(1, words[1]), std::string(words[1].text),
                 "a frequency word from 0001 to FFFF"};
@@ -291,12 +295,61 @@ bool parsePronto(std::string_view text, ProntoCode* out, InputError* err) {
     const double cycleUs = values[1] * kProntoUnitUs;
     ProntoCode code;
     code.frequencyWord = values[1];
-    code.carrierHz = roundToInt32(1000000.0 / cycleUs);
+    code.carrierHz = prontoCarrierHz(values[1]);
     for (size_t i = 0; i < burstWords; ++i) {
         const int32_t us = roundToInt32(values[4 + i] * cycleUs);
         (i < onceWords ? code.once : code.repeat).push_back(us);
     }
     *out = std::move(code);
+    return true;
+}
+
+}  // namespace
+
+int32_t prontoCarrierHz(uint16_t frequencyWord) {
+    return frequencyWord == 0 ? 0 : roundToInt32(1000000.0 / (frequencyWord * kProntoUnitUs));
+}
+
+bool parsePronto(std::string_view text, ProntoCode* out, InputError* err) {
+    std::vector<Word> words;
+    std::vector<uint16_t> values;
+    if (!prontoWords(text, &words, &values, err)) return false;
+    if (values[0] != 0x0000) {
+        *err = {"Pronto " + wordPlace(0, words[0]), std::string(words[0].text),
+                "type 0000 (learned code); other types are not supported"};
+        return false;
+    }
+    return learnedCode(words, values, out, err);
+}
+
+bool parseProntoInput(std::string_view text, ProntoInput* out, InputError* err) {
+    std::vector<Word> words;
+    std::vector<uint16_t> values;
+    if (!prontoWords(text, &words, &values, err)) return false;
+    ProntoInput in;
+    in.type = values[0];
+    in.frequencyWord = values[1];
+    if (in.type == 0x0000) {
+        if (!learnedCode(words, values, &in.code, err)) return false;
+        in.carrierHz = in.code.carrierHz;
+        *out = std::move(in);
+        return true;
+    }
+    if (!irproto::isProntoShortType(in.type)) {
+        *err = {"Pronto " + wordPlace(0, words[0]), std::string(words[0].text),
+                "type 0000 (learned code), 5000 (RC5), 5001 (RC5x), 6000 (RC6 mode 0) or 900A "
+                "(NEC)"};
+        return false;
+    }
+    const irproto::Result<irproto::ProntoShort> coded = irproto::parseProntoShort(values);
+    if (!coded) {
+        *err = {"Pronto " + coded.error, "", ""};
+        return false;
+    }
+    in.learned = false;
+    in.coded = *coded;
+    in.carrierHz = prontoCarrierHz(in.frequencyWord);
+    *out = std::move(in);
     return true;
 }
 

@@ -20,6 +20,8 @@
 // expected) and touches nothing else.
 #pragma once
 
+#include <IrPronto.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,7 +35,8 @@ constexpr size_t kMaxInputBytes = 1 << 20;
 // Elements in one pattern (a binder transaction could carry little more).
 constexpr size_t kMaxElements = 100000;
 
-// A fault in an input: "<where> '<token>': expected <expected>".
+// A fault in an input: "<where> '<token>': expected <expected>" (just "<where>" when expected is
+// empty: where says it all).
 struct InputError {
     std::string where;
     std::string token;  // the offending text, empty when something is missing
@@ -68,7 +71,24 @@ struct ProntoCode {
 
 constexpr double kProntoUnitUs = 0.241246;
 
+// 1,000,000 / (word * kProntoUnitUs), rounded: the carrier a frequency word stands for.
+int32_t prontoCarrierHz(uint16_t frequencyWord);
+
+// A learned code; any other type is refused.
 bool parsePronto(std::string_view text, ProntoCode* out, InputError* err);
+
+// A learned code, or one of the protocol-coded forms (5000 RC5, 5001 RC5x, 6000 RC6 mode 0,
+// 900A NEC), which stand for a protocol and scancode and are sent at their own carrier word.
+struct ProntoInput {
+    uint16_t type = 0;
+    uint16_t frequencyWord = 0;
+    int32_t carrierHz = 0;
+    bool learned = true;
+    ProntoCode code;             // learned
+    irproto::ProntoShort coded;  // protocol-coded
+};
+
+bool parseProntoInput(std::string_view text, ProntoInput* out, InputError* err);
 
 // True when text is meant as a Pronto code rather than a file name: several blank-separated
 // words, the first of them 4 hex digits. A bad word further on is then the code's fault.

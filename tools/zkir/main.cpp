@@ -146,12 +146,22 @@ int runSend(int argc, char** argv) {
     }
 
     EmulatedNode& node = EmulatedNode::get();
-    const ndk::ScopedAStatus status =
-            ndk::SharedRefBase::make<ConsumerIr>()->transmit(req.carrierHz, req.pattern);
-
+    const std::shared_ptr<ConsumerIr> ir = ndk::SharedRefBase::make<ConsumerIr>();
+    const ndk::ScopedAStatus status = ir->transmit(req.carrierHz, req.pattern);
     Transmission t{req, statusOf(status), halLog(), nullptr};
     const std::vector<zk::node::Event> writes = node.writes();
+
+    // The carriers the HAL lists, for the warning on a carrier far from all of them; asked after
+    // the transmission, so its log is the transmission's alone.
+    std::vector<ConsumerIrFreqRange> ranges;
+    std::vector<int32_t> listedHz;
+    if (ir->getCarrierFreqs(&ranges).isOk()) {
+        for (const ConsumerIrFreqRange& r : ranges) {
+            if (r.minHz == r.maxHz) listedHz.push_back(r.minHz);
+        }
+    }
     RenderReport report;
+    ReceiverView receiver;
     std::vector<uint8_t> received;
     if (t.status.ok) {
         if (writes.empty() || !writes.back().bytesKept) {
@@ -162,6 +172,8 @@ int runSend(int argc, char** argv) {
         received = writes.back().bytes;
         report = decodeRender(req.carrierHz, req.pattern, received.data(), received.size());
         t.render = &report;
+        receiver = receive(report, received.data(), received.size(), listedHz);
+        t.receiver = &receiver;
     }
 
     fputs((req.json ? formatJson(t) : formatText(t)).c_str(), stdout);
