@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Export.h"
 #include "ReceiverView.h"
 #include "RenderReport.h"
 #include "ReportFormat.h"
@@ -333,6 +334,38 @@ TEST(DemodulateTest, LitRunsCloserThanAPeriodAreOneBurst) {
     EXPECT_EQ(e.startBits(2), 22);
     EXPECT_EQ(e.startBits(5), 35) << "the end of the last burst";
     EXPECT_TRUE(demodulate(bytes.data(), 0).bursts.empty());
+}
+
+TEST(ExportTest, Mode2AndProntoFromTheEnvelopes) {
+    // At 38 kHz (52 bits a period): three periods, the last one's dark half not lit, so 130
+    // bits (65 us) lit, then dark to the end of 26 bytes (208 bits): 78 bits, 39 us.
+    const std::vector<uint8_t> lit = Bits().periods(3, 26, 26).bytes(26);
+    RenderReport render = decode(38000, {78, 26}, lit);
+    const ReceiverView view = receive(render, lit.data(), lit.size(), {});
+    // 2,000,000 / 52 = 38461.5 Hz, rounded down so that it renders with 52 bits again.
+    EXPECT_EQ(mode2Text(view, 52), "carrier 38461\npulse 65\nspace 39\n");
+    // The nearest word: 1,000,000 / (38461.5 x 0.241246) = 107.8, 006C, 26.05 us a cycle:
+    // 65 us are 2.49 cycles (2), 39 us 1.50 (1).
+    EXPECT_EQ(prontoText(view, 52), "0000 006C 0001 0000\n0002 0001\n");
+
+    // Nothing lit: an empty pulse, then the whole bitstream dark.
+    const std::vector<uint8_t> dark(26, 0);
+    render = decode(38000, {0, 104}, dark);
+    const ReceiverView none = receive(render, dark.data(), dark.size(), {});
+    EXPECT_EQ(mode2Text(none, 52), "carrier 38461\npulse 0\nspace 104\n");
+    EXPECT_EQ(prontoText(none, 52), "0000 006C 0001 0000\n0000 0004\n");
+
+    // Bursts of two periods, 39 us lit and 39 us dark (1 cycle each); the last dark, 2 s, is
+    // longer than FFFF cycles and cut to FFFF; 16 burst words a line.
+    Bits many;
+    for (int i = 0; i < 9; ++i) many.periods(2, 26, 26).off(52);
+    const std::vector<uint8_t> bytes = many.bytes(4000000 / 8);
+    render = decode(38000, {}, bytes);
+    const std::string pronto = prontoText(receive(render, bytes.data(), bytes.size(), {}), 52);
+    EXPECT_EQ(pronto,
+              "0000 006C 0009 0000\n"
+              "0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001\n"
+              "0001 FFFF\n");
 }
 
 TEST(FormatTest, LogLinesAsLogcatShowsThem) {

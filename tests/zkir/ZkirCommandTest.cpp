@@ -624,5 +624,55 @@ TEST_F(ZkirCommandTest, SvgIsWellFormed) {
     }
 }
 
+TEST_F(ZkirCommandTest, SvgShowsTheReceiversView) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> shows;
+    } cases[] = {
+            // A frame and a repeat code: 125 ms.
+            {{"--scancode", "nec:0x0408", "--repeat", "1"},
+             {">receiver</text>", ">decoded</text>", ">leader</text>", ">31</text>",
+              ">nec:0x0408, 1 repeat</text>",
+              ">smallest margin (red): 251.0 us = 89.3 % at #2 (bit 0 pulse): 533.0 us, window "
+              "563 +/- 281 (282 .. 844)</text>"}},
+            // A 100 ms Sony frame with two repeats, and an RC6 one.
+            {{"--scancode", "sony20:0x1a5515", "--repeat", "2"}, {">sony20:0x1a5515, 2 repeats<"}},
+            {{"--scancode", "rc6_mce:0x800f0416", "--toggle", "1"},
+             {">S</text>", ">m0</text>", ">TR</text>",
+              ">rc6_mce:0x800f0416, toggle 1, no repeats<"}},
+            {{"-c", "38000", "-p", "9000,4500,560,2365,560"},
+             {">nothing decoded; the nec decoder got furthest and broke (red) at "}},
+            {{"-c", "38000", "-p", "-5,10"}, {">nothing decoded</text>"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send", "--svg", path("out.svg")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(joined(args));
+        const Outcome run = zkir(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string svg = readFile(args[2]);
+        for (const std::string& part : c.shows) {
+            EXPECT_NE(svg.find(part), std::string::npos) << part;
+        }
+        const Outcome lint = zk::test::runProgram(XMLLINT_PATH, {"--noout", args[2]}, "",
+                                                  zk::test::Launch::Direct);
+        EXPECT_EQ(lint.exitCode, 0) << lint.err;
+
+        // Readable: no two field labels closer than their own width.
+        const std::string label = "font-size=\"11\" text-anchor=\"middle\">";
+        double lastRight = -1;
+        for (size_t at = svg.find("<text x=\""); at != std::string::npos;
+             at = svg.find("<text x=\"", at + 1)) {
+            const size_t tag = svg.find('>', at);
+            if (svg.compare(tag - label.size() + 1, label.size(), label) != 0) continue;
+            const double x = atof(svg.c_str() + at + 9);
+            const size_t end = svg.find('<', tag);
+            const double halfWidth = 3.5 * static_cast<double>(end - tag - 1);
+            EXPECT_GE(x - halfWidth, lastRight - 0.01) << svg.substr(at, end - at);
+            lastRight = x + halfWidth;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zk::zkir

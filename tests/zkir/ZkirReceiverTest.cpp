@@ -24,10 +24,13 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "HalFacts.h"
+#include "ScratchDir.h"
+#include "ZkirInput.h"
 #include "ZkirRun.h"
 
 namespace zk::zkir {
@@ -164,6 +167,173 @@ TEST(ZkirReceiverTest, KnownCodesDecodeAsWorkedOutByHand) {
         EXPECT_NE(receiverPart(run.out).find(std::string("\n  key             ") + c.key + "\n"),
                   std::string::npos)
                 << run.out;
+    }
+}
+
+TEST(ZkirReceiverTest, ProntoRc5xAndRc6FormsWorkedOutByHand) {
+    const struct {
+        std::vector<std::string> args;
+        const char* transmit;
+        const char* key;
+    } cases[] = {
+            // 5001: system 0x14 (20), command 0x46 (70), data 0x21 (33), an unused word. Sent as
+            // rc5x_20 bits 1, S2 = NOT command bit 6 = 0, T, 10100, the 4-unit gap, 000110,
+            // 100001: scancode system << 16 | command << 8 | data = 0x144621. At word 0073:
+            // 1,000,000 / (115 x 0.241246) = 36,045 Hz.
+            {{"--pronto", "5001 0073 0000 0002 0014 0046 0021 0000", "--toggle", "1"},
+             "transmit: 36045 Hz,",
+             "rc5x_20:0x144621, toggle 1, no repeats,"},
+            // 6000: address 0x80, command 0x3F: rc6 mode 0 bits 1, 000, TR = toggle, 10000000,
+            // 00111111; scancode address << 8 | command = 0x803f.
+            {{"--pronto", "6000 0073 0000 0001 0080 003F", "--toggle", "1", "--repeat", "1"},
+             "transmit: 36045 Hz,",
+             "rc6_0:0x803f, toggle 1, 1 repeat,"},
+            // The same at another word, 006D: 38,029 Hz, toggle left at 0.
+            {{"--pronto", "6000 006D 0000 0001 0080 003F"},
+             "transmit: 38029 Hz,",
+             "rc6_0:0x803f, toggle 0, no repeats,"},
+            // 5000: system 5, command 12 = rc5 0x050c; 900A: bytes 05 FA 0C F3 = nec 0x050c.
+            {{"--pronto", "5000 0073 0000 0001 0005 000C"},
+             "transmit: 36045 Hz,",
+             "rc5:0x050c, toggle 0, no repeats,"},
+            {{"--pronto", "900A 006D 0000 0001 05FA 0CF3", "--repeat", "1"},
+             "transmit: 38029 Hz,",
+             "nec:0x050c, 1 repeat,"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(joined(args));
+        const Outcome run = zkir(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(c.transmit, 0), 0u) << run.out.substr(0, 200);
+        EXPECT_NE(receiverPart(run.out).find(std::string("\n  key             ") + c.key),
+                  std::string::npos)
+                << receiverPart(run.out);
+    }
+}
+
+TEST(ZkirReceiverTest, SharpHalfAloneIsReportedAsSuch) {
+    const irproto::Result<std::vector<int32_t>> frame =
+            irproto::encode(irproto::Protocol::Sharp, 0x15c3);
+    ASSERT_TRUE(frame) << frame.error;
+    // Each half: 15 bits of pulse and space, the stop pulse, 40 ms of dark.
+    ASSERT_EQ(frame->size(), 64u);
+    const std::vector<int32_t> first(frame->begin(), frame->begin() + 32);
+    const std::vector<int32_t> second(frame->begin() + 32, frame->end());
+    const struct {
+        std::vector<int32_t> pattern;
+        const char* key;
+    } cases[] = {
+            {*frame, "sharp:0x15c3, no repeats, #0-#63\n"},
+            {first, "sharp:0x15c3, no repeats, first half only, #0-#31\n"},
+            {second, "sharp:0x15c3, no repeats, second half only, #0-#31\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const Outcome run = zkir({"send", "-c", "38000", "-p", csv(c.pattern)});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(receiverPart(run.out).find(std::string("\n  key             ") + c.key),
+                  std::string::npos)
+                << receiverPart(run.out);
+    }
+}
+
+TEST(ZkirReceiverTest, KaseikyoChecksItsCheckByteAndVendorParity) {
+    const irproto::Result<std::vector<int32_t>> frame =
+            irproto::encode(irproto::Protocol::Kaseikyo, 0x2002FF176);
+    ASSERT_TRUE(frame) << frame.error;
+    // Bytes 02 20 10 FF 76 99, bit k's space at element 3 + 2k: 432 us a 0, 1296 a 1.
+    auto flipped = [&](std::vector<int> bits) {
+        std::vector<int32_t> p = *frame;
+        for (int k : bits) p[3 + 2 * k] = p[3 + 2 * k] == 432 ? 1296 : 432;
+        return p;
+    };
+    const struct {
+        const char* what;
+        std::vector<int32_t> pattern;
+        bool kaseikyo;
+    } cases[] = {
+            {"as sent", *frame, true},
+            {"the check byte's bit 0 (bit 40)", flipped({40}), false},
+            // b2's bit 0 is the parity nibble's; with the check byte's bit 0 too the check holds
+            // and only the parity fails.
+            {"the vendor parity's bit 0 with the check byte's", flipped({16, 40}), false},
+            {"a command bit with the check byte's", flipped({32, 40}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = zkir({"send", "-c", "37000", "-p", csv(c.pattern)});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string receiver = receiverPart(run.out);
+        EXPECT_EQ(receiver.find("kaseikyo:") != std::string::npos, c.kaseikyo) << receiver;
+    }
+}
+
+// The key line of the receiver's view up to its span: protocol, scancode, toggle, repeats.
+std::string keyLine(const std::string& out) {
+    const std::string receiver = receiverPart(out);
+    const size_t at = receiver.find("\n  key             ");
+    if (at == std::string::npos) return std::string();
+    const size_t end = receiver.find(", #", at);
+    return receiver.substr(at + 19, end - at - 19);
+}
+
+TEST(ZkirReceiverTest, SavedMode2AndProntoSentBackGiveTheSameView) {
+    ScratchDir scratch;
+    const std::vector<std::string> cases[] = {
+            {"--pronto", kNecPowerFile},
+            {"--scancode", "rc5:0x050c", "--toggle", "1", "--repeat", "1"},
+            {"--scancode", "sony12:0x010015", "--repeat", "2"},
+            {"--scancode", "rc6_mce:0x800f0416", "--toggle", "1", "--carrier", "56000"},
+            {"--scancode", "jvc:0x1234", "--repeat", "2", "--carrier", "30000"},
+            {"--scancode", "sharp:0x15c3"},
+            {"--scancode", "kaseikyo:0x2002ff176", "--carrier", "40000"},
+            {"--scancode", "rc6_6a_24:0x123456", "--carrier", "33000"},
+    };
+    for (const std::vector<std::string>& sent : cases) {
+        const std::string mode2Path = scratch.path("saved.mode2");
+        const std::string prontoPath = scratch.path("saved.pronto");
+        std::vector<std::string> args = {"send", "--save-mode2", mode2Path, "--save-pronto",
+                                         prontoPath};
+        args.insert(args.end(), sent.begin(), sent.end());
+        SCOPED_TRACE(joined(args));
+        const Outcome first = zkir(args);
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        const std::string key = keyLine(first.out);
+        ASSERT_NE(key, "") << first.out;
+        const Margin margin = marginOf(receiverPart(first.out));
+
+        // What the project's own parsers make of the files.
+        const std::string mode2 = readFile(mode2Path);
+        Mode2Signal signal;
+        InputError err;
+        ASSERT_TRUE(parseMode2(mode2, &signal, &err)) << err.message() << "\n" << mode2;
+        ASSERT_TRUE(signal.hasCarrier);
+        ProntoCode code;
+        ASSERT_TRUE(parsePronto(readFile(prontoPath), &code, &err)) << err.message();
+        EXPECT_TRUE(code.repeat.empty());
+        // The pulses are the lit envelopes, which are shorter than the marks sent.
+        EXPECT_EQ(signal.pattern.size(), code.once.size());
+        // Sent again, every mark is cut to whole periods once more (a period shorter at most,
+        // the space after it that much longer); on top of that come the file's own roundings:
+        // whole us in mode2, whole cycles of the frequency word in Pronto.
+        const double periodUs = 1000000.0 / signal.carrierHz;
+        const double cycleUs = code.frequencyWord * kProntoUnitUs;
+        const struct {
+            std::vector<std::string> args;
+            double rounding;
+        } backs[] = {{{"send", "--mode2", mode2Path}, 1.0},
+                     {{"send", "--pronto", prontoPath}, cycleUs / 2}};
+        for (const auto& back : backs) {
+            SCOPED_TRACE(back.args[1]);
+            const Outcome again = zkir(back.args);
+            ASSERT_EQ(again.exitCode, 0) << again.err;
+            EXPECT_EQ(keyLine(again.out), key) << receiverPart(again.out);
+            const Margin m = marginOf(receiverPart(again.out));
+            EXPECT_LE(std::fabs(m.us - margin.us), periodUs + back.rounding)
+                    << receiverPart(first.out) << receiverPart(again.out);
+        }
     }
 }
 

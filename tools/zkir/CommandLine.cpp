@@ -100,7 +100,15 @@ const char kSendUsage[] =
         "\n"
         "Output:\n"
         "  -b, --bitstream FILE    save the bytes the node received\n"
-        "  -s, --svg FILE          draw the requested and rendered envelopes as SVG\n"
+        "  -s, --svg FILE          draw the requested and rendered envelopes and the receiver's\n"
+        "                          view (decoded fields, the weakest segment) as SVG\n"
+        "      --save-mode2 FILE   save the signal the receiver sees as LIRC mode2 text: a\n"
+        "                          pulse a lit envelope, a space the dark after it (the last up\n"
+        "                          to the end of the bitstream), whole us; the carrier line is\n"
+        "                          the rendered carrier in whole Hz, rounded down\n"
+        "      --save-pronto FILE  save it as a learned Pronto code (0000), the frequency word\n"
+        "                          the one nearest the rendered carrier, whole cycles (at most\n"
+        "                          FFFF a word); either file sent back gives the same view\n"
         "  -j, --json              print the report as JSON\n"
         "  -h, --help              show this help and exit\n"
         "\n"
@@ -111,8 +119,8 @@ const char kSendUsage[] =
         "from every carrier the HAL lists.\n"
         "\n"
         "Exit status: 0 sent, 1 the HAL refused the transmission, 2 bad input (nothing sent),\n"
-        "3 an output could not be written (standard output, --bitstream or --svg; a file that\n"
-        "cannot be created is found before anything is sent). 3 wins over 1. What the receiver\n"
+        "3 an output could not be written (standard output or a file; a file that cannot be\n"
+        "created is found before anything is sent). 3 wins over 1. What the receiver\n"
         "decodes does not change the status: a code nothing decodes is still sent.\n";
 
 namespace {
@@ -124,7 +132,15 @@ constexpr int64_t kHalRefusedUs = int64_t(1) << 31;
 constexpr int32_t kMode2DefaultCarrierHz = 38000;
 
 // Long options; val is the short letter, or one of these for options without one.
-enum : int { kOptPronto = 256, kOptMode2, kOptRaw, kOptScancode, kOptToggle };
+enum : int {
+    kOptPronto = 256,
+    kOptMode2,
+    kOptRaw,
+    kOptScancode,
+    kOptToggle,
+    kOptSaveMode2,
+    kOptSavePronto
+};
 
 const option kSendOptions[] = {
         {"carrier", required_argument, nullptr, 'c'},
@@ -137,6 +153,8 @@ const option kSendOptions[] = {
         {"toggle", required_argument, nullptr, kOptToggle},
         {"bitstream", required_argument, nullptr, 'b'},
         {"svg", required_argument, nullptr, 's'},
+        {"save-mode2", required_argument, nullptr, kOptSaveMode2},
+        {"save-pronto", required_argument, nullptr, kOptSavePronto},
         {"json", no_argument, nullptr, 'j'},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
@@ -392,6 +410,12 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
                 break;
             case 's':
                 req->svgPath = optarg;
+                break;
+            case kOptSaveMode2:
+                req->mode2Path = optarg;
+                break;
+            case kOptSavePronto:
+                req->prontoPath = optarg;
                 break;
             case 'j':
                 req->json = true;

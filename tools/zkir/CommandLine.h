@@ -64,6 +64,8 @@ struct SendRequest {
     // Outputs; an empty path asks for none.
     std::string bitstreamPath;
     std::string svgPath;
+    std::string mode2Path;   // the received signal as LIRC mode2 text
+    std::string prontoPath;  // ... as a learned Pronto code
     bool json = false;
 };
 

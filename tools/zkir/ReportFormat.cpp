@@ -21,6 +21,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zk::zkir {
@@ -247,6 +248,28 @@ std::string matchText(const irproto::Match& m) {
     }
     if (!p.rcCore) text += " (no rc-core decoder)";
     return text;
+}
+
+// The field a check belongs to: its role without the part of the field it judged ("bit 7 space"
+// and "bit 7 pulse" are bit 7; "leader pulse" and "leader space" the leader).
+std::string fieldOf(const std::string& role) {
+    for (const char* part : {" first half", " second half", " pulse", " space", " period"}) {
+        const std::string p = part;
+        if (role.size() > p.size() && role.compare(role.size() - p.size(), p.size(), p) == 0) {
+            return role.substr(0, role.size() - p.size());
+        }
+    }
+    return role;
+}
+
+// What a field is called in the drawing: its bit number alone, short names for RC's header bits.
+std::string fieldLabel(const std::string& field) {
+    if (field == "start bit") return "S";
+    if (field == "trailer bit") return "TR";
+    const size_t bit = field.rfind("bit ");
+    if (bit == std::string::npos) return field;
+    const std::string number = field.substr(bit + 4);
+    return field.rfind("mode bit ", 0) == 0 ? "m" + number : number;
 }
 
 std::string receiverText(const ReceiverView& v) {
@@ -566,10 +589,15 @@ std::string renderSvg(const Transmission& t) {
     constexpr double kLaneHeight = 34;
     constexpr double kRequestedTop = 68;
     constexpr double kRenderedTop = 128;
-    constexpr double kDiffMid = 223;
+    constexpr double kReceiverTop = 186;  // the lit envelopes
+    constexpr double kReceiverHeight = 20;
+    constexpr double kFieldsTop = 210;  // the decoded fields
+    constexpr double kFieldsHeight = 22;
+    constexpr double kKeyLine = 249;  // what was decoded, and the margin
+    constexpr double kDiffMid = 298;
     constexpr double kDiffHalf = 30;
-    constexpr double kAxis = 273;
-    constexpr double kHeight = 308;
+    constexpr double kAxis = 348;
+    constexpr double kHeight = 383;
 
     const RenderReport* r = t.render;
     double spanUs = 1.0;
@@ -705,6 +733,78 @@ std::string renderSvg(const Transmission& t) {
                 svg += rect(from, to, kDiffMid, -h, "fill=\"#9334e6\"");
             }
         }
+    }
+    if (t.receiver != nullptr) {
+        const ReceiverView& v = *t.receiver;
+        const Envelopes& e = v.envelopes;
+        // Where received element i lies on the time axis, the dark after the last included.
+        auto fromUs = [&](size_t i) { return e.startBits(i) * 0.5; };
+        auto toUs = [&](size_t i) {
+            return i < v.durations.size() ? e.startBits(i + 1) * 0.5 : e.streamBits * 0.5;
+        };
+        svg += format("<text x=\"10\" y=\"%.2f\">receiver</text>\n", kReceiverTop + 15);
+        svg += format("<text x=\"10\" y=\"%.2f\">decoded</text>\n", kFieldsTop + 16);
+        for (size_t i = 0; i < v.durations.size(); i += 2) {
+            svg += rect(fromUs(i), toUs(i), kReceiverTop, kReceiverHeight, "fill=\"#137333\"");
+        }
+        // The fields of what rc-core reports for each key, shaded in turn, labelled where the
+        // label fits.
+        for (const irproto::Key& key : v.decoding.keys) {
+            if (key.matches.empty()) continue;
+            const irproto::Match& m = key.matches[0];
+            size_t shade = 0;
+            for (size_t c = 0; c < m.checks.size();) {
+                const std::string field = fieldOf(m.checks[c].role);
+                size_t first = m.checks[c].index;
+                size_t last = first;
+                size_t next = c;
+                while (next < m.checks.size() && fieldOf(m.checks[next].role) == field) {
+                    first = std::min(first, m.checks[next].index);
+                    last = std::max(last, m.checks[next].index);
+                    ++next;
+                }
+                c = next;
+                const double from = fromUs(first);
+                const double to = std::isinf(m.checks[next - 1].measured) && last == first
+                                          ? std::min(toUs(last), from + 20000.0)
+                                          : toUs(last);
+                svg += rect(from, to, kFieldsTop, kFieldsHeight,
+                            shade++ % 2 == 0 ? "fill=\"#d2e3fc\" stroke=\"#ffffff\""
+                                             : "fill=\"#aecbfa\" stroke=\"#ffffff\"");
+                const std::string label = fieldLabel(field);
+                if (x(to) - x(from) >= 7.0 * label.size() + 2) {
+                    svg += format(
+                            "<text x=\"%.2f\" y=\"%.2f\" font-size=\"11\" "
+                            "text-anchor=\"middle\">%s</text>\n",
+                            (x(from) + x(to)) / 2, kFieldsTop + 15, xmlEscape(label).c_str());
+                }
+            }
+            svg += format("<text x=\"%.2f\" y=\"%.2f\">%s</text>\n", x(fromUs(m.first)), kKeyLine,
+                          xmlEscape(matchText(m)).c_str());
+        }
+        // The weakest segment of each key, or where the furthest decoder broke.
+        auto mark = [&](const irproto::Check& c, const char* colour) {
+            return rect(fromUs(c.index), toUs(c.index), kReceiverTop - 3,
+                        kFieldsTop + kFieldsHeight - kReceiverTop + 6,
+                        format("fill=\"none\" stroke=\"%s\" stroke-width=\"2\"", colour).c_str());
+        };
+        std::string note;
+        for (const irproto::Key& key : v.decoding.keys) {
+            if (key.matches.empty() || key.matches[0].weakest() == nullptr) continue;
+            const irproto::Check& w = *key.matches[0].weakest();
+            svg += mark(w, "#d93025");
+            if (note.empty()) note = "smallest margin (red): " + marginText(v, key.matches[0]);
+        }
+        if (v.decoding.keys.empty() && v.decoding.failure) {
+            const irproto::Failure& f = *v.decoding.failure;
+            svg += mark(f.check, "#d93025");
+            note = "nothing decoded; the " + f.decoder +
+                   " decoder got furthest and broke (red) at " + checkText(v, f.check);
+        } else if (v.decoding.keys.empty()) {
+            note = "nothing decoded";
+        }
+        svg += format("<text x=\"10\" y=\"%.2f\" fill=\"#d93025\">%s</text>\n", kKeyLine + 18,
+                      xmlEscape(note).c_str());
     }
     svg += format("<text x=\"10\" y=\"%.2f\" fill=\"#555555\">%s</text>\n", kDiffMid + kDiffHalf + 2,
                   largest > 0.0 ? format("scale: +/-%.1f us", largest).c_str() : "no difference");

@@ -28,6 +28,7 @@
 
 #include "CommandLine.h"
 #include "EmulatedNode.h"
+#include "Export.h"
 #include "RenderReport.h"
 #include "ReportFormat.h"
 #include "ZkirInput.h"
@@ -140,7 +141,10 @@ int runSend(int argc, char** argv) {
     }
     OutputFile bitstreamFile;
     OutputFile svgFile;
-    if (!bitstreamFile.open(req.bitstreamPath, &error) || !svgFile.open(req.svgPath, &error)) {
+    OutputFile mode2File;
+    OutputFile prontoFile;
+    if (!bitstreamFile.open(req.bitstreamPath, &error) || !svgFile.open(req.svgPath, &error) ||
+        !mode2File.open(req.mode2Path, &error) || !prontoFile.open(req.prontoPath, &error)) {
         fprintf(stderr, "zkir send: %s\n", error.c_str());
         return kExitOutputFailed;
     }
@@ -179,8 +183,19 @@ int runSend(int argc, char** argv) {
     fputs((req.json ? formatJson(t) : formatText(t)).c_str(), stdout);
     const int sent = finish("zkir send", t.status.ok ? kExitOk : kExitRefused);
     const std::string svg = req.svgPath.empty() ? std::string() : renderSvg(t);
+    std::string mode2;
+    std::string pronto;
+    if (t.receiver != nullptr) {
+        // The period the receiver's demodulator measured, else the render's (nominal) one.
+        const uint32_t period = receiver.envelopes.periodMeasured ? receiver.envelopes.periodBits
+                                                                  : report.carrier.periodBits;
+        mode2 = mode2Text(receiver, period);
+        pronto = prontoText(receiver, period);
+    }
     if (!bitstreamFile.write(received.data(), received.size(), &error) ||
-        !svgFile.write(svg.data(), svg.size(), &error)) {
+        !svgFile.write(svg.data(), svg.size(), &error) ||
+        !mode2File.write(mode2.data(), mode2.size(), &error) ||
+        !prontoFile.write(pronto.data(), pronto.size(), &error)) {
         fprintf(stderr, "zkir send: %s\n", error.c_str());
         return kExitOutputFailed;
     }
