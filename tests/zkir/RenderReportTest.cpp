@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "Export.h"
+#include "ReceiverView.h"
 #include "RenderReport.h"
 #include "ReportFormat.h"
 #include "TestSupport.h"
@@ -60,6 +62,20 @@ class Bits {
 
 RenderReport decode(int32_t carrierHz, const Pattern& pattern, const std::vector<uint8_t>& bytes) {
     return decodeRender(carrierHz, pattern, bytes.data(), bytes.size());
+}
+
+// The request a report was decoded for.
+SendRequest requestOf(int32_t carrierHz, const Pattern& pattern) {
+    SendRequest q;
+    q.carrierHz = carrierHz;
+    q.pattern = pattern;
+    for (int32_t p : pattern) q.totalUs += p;
+    return q;
+}
+
+std::string textOf(const RenderReport& r, int32_t carrierHz, const Pattern& pattern) {
+    const SendRequest q = requestOf(carrierHz, pattern);
+    return formatText({q, {}, {}, &r});
 }
 
 // Expected rows: label, kind, requested, rendered.
@@ -130,11 +146,58 @@ TEST_F(RenderOfHalTest, CarrierOf36kHzRendersAs36363Point6Hz) {
     expectRows(r, {{"#0", RowKind::Mark, 560, 550.0},
                    {"#1", RowKind::Dark, 560, 570.0},
                    {"#2", RowKind::Mark, 560, 550.0}});
-    const std::string text = formatText({"", 36000, {560, 560, 560}, {}, {}, &r});
+    const std::string text = textOf(r, 36000, {560, 560, 560});
     EXPECT_NE(text.find("carrier         36363.6 Hz (period 55 bits = 27.5 us); 36000 Hz "
                         "requested\n  duty cycle      49.1 % (27 of 55 bits lit)\n"),
               std::string::npos)
             << text;
+}
+
+TEST_F(RenderOfHalTest, LitEnvelopeLeavesOutTheDarkHalfOfTheLastPeriod) {
+    // 9000 us at 38 kHz: 346 periods of 26 us = 8996 us, the last 13 us of them dark, so 8983 us
+    // are lit; the space after it is dark for those 13 us too.
+    const RenderReport r = render(38000, {9000, 4500, 560});
+    ASSERT_EQ(r.rows.size(), 3u);
+    EXPECT_EQ(r.rows[0].renderedUs(), 8996.0);
+    EXPECT_EQ(r.rows[0].envelopeUs(), 8983.0);
+    EXPECT_EQ(r.rows[1].renderedUs(), 4504.0);
+    EXPECT_EQ(r.rows[1].envelopeUs(), 4517.0);
+    // 21 periods of 26 us: 546, of which 533 lit.
+    EXPECT_EQ(r.rows[2].envelopeUs(), 533.0);
+    const std::string text = textOf(r, 38000, {9000, 4500, 560});
+    EXPECT_NE(text.find("#0  mark            9000       8996.0       -4.0       8983.0  346 "
+                        "periods\n"),
+              std::string::npos)
+            << text;
+}
+
+TEST_F(RenderOfHalTest, NothingLitHasNoCarrierNorDutyCycle) {
+    const struct {
+        Pattern pattern;
+        const char* rows;
+    } cases[] = {
+            {{-5, 10},
+             "    #0-#1  spaces             5          8.0       +3.0          8.0  one dark "
+             "stretch: mark #0 vanished; to the end of the bitstream\n"},
+            // A Pronto mark of 0 cycles, as "0000 006D 0001 0000 0000 0010" sends it.
+            {{0, 421},
+             "    #0-#1  spaces           421        424.0       +3.0        424.0  one dark "
+             "stretch: mark #0 vanished; to the end of the bitstream\n"},
+    };
+    for (const auto& c : cases) {
+        const RenderReport r = render(38000, c.pattern);
+        EXPECT_FALSE(r.carrier.anyLit);
+        EXPECT_EQ(r.carrier.litBits, 0u);
+        const std::string text = textOf(r, 38000, c.pattern);
+        EXPECT_NE(text.find("  carrier         none: nothing was lit; 38000 Hz requested\n"
+                            "  duty cycle      none: nothing was lit\n"
+                            "  segments        2 requested: 0 marks rendered, 1 vanished, 0 "
+                            "merged\n"),
+                  std::string::npos)
+                << text;
+        EXPECT_NE(text.find(c.rows), std::string::npos) << text;
+        EXPECT_EQ(text.find("50.0 %"), std::string::npos) << text;
+    }
 }
 
 TEST_F(RenderOfHalTest, ZeroSpaceBetweenWholePeriodMarksMerges) {
@@ -154,20 +217,25 @@ TEST_F(RenderOfHalTest, ZeroSpaceBetweenWholePeriodMarksMerges) {
 
 TEST_F(RenderOfHalTest, MarksShorterThanOnePeriodVanishIntoTheDark) {
     const RenderReport first = render(38000, {10, 500, 560});
-    expectRows(first, {{"#0-#1", RowKind::Dark, 500, 510.0},
+    // The vanished mark's 10 us belong to the dark stretch it fell into.
+    expectRows(first, {{"#0-#1", RowKind::Dark, 510, 510.0},
                        {"#0", RowKind::Vanished, 10, 0.0},
                        {"#2", RowKind::Mark, 560, 546.0}});
     EXPECT_EQ(first.rows[1].vanishReason, VanishReason::ShorterThanPeriod);
     EXPECT_TRUE(first.rows[0].joined());
 
     const RenderReport middle = render(38000, {560, 500, 10, 500, 560});
-    // 14 us left by the first mark and the 10 us of the vanished one join the two spaces.
+    // The stretch from the end of #0 to the start of #4 was asked for as 500 + 10 + 500 us; it
+    // gets the 14 us the first mark left over, and the vanished mark has no difference of its
+    // own, so the largest difference is the first mark's.
     expectRows(middle, {{"#0", RowKind::Mark, 560, 546.0},
-                        {"#1-#3", RowKind::Dark, 1000, 1024.0},
+                        {"#1-#3", RowKind::Dark, 1010, 1024.0},
                         {"#2", RowKind::Vanished, 10, 0.0},
                         {"#4", RowKind::Mark, 560, 546.0}});
+    EXPECT_EQ(middle.rows[1].diffUs(), 14.0);
+    EXPECT_FALSE(middle.rows[2].hasDiff());
     EXPECT_EQ(middle.marksVanished, 1u);
-    EXPECT_EQ(middle.largestRow, 1);
+    EXPECT_EQ(middle.largestRow, 0);
 }
 
 TEST_F(RenderOfHalTest, TrailingSpaceRunsToTheEndOfTheBitstream) {
@@ -204,7 +272,7 @@ TEST(RenderOfBitsTest, LitRunOutsideEveryMarkIsStray) {
     EXPECT_EQ(r.strayRuns, 1u);
     EXPECT_EQ(r.firstStrayBit, 50);
     expectRows(r, {{"#0", RowKind::Mark, 4, 4.0}, {"#1", RowKind::Dark, 28, 28.0}});
-    EXPECT_NE(formatText({"", 500000, {4, 28}, {}, {}, &r})
+    EXPECT_NE(textOf(r, 500000, {4, 28})
                       .find("stray lit runs  1, in no requested mark's span (the first at 25.0 "
                             "us)"),
               std::string::npos);
@@ -236,8 +304,7 @@ TEST(RenderOfBitsTest, SinglePeriodMarksLeaveTheNominalPeriod) {
     expectRows(r, {{"#0", RowKind::Mark, 26, 26.0},
                    {"#1", RowKind::Dark, 52, 52.0},
                    {"#2", RowKind::Mark, 26, 26.0}});
-    EXPECT_NE(formatText({"", 38000, {26, 52, 26}, {}, {}, &r})
-                      .find("nominal: no mark lasted two periods"),
+    EXPECT_NE(textOf(r, 38000, {26, 52, 26}).find("nominal: no mark lasted two periods"),
               std::string::npos);
 }
 
@@ -246,11 +313,59 @@ TEST(RenderOfBitsTest, MarksPastTheEndOfTheBitstreamVanish) {
     // but nothing lit.
     const std::vector<uint8_t> bytes = Bits().bytes(8);
     const RenderReport r = decode(38000, {26, 26, 26}, bytes);
-    expectRows(r, {{"#0-#2", RowKind::Dark, 26, 32.0},
+    expectRows(r, {{"#0-#2", RowKind::Dark, 78, 32.0},
                    {"#0", RowKind::Vanished, 26, 0.0},
                    {"#2", RowKind::Vanished, 26, 0.0}});
     EXPECT_EQ(r.rows[1].vanishReason, VanishReason::NoLitBits);
     EXPECT_EQ(r.rows[2].vanishReason, VanishReason::AfterEnd);
+}
+
+TEST(DemodulateTest, LitRunsCloserThanAPeriodAreOneBurst) {
+    // Periods of 4 bits (2 lit, 2 dark): three, 10 dark bits, two, then a lone lit bit 4 bits
+    // after them (the dark between, 2 + 4 bits, is longer than a period).
+    const std::vector<uint8_t> bytes =
+            Bits().periods(3, 2, 2).off(10).periods(2, 2, 2).off(4).on(1).bytes(6);
+    const Envelopes e = demodulate(bytes.data(), bytes.size());
+    EXPECT_TRUE(e.periodMeasured);
+    EXPECT_EQ(e.periodBits, 4u);
+    // Lit 10 bits (5 us), dark 2 + 10 = 12 bits, lit 6 bits, dark 2 + 4 bits, lit 1 bit; the
+    // dark after the last burst is not an element.
+    EXPECT_EQ(e.durations(), (std::vector<double>{5.0, 6.0, 3.0, 3.0, 0.5}));
+    EXPECT_EQ(e.startBits(2), 22);
+    EXPECT_EQ(e.startBits(5), 35) << "the end of the last burst";
+    EXPECT_TRUE(demodulate(bytes.data(), 0).bursts.empty());
+}
+
+TEST(ExportTest, Mode2AndProntoFromTheEnvelopes) {
+    // At 38 kHz (52 bits a period): three periods, the last one's dark half not lit, so 130
+    // bits (65 us) lit, then dark to the end of 26 bytes (208 bits): 78 bits, 39 us.
+    const std::vector<uint8_t> lit = Bits().periods(3, 26, 26).bytes(26);
+    RenderReport render = decode(38000, {78, 26}, lit);
+    const ReceiverView view = receive(render, lit.data(), lit.size(), {});
+    // 2,000,000 / 52 = 38461.5 Hz, rounded down so that it renders with 52 bits again.
+    EXPECT_EQ(mode2Text(view, 52), "carrier 38461\npulse 65\nspace 39\n");
+    // The nearest word: 1,000,000 / (38461.5 x 0.241246) = 107.8, 006C, 26.05 us a cycle:
+    // 65 us are 2.49 cycles (2), 39 us 1.50 (1).
+    EXPECT_EQ(prontoText(view, 52), "0000 006C 0001 0000\n0002 0001\n");
+
+    // Nothing lit: an empty pulse, then the whole bitstream dark.
+    const std::vector<uint8_t> dark(26, 0);
+    render = decode(38000, {0, 104}, dark);
+    const ReceiverView none = receive(render, dark.data(), dark.size(), {});
+    EXPECT_EQ(mode2Text(none, 52), "carrier 38461\npulse 0\nspace 104\n");
+    EXPECT_EQ(prontoText(none, 52), "0000 006C 0001 0000\n0000 0004\n");
+
+    // Bursts of two periods, 39 us lit and 39 us dark (1 cycle each); the last dark, 2 s, is
+    // longer than FFFF cycles and cut to FFFF; 16 burst words a line.
+    Bits many;
+    for (int i = 0; i < 9; ++i) many.periods(2, 26, 26).off(52);
+    const std::vector<uint8_t> bytes = many.bytes(4000000 / 8);
+    render = decode(38000, {}, bytes);
+    const std::string pronto = prontoText(receive(render, bytes.data(), bytes.size(), {}), 52);
+    EXPECT_EQ(pronto,
+              "0000 006C 0009 0000\n"
+              "0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001\n"
+              "0001 FFFF\n");
 }
 
 TEST(FormatTest, LogLinesAsLogcatShowsThem) {
@@ -265,17 +380,17 @@ TEST(FormatTest, LogLinesAsLogcatShowsThem) {
 }
 
 TEST(FormatTest, JsonEscapesTextsAndGivesNullRenderOnRefusal) {
-    Transmission t;
-    t.source = "file \"a\"\\b";
-    t.carrierHz = 0;
-    t.pattern = {1};
-    t.status = {false, -7, "Status(-7, EX_UNSUPPORTED_OPERATION): ''"};
-    t.log = {{6, "ConsumerIrHal", "line\n\x01"}};  // not the HAL's: a text to escape
+    SendRequest q = requestOf(0, {1});
+    q.source = "file \"a\"\\b";
+    const Transmission t{q,
+                         {false, -7, "Status(-7, EX_UNSUPPORTED_OPERATION): ''"},
+                         {{6, "ConsumerIrHal", "line\n\x01"}},  // not the HAL's: a text to escape
+                         nullptr};
     const std::string json = formatJson(t);
     EXPECT_NE(json.find("\"source\": \"file \\\"a\\\"\\\\b\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"text\": \"line\\n\\u0001\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"status\": {\"ok\": false, \"exceptionCode\": -7"), std::string::npos);
-    EXPECT_NE(json.find("\"render\": null\n}\n"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"render\": null,\n  \"receiver\": null\n}\n"), std::string::npos) << json;
 }
 
 }  // namespace

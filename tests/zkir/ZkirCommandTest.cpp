@@ -33,48 +33,15 @@
 #include "ReportFormat.h"
 #include "ScratchDir.h"
 #include "ZkirInput.h"
+#include "ZkirRun.h"
 
 namespace zk::zkir {
 namespace {
 
-// LG TV power, NEC address 0x04 command 0x08, as Pronto hex: 9 ms leader, 32 bits, stop bit and
-// gap, then the repeat frame. The README sends the same file.
-const char kNecPowerFile[] = ZKIR_SAMPLES_DIR "/nec-power.pronto";
-
-std::string readFile(const std::string& p) {
-    std::string data;
-    FILE* f = fopen(p.c_str(), "rb");
-    if (f == nullptr) return data;
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;) data.append(buf, n);
-    fclose(f);
-    return data;
-}
+using namespace testing;
 
 // The code itself, for --pronto CODE.
 const std::string kNecPower = readFile(kNecPowerFile);
-
-using Outcome = zk::test::ProgramRun;
-
-// Runs zkir (through the build's launcher) with input on its standard input; killed after 60 s.
-Outcome zkir(const std::vector<std::string>& args, const std::string& input = "") {
-    Outcome run = zk::test::runProgram(ZKIR_PATH, args, input);
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.termSignal, 0) << run.err;
-    return run;
-}
-
-std::string joined(const std::vector<std::string>& args) {
-    std::string s;
-    for (const std::string& a : args) s += (s.empty() ? "" : " ") + a.substr(0, 60);
-    return s;
-}
-
-// The report from its "render" line on: what was decoded from the node's bytes.
-std::string renderPart(const std::string& out) {
-    const size_t at = out.find("render (decoded");
-    return at == std::string::npos ? std::string() : out.substr(at);
-}
 
 // Every case gets a folder of its own for the files it writes and reads.
 class ZkirCommandTest : public ::testing::Test {
@@ -133,10 +100,11 @@ TEST_F(ZkirCommandTest, NecPowerKeyAsProntoHex) {
             "  carrier         38461.5 Hz (period 52 bits = 26.0 us); 38029 Hz requested\n"
             "  duty cycle      50.0 % (26 of 52 bits lit)\n"
             "  segments        68 requested: 34 marks rendered, 0 vanished, 0 merged\n",
-            "     #0  mark            9019       8996.0      -23.0  346 periods\n"
-            "     #1  space           4523       4546.0      +23.0\n"
-            "     #2  mark             552        546.0       -6.0  21 periods\n",
-            "    #67  space          43993      44000.0       +7.0  to the end of the bitstream\n"
+            "     #0  mark            9019       8996.0      -23.0       8983.0  346 periods\n"
+            "     #1  space           4523       4546.0      +23.0       4559.0\n"
+            "     #2  mark             552        546.0       -6.0        533.0  21 periods\n",
+            "    #67  space          43993      44000.0       +7.0      44013.0  to the end of the "
+            "bitstream\n"
             "  largest difference: -23.0 us at #0 (mark)\n",
     };
     for (const std::string& part : expected) {
@@ -146,11 +114,39 @@ TEST_F(ZkirCommandTest, NecPowerKeyAsProntoHex) {
     // The code itself as the argument, the repeat frame sent twice.
     const Outcome repeated = zkir({"send", "--pronto", kNecPower, "--repeat", "2", "--json"});
     EXPECT_EQ(repeated.exitCode, 0) << repeated.err;
+    EXPECT_NE(repeated.out.find("\"code\": \"nec:0x0408\", \"toggle\": null, \"repeats\": 2,"),
+              std::string::npos)
+            << repeated.out;
     EXPECT_NE(repeated.out.find("\"source\": \"Pronto code, frequency word 006D: once sequence "
                                 "34 pairs, repeat sequence 2 pairs x 2\",\n  \"carrierHz\": "
                                 "38029,\n  \"elements\": 76,"),
               std::string::npos)
             << repeated.out;
+}
+
+TEST_F(ZkirCommandTest, ReadmeShowsTheFirstCommandsRealOutput) {
+    const std::string source = ZKIR_SAMPLES_DIR "/../../..";
+    const std::string readme = readFile(source + "/README.md");
+    const std::string command = "tools/zkir/samples/nec-power.pronto";
+    const std::string prompt = "    $ build/default/tools/zkir/zkir send --pronto " + command + "\n";
+    const size_t at = readme.find(prompt);
+    ASSERT_NE(at, std::string::npos) << "the README shows the first command's output";
+    std::string shown;
+    for (size_t line = at + prompt.size(); line < readme.size();) {
+        const size_t end = readme.find('\n', line);
+        const std::string text = readme.substr(line, end - line);
+        if (text.empty()) break;
+        shown += text.substr(text.rfind("    ", 0) == 0 ? 4 : 0) + "\n";
+        line = end + 1;
+    }
+    // The same command, run from the top of the tree as the README runs it.
+    std::vector<std::string> words = {"-c", "cd \"$0\" && exec \"$@\"", source};
+    for (const std::string& w : zk::test::launcherWords()) words.push_back(w);
+    words.insert(words.end(), {ZKIR_PATH, "send", "--pronto", command});
+    const Outcome run = zk::test::runProgram("/bin/sh", words, "", zk::test::Launch::Direct);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(shown, run.out);
+    EXPECT_NE(shown.find("\nreceiver (decoded"), std::string::npos) << "it ends with the receiver";
 }
 
 TEST_F(ZkirCommandTest, EveryInputFormatRendersTheSameSignal) {
@@ -168,6 +164,8 @@ TEST_F(ZkirCommandTest, EveryInputFormatRendersTheSameSignal) {
             {"send", "--mode2", mode2File},
             {"send", "--mode2", "-"},
             {"send", "--mode2", "-", "--carrier", "38029"},
+            {"send", "-c", "38029", "--raw", "+9019 -4523 +552 -43993"},
+            {"send", "--carrier", " 38029 ", "--raw", "+9019,-4523, +552 ,-43993"},
     };
     std::string reference;
     for (const std::vector<std::string>& args : forms) {
@@ -240,7 +238,9 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
             {{"freqs", "x"}, "", "zkir freqs: unexpected argument 'x'\n"},
             {{"send"},
              "",
-             "zkir send: expected a pattern: --pattern (with --carrier), --pronto or --mode2\n"},
+             "zkir send: expected a pattern: --pattern or --raw (with --carrier), --pronto, "
+             "--mode2 "
+             "or --scancode\n"},
             {{"send", "--bogus"}, "", "zkir send: unrecognized option '--bogus'\n"},
             {{"send", "-p"}, "", "zkir send: option requires an argument -- 'p'\n"},
             {{"send", "-p", "1"}, "", "zkir send: --pattern needs --carrier HZ\n"},
@@ -263,13 +263,81 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
              "the emulated node keeps of a write\n"},
             {{"send", "-c", "38000", "-p", "1", "--pronto", kNecPower},
              "",
-             "zkir send: expected only one of --pattern, --pronto and --mode2\n"},
+             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2 and "
+             "--scancode\n"},
+            {{"send", "--raw", "+1", "--mode2", "-"},
+             "",
+             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2 and "
+             "--scancode\n"},
+            {{"send", "--scancode", "nec:1", "--mode2", "-"},
+             "",
+             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2 and "
+             "--scancode\n"},
+            {{"send", "--raw", "+1"}, "", "zkir send: --raw needs --carrier HZ\n"},
             {{"send", "--pronto", kNecPower, "-c", "38000"},
              "",
              "zkir send: --carrier cannot go with --pronto: the code gives its own carrier\n"},
             {{"send", "-c", "38000", "-p", "1", "-r", "2"},
              "",
-             "zkir send: --repeat goes with --pronto\n"},
+             "zkir send: --repeat goes with --pronto or --scancode\n"},
+            {{"send", "-c", "38000", "-p", "1", "--toggle", "1"},
+             "",
+             "zkir send: --toggle goes with --scancode or a protocol-coded --pronto\n"},
+            {{"send", "--scancode", "rc5:1", "--toggle", "2"},
+             "",
+             "zkir send: --toggle '2': expected 0 or 1\n"},
+            {{"send", "--scancode", "rc5:1", "--toggle", "1", "--toggle", "1"},
+             "",
+             "zkir send: --toggle given twice\n"},
+            // Keys as keymaps give them; the library's refusals, with the token named.
+            {{"send", "--scancode", "nec:0x10000"},
+             "",
+             "zkir send: --scancode 'nec:0x10000': scancode '0x10000' has bits outside nec's "
+             "mask 0xffff"},
+            {{"send", "--scancode", "rc5:0x0080"},
+             "",
+             "zkir send: --scancode 'rc5:0x0080': scancode '0x0080' has bits outside rc5's mask "
+             "0x1f7f"},
+            {{"send", "--scancode", "sony12:0x0080"},
+             "",
+             "zkir send: --scancode 'sony12:0x0080': scancode '0x0080' has bits outside "
+             "sony12's mask 0x1f007f"},
+            {{"send", "--scancode", "foo:1"},
+             "",
+             "zkir send: --scancode 'foo:1': unknown protocol 'foo'\n"},
+            {{"send", "--scancode", "nec"},
+             "",
+             "zkir send: --scancode 'nec': expected PROTOCOL:SCANCODE, got 'nec'\n"},
+            {{"send", "--scancode", "nec:0x0408", "--toggle", "1"},
+             "",
+             "zkir send: cannot send --scancode 'nec:0x0408' with --toggle 1: nec has no toggle\n"},
+            {{"send", "--scancode", "rc6_mce:0x800f8416", "--toggle", "1"},
+             "",
+             "zkir send: cannot send --scancode 'rc6_mce:0x800f8416' with --toggle 1: "
+             "rc6_mce:0x800f8416 sets the toggle bit 0x8000 itself"},
+            {{"send", "--scancode", "nec:0x0408", "--repeat", "1001"},
+             "",
+             "zkir send: cannot send --scancode 'nec:0x0408' with --repeat 1001: 1001 repeats: at "
+             "most 1000\n"},
+            {{"send", "--scancode", "necx:0x04fb08"},
+             "",
+             "zkir send: cannot send --scancode 'necx:0x04fb08': necx:0x04fb08 is not a necx "
+             "frame: rc-core reads it as nec:0x0408\n"},
+            {{"send", "--pronto", "900A 006D 0000 0001 05FA 0CF3", "--toggle", "1"},
+             "",
+             "zkir send: --toggle goes with a Pronto code whose protocol has a toggle (5000, 5001, "
+             "6000), not with 900A\n"},
+            {{"send", "--pronto", "0000 006D 0001 0000 0010 0010", "--toggle", "0"},
+             "",
+             "zkir send: --toggle goes with --scancode or a protocol-coded Pronto code (5000, "
+             "5001, 6000), not with a learned one (0000)\n"},
+            {{"send", "--pronto", "5000 0073 0000 0001 0020 000C"},
+             "",
+             "zkir send: Pronto word 5 (0020): system must be 0..31\n"},
+            {{"send", "--pronto", "900A 006D 0000 0001 05FA 0CF4"},
+             "",
+             "zkir send: Pronto word 6 (0CF4): the low byte must be the complement of the command "
+             "(high byte)\n"},
             {{"send", "--pronto", kNecPower, "-r", "-1"},
              "",
              "zkir send: --repeat '-1': expected a count from 0 to 100000\n"},
@@ -279,8 +347,8 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
              "elements (it makes 120068)\n"},
             {{"send", "--pronto", "0100 006D 0001 0000 0010 0010"},
              "",
-             "zkir send: Pronto word 1 (column 1) '0100': expected type 0000 (learned code); "
-             "other types are not supported\n"},
+             "zkir send: Pronto word 1 (column 1) '0100': expected type 0000 (learned code), "
+             "5000 (RC5), 5001 (RC5x), 6000 (RC6 mode 0) or 900A (NEC)\n"},
             {{"send", "--pronto", "0000 006D 0002 0000 0010 0010"},
              "",
              "zkir send: Pronto words 3-4 '0002 0000': expected 2 + 0 burst pairs, that is 4 "
@@ -296,9 +364,6 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
             {{"send", "--mode2", "-"},
              "pulse 500\nspace abc\n",
              "zkir send: mode2 line 2 'abc': expected a whole number from 0 to 2147483647\n"},
-            {{"send", "-c", "38000", "-p", "1", "--bitstream", "/nonexistent/zkir.bin"},
-             "",
-             "zkir send: cannot write '/nonexistent/zkir.bin': No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.args));
@@ -308,6 +373,143 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
         EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
         EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
     }
+}
+
+// Mistakes the command once made, each as it showed.
+TEST_F(ZkirCommandTest, TripUps) {
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+        std::vector<std::string> out;  // parts of standard output, in order
+        std::string err;               // the start of standard error
+    } cases[] = {
+            {"an output that cannot be written is no bad input",
+             {"-c", "38000", "-p", "560,560", "--bitstream", "/dev/full"},
+             3,
+             {"status: OK\n", "largest difference: +18.0 us at #1 (space)\n"},
+             "zkir send: cannot write '/dev/full': No space left on device\n"},
+            {"the same for the SVG",
+             {"-c", "38000", "-p", "560,560", "--svg", "/dev/full"},
+             3,
+             {"status: OK\n"},
+             "zkir send: cannot write '/dev/full': No space left on device\n"},
+            {"a code with a bad word names the word, not a file",
+             {"--pronto", "0000 006D 0000 0001 0157 0056 extra"},
+             2,
+             {},
+             "zkir send: Pronto word 7 (column 31) 'extra': expected a word of 4 hex digits\n"},
+            {"nothing lit: no duty cycle",
+             {"-c", "38000", "-p", "-5,10"},
+             0,
+             {"  carrier         none: nothing was lit; 38000 Hz requested\n"
+              "  duty cycle      none: nothing was lit\n"},
+             ""},
+            {"nothing lit from a Pronto mark of 0 cycles",
+             {"--pronto", "0000 006D 0001 0000 0000 0010"},
+             0,
+             {"  duty cycle      none: nothing was lit\n"},
+             ""},
+            {"a vanished mark's time belongs to the dark stretch it fell into",
+             {"-c", "38000", "-p", "560,560,10,0,546"},
+             0,
+             {"    #1-#3  spaces           570        584.0      +14.0        597.0  one dark "
+              "stretch: mark #2 vanished\n"
+              "       #2  mark              10                                       vanished: "
+              "shorter than one period (26.0 us)\n",
+              "  largest difference: -14.0 us at #0 (mark)\n"},
+             ""},
+            {"raw timings' signs are refused in the HAL's own form, naming the token",
+             {"-c", "38000", "-p", "+9000,-4500,+560"},
+             2,
+             {},
+             "zkir send: --pattern element 1 (column 1) '+9000': expected a duration in us "
+             "without '+'"},
+            {"raw timings must alternate",
+             {"-c", "38000", "--raw", "+9000 +4500"},
+             2,
+             {},
+             "zkir send: --raw element 2 (column 7) '+4500': expected -N, a space: signs "
+             "alternate, starting with +\n"},
+            {"blanks around every number",
+             {"--carrier", " 38000", "--pattern", " 560, 560 "},
+             0,
+             {"transmit: 38000 Hz, 2 elements, 1120 us (--pattern)\n"},
+             ""},
+            {"blanks around --repeat",
+             {"--pronto", kNecPowerFile, "--repeat", " 2 "},
+             0,
+             {"repeat sequence 2 pairs x 2)\n"},
+             ""},
+            {"one element, one mark",
+             {"-c", "38000", "-p", "560"},
+             0,
+             {"transmit: 38000 Hz, 1 element, 560 us (--pattern)\n",
+              "  segments        1 requested: 1 mark rendered, 0 vanished, 0 merged\n"},
+             ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(std::string(c.what) + ": " + joined(args));
+        const Outcome run = zkir(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        size_t at = 0;
+        for (const std::string& part : c.out) {
+            const size_t found = run.out.find(part, at);
+            EXPECT_NE(found, std::string::npos) << part << "\nin\n" << run.out;
+            if (found != std::string::npos) at = found + part.size();
+        }
+        if (c.exitCode == 2) {
+            EXPECT_EQ(run.out, "") << "nothing is sent on bad input";
+        }
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+        if (c.err.empty()) {
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
+// zkir with its standard output on a file of its own (through the launcher, as every run).
+Outcome zkirWithOutputOn(const std::string& outPath, const std::vector<std::string>& args) {
+    std::vector<std::string> words = {"-c", "exec \"$@\" > \"$0\"", outPath};
+    for (const std::string& w : zk::test::launcherWords()) words.push_back(w);
+    words.push_back(ZKIR_PATH);
+    words.insert(words.end(), args.begin(), args.end());
+    return zk::test::runProgram("/bin/sh", words, "", zk::test::Launch::Direct);
+}
+
+TEST_F(ZkirCommandTest, OutputsThatCannotBeWrittenExitThree) {
+    // A file that cannot be created is found before anything is sent.
+    const Outcome early = zkir({"send", "-c", "38000", "-p", "1", "--svg", "/nonexistent/z.svg"});
+    EXPECT_EQ(early.exitCode, 3);
+    EXPECT_EQ(early.out, "");
+    EXPECT_EQ(early.err,
+              "zkir send: cannot write '/nonexistent/z.svg': No such file or directory\n");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+            {{"send", "-c", "38000", "-p", "560,560"},
+             "zkir send: cannot write standard output: No space left on device\n"},
+            // The HAL refused, and the report of it could not be written either: 3 wins.
+            {{"send", "-c", "0", "-p", "560,560"},
+             "zkir send: cannot write standard output: No space left on device\n"},
+            {{"freqs"}, "zkir freqs: cannot write standard output: No space left on device\n"},
+            {{"send", "--help"},
+             "zkir send: cannot write standard output: No space left on device\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Outcome run = zkirWithOutputOn("/dev/full", c.args);
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        EXPECT_EQ(run.err, c.err);
+    }
+    // The same runs with a writable output succeed (or are refused) as usual.
+    const Outcome fine = zkirWithOutputOn(path("out.txt"), {"send", "-c", "38000", "-p", "560"});
+    EXPECT_EQ(fine.exitCode, 0) << fine.err;
+    EXPECT_EQ(readFile(path("out.txt")).rfind("transmit: 38000 Hz, 1 element, 560 us", 0), 0u);
 }
 
 TEST_F(ZkirCommandTest, NothingCrashesOrHangsOnHostileInput) {
@@ -329,6 +531,14 @@ TEST_F(ZkirCommandTest, NothingCrashesOrHangsOnHostileInput) {
             {{"send", "--mode2", "-"}, std::string(100000, '\n'), 2},
             {{"send", "-c", "38000", "-p", std::string(100000, ',')}, "", 2},
             {{"send", "-c", "99999999999999999999", "-p", "1"}, "", 2},
+            {{"send", "--scancode", binary.substr(0, 5000)}, "", 2},
+            {{"send", "--scancode", "nec:0x" + std::string(5000, 'f')}, "", 2},
+            {{"send", "--scancode", ":"}, "", 2},
+            {{"send", "--scancode", "rc5:99999999999999999999999"}, "", 2},
+            {{"send", "--pronto", "5000 0073 0000 0001 FFFF FFFF"}, "", 2},
+            {{"send", "--pronto", "900A 0000 0000 0001 05FA 0CF3"}, "", 2},
+            // The most repeats the library sends, past what the node keeps.
+            {{"send", "--scancode", "nec:0x0408", "--repeat", "1000"}, "", 2},
             {{"send", "-c", "38000", "-p", "-2147483648,-2147483648,2147483647"}, "", 1},
             // The longest patterns zkir renders: 4 s at the lowest and the highest carrier.
             {{"send", "-c", "1", "-p", "4000000"}, "", 0},
@@ -411,6 +621,56 @@ TEST_F(ZkirCommandTest, SvgIsWellFormed) {
                                                   zk::test::Launch::Direct);
         EXPECT_EQ(lint.exitCode, 0) << lint.err;
         EXPECT_EQ(lint.err, "");
+    }
+}
+
+TEST_F(ZkirCommandTest, SvgShowsTheReceiversView) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> shows;
+    } cases[] = {
+            // A frame and a repeat code: 125 ms.
+            {{"--scancode", "nec:0x0408", "--repeat", "1"},
+             {">receiver</text>", ">decoded</text>", ">leader</text>", ">31</text>",
+              ">nec:0x0408, 1 repeat</text>",
+              ">smallest margin (red): 251.0 us = 89.3 % at #2 (bit 0 pulse): 533.0 us, window "
+              "563 +/- 281 (282 .. 844)</text>"}},
+            // A 100 ms Sony frame with two repeats, and an RC6 one.
+            {{"--scancode", "sony20:0x1a5515", "--repeat", "2"}, {">sony20:0x1a5515, 2 repeats<"}},
+            {{"--scancode", "rc6_mce:0x800f0416", "--toggle", "1"},
+             {">S</text>", ">m0</text>", ">TR</text>",
+              ">rc6_mce:0x800f0416, toggle 1, no repeats<"}},
+            {{"-c", "38000", "-p", "9000,4500,560,2365,560"},
+             {">nothing decoded; the nec decoder got furthest and broke (red) at "}},
+            {{"-c", "38000", "-p", "-5,10"}, {">nothing decoded</text>"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send", "--svg", path("out.svg")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(joined(args));
+        const Outcome run = zkir(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string svg = readFile(args[2]);
+        for (const std::string& part : c.shows) {
+            EXPECT_NE(svg.find(part), std::string::npos) << part;
+        }
+        const Outcome lint = zk::test::runProgram(XMLLINT_PATH, {"--noout", args[2]}, "",
+                                                  zk::test::Launch::Direct);
+        EXPECT_EQ(lint.exitCode, 0) << lint.err;
+
+        // Readable: no two field labels closer than their own width.
+        const std::string label = "font-size=\"11\" text-anchor=\"middle\">";
+        double lastRight = -1;
+        for (size_t at = svg.find("<text x=\""); at != std::string::npos;
+             at = svg.find("<text x=\"", at + 1)) {
+            const size_t tag = svg.find('>', at);
+            if (svg.compare(tag - label.size() + 1, label.size(), label) != 0) continue;
+            const double x = atof(svg.c_str() + at + 9);
+            const size_t end = svg.find('<', tag);
+            const double halfWidth = 3.5 * static_cast<double>(end - tag - 1);
+            EXPECT_GE(x - halfWidth, lastRight - 0.01) << svg.substr(at, end - at);
+            lastRight = x + halfWidth;
+        }
     }
 }
 

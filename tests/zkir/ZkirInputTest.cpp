@@ -134,9 +134,13 @@ TEST(ProntoTest, MalformedCodesNameWhatAndWhere) {
 TEST(ProntoTest, CodeOrFileName) {
     EXPECT_TRUE(looksLikeProntoCode("0000 006D 0001 0000 0010 0010"));
     EXPECT_TRUE(looksLikeProntoCode("0000\n006d"));
-    EXPECT_TRUE(looksLikeProntoCode("0000 006D 00G0") == false);
+    // A code with a bad word is still a code, so that the parser names the word.
+    EXPECT_TRUE(looksLikeProntoCode("0000 006D 00G0"));
+    EXPECT_TRUE(looksLikeProntoCode("0000 006D 0000 0001 0157 0056 extra"));
     EXPECT_FALSE(looksLikeProntoCode("power.pronto"));
     EXPECT_FALSE(looksLikeProntoCode("/tmp/code"));
+    EXPECT_FALSE(looksLikeProntoCode("0000"));
+    EXPECT_FALSE(looksLikeProntoCode("my codes/power.pronto"));
     EXPECT_FALSE(looksLikeProntoCode(""));
     EXPECT_FALSE(looksLikeProntoCode("  "));
 }
@@ -240,7 +244,7 @@ TEST(PatternListTest, Lists) {
     } cases[] = {
             {"9000,4500,560", {9000, 4500, 560}},
             {" 9000 , 4500\t,560 ", {9000, 4500, 560}},
-            {"-5,+7,2147483647,-2147483648", {-5, 7, 2147483647, -2147483647 - 1}},
+            {"-5,7,2147483647,-2147483648", {-5, 7, 2147483647, -2147483647 - 1}},
             {"", {}},
             {"  ", {}},
     };
@@ -272,6 +276,15 @@ TEST(PatternListTest, MalformedListsNameElementAndColumn) {
             {"-",
              "--pattern element 1 (column 1) '-': expected a duration in us, an integer "
              "from -2147483648 to 2147483647"},
+            // Raw timings' signs are no part of this form.
+            {"+9000,-4500,+560",
+             "--pattern element 1 (column 1) '+9000': expected a duration in us without '+' "
+             "(elements are the HAL's own, marks and spaces by position; signed raw timings go "
+             "with --raw)"},
+            {"9000, +4500",
+             "--pattern element 2 (column 6) '+4500': expected a duration in us without '+' "
+             "(elements are the HAL's own, marks and spaces by position; signed raw timings go "
+             "with --raw)"},
     };
     for (const Malformed& c : cases) {
         SCOPED_TRACE(c.text);
@@ -289,6 +302,98 @@ TEST(PatternListTest, MalformedListsNameElementAndColumn) {
     EXPECT_EQ(err.message(),
               "--pattern element 100001 (column 200001) '0': expected at most "
               "100000 elements");
+}
+
+TEST(RawListTest, SignedTimings) {
+    const struct {
+        const char* text;
+        Pattern pattern;
+    } cases[] = {
+            {"+9000 -4500 +560 -560", {9000, 4500, 560, 560}},
+            {"+9000,-4500,+560", {9000, 4500, 560}},
+            {" +9000 , -4500\t+560 ,-0 ", {9000, 4500, 560, 0}},
+            {"+2147483647", {2147483647}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Pattern pattern = {99};
+        InputError err;
+        ASSERT_TRUE(parseRawList(c.text, &pattern, &err)) << err.message();
+        EXPECT_EQ(pattern, c.pattern);
+    }
+}
+
+TEST(RawListTest, MalformedTimingsNameElementAndColumn) {
+    const Malformed cases[] = {
+            {"",
+             "--raw element 1 (column 1): expected a signed duration (+N a mark, -N a space), "
+             "found nothing"},
+            {"9000 -4500",
+             "--raw element 1 (column 1) '9000': expected a signed duration: +N, "
+             "a mark"},
+            {"+9000 4500",
+             "--raw element 2 (column 7) '4500': expected a signed duration: -N, "
+             "a space"},
+            {"-9000 +4500",
+             "--raw element 1 (column 1) '-9000': expected +N, a mark: signs alternate, starting "
+             "with +"},
+            {"+9000 +4500",
+             "--raw element 2 (column 7) '+4500': expected -N, a space: signs alternate, "
+             "starting with +"},
+            {"+9000,,-4500",
+             "--raw element 2 (column 7) ',': expected a signed duration (+N a mark, -N a space) "
+             "before the comma"},
+            {"+9000,",
+             "--raw element 2 (column 7): expected a signed duration (+N a mark, -N a "
+             "space), found nothing"},
+            {"+",
+             "--raw element 1 (column 1) '+': expected +N, N a duration in us from 0 to "
+             "2147483647"},
+            {"+--5",
+             "--raw element 1 (column 1) '+--5': expected +N, N a duration in us from 0 "
+             "to 2147483647"},
+            {"+9000 --5",
+             "--raw element 2 (column 7) '--5': expected -N, N a duration in us "
+             "from 0 to 2147483647"},
+            {"+2147483648",
+             "--raw element 1 (column 1) '+2147483648': expected +N, N a duration "
+             "in us from 0 to 2147483647"},
+    };
+    for (const Malformed& c : cases) {
+        SCOPED_TRACE(c.text);
+        Pattern pattern;
+        InputError err;
+        EXPECT_FALSE(parseRawList(c.text, &pattern, &err));
+        EXPECT_EQ(err.message(), c.message);
+    }
+}
+
+TEST(ParseInt32Test, BlanksAroundDigitsOnly) {
+    const struct {
+        const char* text;
+        bool ok;
+        int32_t value;
+    } cases[] = {
+            {"38000", true, 38000},
+            {" 38000", true, 38000},
+            {"38000\t ", true, 38000},
+            {"-7", true, -7},
+            {"+7", false, 0},
+            {"3 8", false, 0},
+            {"", false, 0},
+            {" ", false, 0},
+            {"0x10", false, 0},
+            {"2147483648", false, 0},
+            {"-2147483648", true, -2147483647 - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int32_t value = 0;
+        EXPECT_EQ(parseInt32(c.text, &value), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
 }
 
 TEST(QuoteTokenTest, ShowsTokensSafely) {

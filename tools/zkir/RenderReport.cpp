@@ -18,33 +18,11 @@
 
 #include <map>
 
+#include "LitRuns.h"
+
 namespace zk::zkir {
 
 namespace {
-
-// Calls onRun(startBit, lengthBits, atEnd) for every run of one bits, in order; atEnd tells that
-// the run reaches the end of the bitstream, which may have cut it short.
-template <typename OnRun>
-void forEachLitRun(const uint8_t* bytes, size_t length, OnRun onRun) {
-    bool lit = false;
-    uint64_t runStart = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const uint8_t byte = bytes[i];
-        if ((byte == 0x00 && !lit) || (byte == 0xFF && lit)) continue;
-        const uint64_t base = static_cast<uint64_t>(i) * 8;
-        for (unsigned bit = 0; bit < 8; ++bit) {
-            const bool one = ((byte >> (7 - bit)) & 1u) != 0;
-            if (one && !lit) {
-                lit = true;
-                runStart = base + bit;
-            } else if (!one && lit) {
-                lit = false;
-                onRun(runStart, base + bit - runStart, false);
-            }
-        }
-    }
-    if (lit) onRun(runStart, static_cast<uint64_t>(length) * 8 - runStart, true);
-}
 
 uint32_t toBits(uint64_t value) {
     return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
@@ -75,7 +53,8 @@ class Tally {
 
 struct MarkRuns {
     int64_t firstBit = -1;
-    int64_t lastBit = -1;
+    int64_t lastBit = -1;  // start of the last run
+    int64_t litEnd = -1;   // end of the last run
     uint32_t runs = 0;
 };
 
@@ -85,7 +64,7 @@ struct DarkStretch {
     bool hasSpace = false;
     size_t first = 0;
     size_t last = 0;
-    int64_t spacesUs = 0;
+    int64_t requestedUs = 0;  // spaces and vanished marks
     std::vector<Row> vanished;
 
     void add(size_t index) {
@@ -118,7 +97,9 @@ RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern
     Tally periods;
     Tally lit;
     size_t m = 0;
+    bool anyLit = false;
     forEachLitRun(bytes, length, [&](uint64_t startBit, uint64_t bits, bool atEnd) {
+        anyLit = true;
         if (!atEnd) lit.add(bits);
         const int64_t t = static_cast<int64_t>(startBit);  // in 0.5 us
         while (m < marks.size() && 2 * startUs[2 * m + 1] <= t) ++m;
@@ -130,6 +111,7 @@ RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern
                 periods.add(static_cast<uint64_t>(t - mark.lastBit));
             }
             mark.lastBit = t;
+            mark.litEnd = t + static_cast<int64_t>(bits);
             ++mark.runs;
         } else if (report.strayRuns++ == 0) {
             report.firstStrayBit = t;
@@ -139,15 +121,18 @@ RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern
     CarrierMeasure& carrier = report.carrier;
     const uint32_t nominalBits = carrierHz > 0 ? 2000000u / static_cast<uint32_t>(carrierHz) : 0;
     carrier.measured = !periods.empty();
+    carrier.anyLit = anyLit;
     carrier.periodBits = carrier.measured ? periods.mostCommon() : nominalBits;
     carrier.minPeriodBits = carrier.measured ? periods.min() : carrier.periodBits;
     carrier.maxPeriodBits = carrier.measured ? periods.max() : carrier.periodBits;
-    carrier.litBits = lit.empty() ? carrier.periodBits / 2 : lit.mostCommon();
+    // A lit run cut by the end of the bitstream is only counted when it is the only one.
+    carrier.litBits = lit.empty() ? (anyLit ? carrier.periodBits / 2 : 0) : lit.mostCommon();
     carrier.minLitBits = lit.empty() ? carrier.litBits : lit.min();
     carrier.maxLitBits = lit.empty() ? carrier.litBits : lit.max();
     const int64_t periodBits = carrier.periodBits;
 
-    int64_t prevEnd = 0;  // end of the last rendered mark, in bits
+    int64_t prevEnd = 0;     // end of the last rendered mark, in bits
+    int64_t prevLitEnd = 0;  // end of its last lit run
     bool afterMark = false;
     DarkStretch dark;
     // Ends the dark stretch at endBit: one row for its spaces, then its vanished marks.
@@ -157,10 +142,12 @@ RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern
             row.kind = RowKind::Dark;
             row.first = dark.first;
             row.last = dark.last;
-            row.requestedUs = dark.spacesUs;
+            row.requestedUs = dark.requestedUs;
             row.requestedStartUs = startUs[dark.first];
             row.renderedStartBits = prevEnd;
             row.renderedEndBits = endBit;
+            row.envelopeStartBits = prevLitEnd;
+            row.envelopeEndBits = endBit;
             row.toEnd = atEnd;
             row.merged = !atEnd && afterMark && endBit == prevEnd && dark.vanished.empty();
             report.merges += row.merged ? 1 : 0;
@@ -176,7 +163,7 @@ RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern
         if (j % 2 != 0) {
             dark.add(j);
             dark.hasSpace = true;
-            dark.spacesUs += pattern[j];
+            dark.requestedUs += pattern[j];
             continue;
         }
         const MarkRuns& runs = marks[j / 2];
@@ -198,6 +185,7 @@ RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern
             }
             ++report.marksVanished;
             dark.add(j);
+            dark.requestedUs += pattern[j];
             dark.vanished.push_back(row);
             continue;
         }
@@ -208,16 +196,20 @@ RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern
         // A mark lasts its whole periods, the dark part of the last one included.
         const int64_t end = runs.lastBit + periodBits;
         row.renderedEndBits = end > streamBits ? streamBits : end;
+        row.envelopeStartBits = runs.firstBit;
+        row.envelopeEndBits = runs.litEnd;
         row.cut = 2 * startUs[j + 1] > streamBits;
         ++report.marksRendered;
         report.rows.push_back(row);
         prevEnd = row.renderedEndBits;
+        prevLitEnd = runs.litEnd;
         afterMark = true;
     }
     closeDark(streamBits, true);
 
     double largest = -1.0;
     for (size_t i = 0; i < report.rows.size(); ++i) {
+        if (!report.rows[i].hasDiff()) continue;
         const double diff = report.rows[i].diffUs();
         const double magnitude = diff < 0 ? -diff : diff;
         if (magnitude > largest) {

@@ -31,6 +31,8 @@ namespace zk::zkir {
 struct CarrierMeasure {
     // false when no mark lasted two periods: periodBits is then the nominal 2,000,000 / carrier.
     bool measured = false;
+    // false when not one bit was lit: litBits is then 0, and there is no duty cycle.
+    bool anyLit = false;
     uint32_t periodBits = 0;  // the most common period
     uint32_t litBits = 0;     // the most common lit run
     uint32_t minPeriodBits = 0, maxPeriodBits = 0;
@@ -60,10 +62,17 @@ struct Row {
     // stretch (its spaces and the vanished marks between them).
     size_t first = 0;
     size_t last = 0;
-    int64_t requestedUs = 0;       // a mark's duration; for dark rows the sum of their spaces
+    // A mark's duration; for a dark row, the time from the end of the mark before it to the start
+    // of the next one: its spaces and the vanished marks between them.
+    int64_t requestedUs = 0;
     int64_t requestedStartUs = 0;  // where the first element starts on the requested time axis
     int64_t renderedStartBits = 0;
     int64_t renderedEndBits = 0;
+    // What a receiver sees: marks lit from their first lit bit to the end of their last lit run
+    // (without the dark part of the last period); dark rows dark from the end of the lit part of
+    // the mark before to the next mark.
+    int64_t envelopeStartBits = 0;
+    int64_t envelopeEndBits = 0;
     uint32_t periods = 0;  // marks: lit runs
     VanishReason vanishReason = VanishReason::None;
     bool merged = false;  // dark row of zero length between two marks: one burst on the air
@@ -71,7 +80,12 @@ struct Row {
     bool cut = false;     // mark whose requested span runs past the end of the bitstream
 
     double renderedUs() const { return (renderedEndBits - renderedStartBits) * 0.5; }
-    double diffUs() const { return renderedUs() - static_cast<double>(requestedUs); }
+    double envelopeUs() const { return (envelopeEndBits - envelopeStartBits) * 0.5; }
+    // A vanished mark has no length of its own: its time is in the dark row around it.
+    bool hasDiff() const { return kind != RowKind::Vanished; }
+    double diffUs() const {
+        return hasDiff() ? renderedUs() - static_cast<double>(requestedUs) : 0.0;
+    }
     bool joined() const { return kind == RowKind::Dark && last > first; }
 };
 
@@ -89,7 +103,8 @@ struct RenderReport {
     uint64_t strayRuns = 0;  // lit runs in no requested mark's span
     int64_t firstStrayBit = -1;
     double tailUs = 0.0;      // dark after the last row when no space runs to the end
-    int64_t largestRow = -1;  // row with the largest |difference|, -1 when there is none
+    int64_t largestRow = -1;  // row with the largest |difference|, -1 when there is none (vanished
+                              // marks have none of their own)
 
     double streamUs() const { return streamBits * 0.5; }
 };

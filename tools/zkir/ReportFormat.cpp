@@ -16,9 +16,12 @@
 
 #include "ReportFormat.h"
 
+#include <IrDecode.h>
+#include <IrProtocol.h>
 #include <stdarg.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zk::zkir {
@@ -118,7 +121,12 @@ std::string rowNote(const RenderReport& report, const Row& row) {
     return note;
 }
 
+const char* plural(size_t n, const char* one, const char* many) {
+    return n == 1 ? one : many;
+}
+
 std::string carrierText(const CarrierMeasure& c, int32_t requestedHz) {
+    if (!c.anyLit) return format("none: nothing was lit; %d Hz requested", requestedHz);
     std::string text = format("%.1f Hz (period %u bits = %.1f us)", c.renderedHz(), c.periodBits,
                               c.periodBits * 0.5);
     if (!c.measured) text += ", nominal: no mark lasted two periods";
@@ -180,6 +188,236 @@ std::string durationText(double us) {
     return format("%.1f us", us);
 }
 
+// A duration or window bound: whole numbers without decimals ("563"), others with one ("281.5").
+std::string number(double us) {
+    if (std::isinf(us)) return us > 0 ? "forever" : "-forever";
+    if (us == std::floor(us) && std::fabs(us) < 1e12) return format("%.0f", us);
+    return format("%.1f", us);
+}
+
+std::string windowText(const irproto::Window& w) {
+    if (w.atLeast) return "at least " + number(w.nominal) + " (> " + number(w.lower()) + ")";
+    return number(w.nominal) + " +/- " + number(w.halfWidth) + " (" + number(w.lower()) + " .. " +
+           number(w.upper()) + ")";
+}
+
+// "#2 (bit 0 pulse): 533.0 us, window 563 +/- 281 (282 .. 844)"
+std::string checkText(const ReceiverView& v, const irproto::Check& c) {
+    std::string label = v.label(c.index);
+    if (label.empty()) {
+        label = c.index >= v.durations.size() ? "the dark after the last mark"
+                                              : "received element " + std::to_string(c.index);
+    }
+    std::string text = label + " (" + c.role + "): ";
+    text += std::isinf(c.measured) ? std::string("dark to the end") : format("%.1f us", c.measured);
+    return text + ", window " + windowText(c.window);
+}
+
+std::string marginText(const ReceiverView& v, const irproto::Match& m) {
+    const irproto::Check* weakest = m.weakest();
+    if (weakest == nullptr) return "none: no checks";
+    return format("%.1f us = %.1f %% at ", weakest->slack(), weakest->percent()) +
+           checkText(v, *weakest);
+}
+
+const char* partName(irproto::Part part) {
+    switch (part) {
+        case irproto::Part::Whole:
+            return "whole";
+        case irproto::Part::FirstHalfOnly:
+            return "first half only";
+        case irproto::Part::SecondHalfOnly:
+            return "second half only";
+        case irproto::Part::RepeatOnly:
+            return "repeat only";
+    }
+    return "";
+}
+
+// "rc5:0x050c, toggle 1, 2 repeats"
+std::string matchText(const irproto::Match& m) {
+    const irproto::ProtocolInfo& p = irproto::info(m.protocol);
+    std::string text = m.part == irproto::Part::RepeatOnly
+                               ? std::string(p.name) + " repeat, with no frame before it"
+                               : irproto::formatCode(m.protocol, m.scancode);
+    if (p.hasToggle) text += format(", toggle %u", m.toggle);
+    text += m.repeats == 0 ? ", no repeats"
+                           : format(", %u %s", m.repeats, plural(m.repeats, "repeat", "repeats"));
+    if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
+        text += std::string(", ") + partName(m.part);
+    }
+    if (!p.rcCore) text += " (no rc-core decoder)";
+    return text;
+}
+
+// The field a check belongs to: its role without the part of the field it judged ("bit 7 space"
+// and "bit 7 pulse" are bit 7; "leader pulse" and "leader space" the leader).
+std::string fieldOf(const std::string& role) {
+    for (const char* part : {" first half", " second half", " pulse", " space", " period"}) {
+        const std::string p = part;
+        if (role.size() > p.size() && role.compare(role.size() - p.size(), p.size(), p) == 0) {
+            return role.substr(0, role.size() - p.size());
+        }
+    }
+    return role;
+}
+
+// What a field is called in the drawing: its bit number alone, short names for RC's header bits.
+std::string fieldLabel(const std::string& field) {
+    if (field == "start bit") return "S";
+    if (field == "trailer bit") return "TR";
+    const size_t bit = field.rfind("bit ");
+    if (bit == std::string::npos) return field;
+    const std::string number = field.substr(bit + 4);
+    return field.rfind("mode bit ", 0) == 0 ? "m" + number : number;
+}
+
+std::string receiverText(const ReceiverView& v) {
+    const Envelopes& e = v.envelopes;
+    std::string out =
+            "receiver (decoded from the lit envelopes demodulated from the node's bytes):\n";
+    if (e.bursts.empty()) {
+        out += "  envelopes       none: nothing was lit\n";
+    } else {
+        out += format("  envelopes       %zu lit, %zu dark between them", e.bursts.size(),
+                      e.bursts.size() - 1);
+        out += e.periodMeasured
+                       ? format(" (carrier period %u bits = %.1f us)\n", e.periodBits,
+                                e.periodBits * 0.5)
+                       : std::string(" (one lit run each: no carrier period to measure)\n");
+    }
+    for (const std::string& w : v.warnings) out += "  warning         " + w + "\n";
+    const irproto::Decoding& d = v.decoding;
+    for (size_t k = 0; k < d.keys.size(); ++k) {
+        const std::vector<irproto::Match>& matches = d.keys[k].matches;
+        if (matches.empty()) continue;
+        const irproto::Match& m = matches[0];
+        const std::string name = d.keys.size() == 1 ? "key" : format("key %zu", k + 1);
+        out += format("  %-14s  ", name.c_str()) + matchText(m);
+        const std::string span = v.label(m.first, m.last);
+        out += span.empty() ? "\n" : ", " + span + "\n";
+        out += "    margin        " + marginText(v, m) + "\n";
+        if (matches.size() == 1) out += "    also          nothing else matches\n";
+        for (size_t i = 1; i < matches.size(); ++i) {
+            const irproto::Check* weakest = matches[i].weakest();
+            out += "    also          " + matchText(matches[i]);
+            out += weakest == nullptr
+                           ? "\n"
+                           : format("; margin %.1f us = %.1f %% at ", weakest->slack(),
+                                    weakest->percent()) +
+                                     v.label(weakest->index) + " (" + weakest->role + ")\n";
+        }
+    }
+    if (d.keys.empty()) {
+        if (!d.failure) {
+            out += "  key             none: no decoder began a frame\n";
+        } else {
+            const irproto::Failure& f = *d.failure;
+            out += "  key             none: no protocol matched\n";
+            out += format("    furthest      the %s decoder, frame from %s, %zu %s passed\n",
+                          f.decoder.c_str(), v.label(f.frameStart).c_str(), f.checksPassed,
+                          plural(f.checksPassed, "check", "checks"));
+            out += "    broke at      " + checkText(v, f.check) + "\n";
+            // The reason ends with the check it was decided at; say only what it adds.
+            const std::string check = irproto::describe(f.check);
+            std::string why = f.reason;
+            if (why.size() >= check.size() &&
+                why.compare(why.size() - check.size(), check.size(), check) == 0) {
+                why.resize(why.size() - check.size());
+                while (!why.empty() && (why.back() == ' ' || why.back() == ':')) why.pop_back();
+            }
+            if (!why.empty()) out += "    why           " + why + "\n";
+        }
+    }
+    return out;
+}
+
+std::string jsonNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    return format("%.1f", value);
+}
+
+std::string checkJson(const ReceiverView& v, const irproto::Check& c) {
+    return format(
+            "{\"element\": %zu, \"segment\": %s, \"role\": %s, \"measuredUs\": %s, "
+            "\"nominalUs\": %s, \"halfWidthUs\": %s, \"atLeast\": %s, \"slackUs\": %s, "
+            "\"percent\": %s}",
+            c.index, jsonString(v.label(c.index)).c_str(), jsonString(c.role).c_str(),
+            jsonNumber(c.measured).c_str(), jsonNumber(c.window.nominal).c_str(),
+            jsonNumber(c.window.halfWidth).c_str(), jsonBool(c.window.atLeast),
+            jsonNumber(c.slack()).c_str(), jsonNumber(c.percent()).c_str());
+}
+
+std::string matchJson(const ReceiverView& v, const irproto::Match& m, const std::string& indent,
+                      bool withChecks) {
+    const irproto::ProtocolInfo& p = irproto::info(m.protocol);
+    const std::string code = irproto::formatCode(m.protocol, m.scancode);
+    const irproto::Check* weakest = m.weakest();
+    std::string out =
+            format("{\"protocol\": \"%s\", \"scancode\": \"%s\", \"code\": \"%s\", \"toggle\": %s, "
+                   "\"repeats\": %u, \"part\": \"%s\", \"rcCore\": %s, \"kernel\": %s, "
+                   "\"first\": %zu, \"last\": %zu, \"segments\": %s,\n%s \"margin\": %s",
+                   p.name, code.substr(code.find(':') + 1).c_str(), code.c_str(),
+                   p.hasToggle ? format("%u", m.toggle).c_str() : "null", m.repeats,
+                   partName(m.part), jsonBool(p.rcCore), jsonBool(m.kernel), m.first, m.last,
+                   jsonString(v.label(m.first, m.last)).c_str(), indent.c_str(),
+                   weakest == nullptr ? "null" : checkJson(v, *weakest).c_str());
+    if (withChecks) {
+        out += ",\n" + indent + " \"checks\": [";
+        for (size_t i = 0; i < m.checks.size(); ++i) {
+            out += (i == 0 ? "\n" : ",\n") + indent + "   " + checkJson(v, m.checks[i]);
+        }
+        out += m.checks.empty() ? "]" : "\n" + indent + " ]";
+    }
+    return out + "}";
+}
+
+std::string receiverJson(const ReceiverView& v) {
+    const Envelopes& e = v.envelopes;
+    std::string out = "  \"receiver\": {\n";
+    out += format("    \"periodMeasured\": %s,\n    \"periodBits\": %u,\n",
+                  jsonBool(e.periodMeasured), e.periodBits);
+    out += "    \"warnings\": [";
+    for (size_t i = 0; i < v.warnings.size(); ++i) {
+        out += (i == 0 ? "" : ", ") + jsonString(v.warnings[i]);
+    }
+    out += "],\n    \"elements\": [";
+    for (size_t i = 0; i < v.durations.size(); ++i) {
+        out += format("%s\n      {\"lit\": %s, \"startUs\": %.1f, \"us\": %.1f, \"segments\": %s}",
+                      i == 0 ? "" : ",", jsonBool(i % 2 == 0), e.startBits(i) * 0.5, v.durations[i],
+                      jsonString(v.label(i)).c_str());
+    }
+    out += v.durations.empty() ? "],\n" : "\n    ],\n";
+    out += "    \"keys\": [";
+    const irproto::Decoding& d = v.decoding;
+    for (size_t k = 0; k < d.keys.size(); ++k) {
+        const std::vector<irproto::Match>& matches = d.keys[k].matches;
+        if (matches.empty()) continue;
+        out += std::string(k == 0 ? "" : ",") + "\n      " +
+               matchJson(v, matches[0], "      ", true);
+        out.pop_back();
+        out += ",\n       \"also\": [";
+        for (size_t i = 1; i < matches.size(); ++i) {
+            out += std::string(i == 1 ? "" : ",") + "\n         " +
+                   matchJson(v, matches[i], "         ", false);
+        }
+        out += matches.size() == 1 ? "]}" : "\n       ]}";
+    }
+    out += d.keys.empty() ? "],\n" : "\n    ],\n";
+    if (d.failure) {
+        const irproto::Failure& f = *d.failure;
+        out +=
+                format("    \"failure\": {\"decoder\": %s, \"frameStart\": %zu, \"segment\": %s, "
+                       "\"checksPassed\": %zu, \"check\": %s, \"reason\": %s}\n",
+                       jsonString(f.decoder).c_str(), f.frameStart,
+                       jsonString(v.label(f.frameStart)).c_str(), f.checksPassed,
+                       checkJson(v, f.check).c_str(), jsonString(f.reason).c_str());
+    } else {
+        out += "    \"failure\": null\n";
+    }
+    return out + "  }\n";
+}
+
 }  // namespace
 
 std::string rowLabel(const Row& row) {
@@ -200,11 +438,11 @@ std::string formatLog(const std::vector<hostlog::LogLine>& log, const std::strin
 }
 
 std::string formatText(const Transmission& t) {
-    int64_t totalUs = 0;
-    for (int32_t p : t.pattern) totalUs += p;
-    std::string out = format("transmit: %d Hz, %zu elements, %lld us", t.carrierHz,
-                             t.pattern.size(), static_cast<long long>(totalUs));
-    out += t.source.empty() ? "\n" : " (" + t.source + ")\n";
+    const SendRequest& q = t.request;
+    std::string out = format("transmit: %d Hz, %zu %s, %lld us", q.carrierHz, q.pattern.size(),
+                             plural(q.pattern.size(), "element", "elements"),
+                             static_cast<long long>(q.totalUs));
+    out += q.source.empty() ? "\n" : " (" + q.source + ")\n";
     out += "status: " + (t.status.ok ? std::string("OK") : t.status.description) + "\n";
     out += "HAL log:\n" + formatLog(t.log, "  ");
     if (t.render == nullptr) return out;
@@ -215,10 +453,15 @@ std::string formatText(const Transmission& t) {
     out += format("  bytes written   %zu (%llu bits of 0.5 us = %.1f us)\n", r.bytes,
                   static_cast<unsigned long long>(r.streamBits), r.streamUs());
     out += "  carrier         " + carrierText(c, r.requestedCarrierHz) + "\n";
-    out += format("  duty cycle      %.1f %% (%u of %u bits lit)\n", c.dutyCycle() * 100.0,
-                  c.litBits, c.periodBits);
-    out += format("  segments        %zu requested: %zu marks rendered, %zu vanished, %zu merged\n",
-                  r.elements, r.marksRendered, r.marksVanished, r.merges);
+    if (c.anyLit) {
+        out += format("  duty cycle      %.1f %% (%u of %u bits lit)\n", c.dutyCycle() * 100.0,
+                      c.litBits, c.periodBits);
+    } else {
+        out += "  duty cycle      none: nothing was lit\n";
+    }
+    out += format("  segments        %zu requested: %zu %s rendered, %zu vanished, %zu merged\n",
+                  r.elements, r.marksRendered, plural(r.marksRendered, "mark", "marks"),
+                  r.marksVanished, r.merges);
     if (r.strayRuns != 0) {
         out += format(
                 "  stray lit runs  %llu, in no requested mark's span (the first at %.1f us)\n",
@@ -231,14 +474,19 @@ std::string formatText(const Transmission& t) {
         if (n > labelWidth) labelWidth = n;
     }
     const int w = static_cast<int>(labelWidth);
-    out += format("    %*s  %-6s  %12s  %11s  %9s  %s\n", w, "#", "kind", "requested us",
-                  "rendered us", "diff us", "note");
+    out += format("    %*s  %-6s  %12s  %11s  %9s  %11s  %s\n", w, "#", "kind", "requested us",
+                  "rendered us", "diff us", "envelope us", "note");
     for (const Row& row : r.rows) {
         const double diff = row.diffUs();
-        std::string line = format(
-                "    %*s  %-6s  %12lld  %11.1f  %9s  %s", w, rowLabel(row).c_str(), kindName(row),
-                static_cast<long long>(row.requestedUs), row.renderedUs(),
-                diff == 0.0 ? "0.0" : format("%+.1f", diff).c_str(), rowNote(r, row).c_str());
+        const bool vanished = row.kind == RowKind::Vanished;
+        const std::string diffText =
+                vanished ? std::string() : (diff == 0.0 ? "0.0" : format("%+.1f", diff));
+        const std::string envelope = vanished ? std::string() : format("%.1f", row.envelopeUs());
+        std::string line =
+                format("    %*s  %-6s  %12lld  %11s  %9s  %11s  %s", w, rowLabel(row).c_str(),
+                       kindName(row), static_cast<long long>(row.requestedUs),
+                       vanished ? "" : format("%.1f", row.renderedUs()).c_str(), diffText.c_str(),
+                       envelope.c_str(), rowNote(r, row).c_str());
         while (line.back() == ' ') line.pop_back();
         out += line + "\n";
     }
@@ -257,16 +505,16 @@ std::string formatText(const Transmission& t) {
     } else {
         out += "  largest difference: none (no segments)\n";
     }
+    if (t.receiver != nullptr) out += receiverText(*t.receiver);
     return out;
 }
 
 std::string formatJson(const Transmission& t) {
-    int64_t totalUs = 0;
-    for (int32_t p : t.pattern) totalUs += p;
+    const SendRequest& q = t.request;
     std::string out = "{\n";
-    out += "  \"source\": " + jsonString(t.source) + ",\n";
-    out += format("  \"carrierHz\": %d,\n  \"elements\": %zu,\n  \"totalUs\": %lld,\n", t.carrierHz,
-                  t.pattern.size(), static_cast<long long>(totalUs));
+    out += "  \"source\": " + jsonString(q.source) + ",\n";
+    out += format("  \"carrierHz\": %d,\n  \"elements\": %zu,\n  \"totalUs\": %lld,\n", q.carrierHz,
+                  q.pattern.size(), static_cast<long long>(q.totalUs));
     out += format("  \"status\": {\"ok\": %s, \"exceptionCode\": %d, \"description\": %s},\n",
                   jsonBool(t.status.ok), t.status.exceptionCode,
                   jsonString(t.status.description).c_str());
@@ -277,7 +525,7 @@ std::string formatJson(const Transmission& t) {
                       jsonString(t.log[i].text).c_str());
     }
     out += t.log.empty() ? "],\n" : "\n  ],\n";
-    if (t.render == nullptr) return out + "  \"render\": null\n}\n";
+    if (t.render == nullptr) return out + "  \"render\": null,\n  \"receiver\": null\n}\n";
 
     const RenderReport& r = *t.render;
     const CarrierMeasure& c = r.carrier;
@@ -286,12 +534,12 @@ std::string formatJson(const Transmission& t) {
                   static_cast<unsigned long long>(r.streamBits), r.streamUs());
     out += format(
             "    \"carrier\": {\"requestedHz\": %d, \"renderedHz\": %.3f, \"periodBits\": %u, "
-            "\"litBits\": %u, \"dutyCycle\": %.4f, \"measured\": %s, \"regular\": %s, "
-            "\"minPeriodBits\": %u, \"maxPeriodBits\": %u, \"minLitBits\": %u, "
-            "\"maxLitBits\": %u},\n",
+            "\"litBits\": %u, \"dutyCycle\": %.4f, \"anyLit\": %s, \"measured\": %s, "
+            "\"regular\": %s, \"minPeriodBits\": %u, \"maxPeriodBits\": %u, "
+            "\"minLitBits\": %u, \"maxLitBits\": %u},\n",
             r.requestedCarrierHz, c.renderedHz(), c.periodBits, c.litBits, c.dutyCycle(),
-            jsonBool(c.measured), jsonBool(c.regular()), c.minPeriodBits, c.maxPeriodBits,
-            c.minLitBits, c.maxLitBits);
+            jsonBool(c.anyLit), jsonBool(c.measured), jsonBool(c.regular()), c.minPeriodBits,
+            c.maxPeriodBits, c.minLitBits, c.maxLitBits);
     out += format(
             "    \"marksRendered\": %zu,\n    \"marksVanished\": %zu,\n    \"merges\": %zu,\n"
             "    \"strayRuns\": %llu,\n    \"tailUs\": %.1f,\n",
@@ -303,13 +551,18 @@ std::string formatJson(const Transmission& t) {
         const std::string vanished = row.kind == RowKind::Vanished
                                              ? jsonString(vanishName(row.vanishReason))
                                              : std::string("null");
+        const bool hasDiff = row.hasDiff();
         out += format(
                 "%s\n      {\"first\": %zu, \"last\": %zu, \"kind\": \"%s\", "
-                "\"requestedUs\": %lld, \"renderedUs\": %.1f, \"diffUs\": %.1f, "
-                "\"renderedStartUs\": %.1f, \"periods\": %u, \"vanished\": %s, "
-                "\"merged\": %s, \"joined\": %s, \"toEnd\": %s, \"cut\": %s}",
+                "\"requestedUs\": %lld, \"renderedUs\": %s, \"diffUs\": %s, "
+                "\"envelopeUs\": %s, \"renderedStartUs\": %.1f, \"periods\": %u, "
+                "\"vanished\": %s, \"merged\": %s, \"joined\": %s, \"toEnd\": %s, "
+                "\"cut\": %s}",
                 i == 0 ? "" : ",", row.first, row.last, row.kind == RowKind::Dark ? "space" : "mark",
-                static_cast<long long>(row.requestedUs), row.renderedUs(), row.diffUs(),
+                static_cast<long long>(row.requestedUs),
+                hasDiff ? format("%.1f", row.renderedUs()).c_str() : "null",
+                hasDiff ? format("%.1f", row.diffUs()).c_str() : "null",
+                hasDiff ? format("%.1f", row.envelopeUs()).c_str() : "null",
                 row.renderedStartBits * 0.5, row.periods, vanished.c_str(), jsonBool(row.merged),
                 jsonBool(row.joined()), jsonBool(row.toEnd), jsonBool(row.cut));
     }
@@ -323,7 +576,9 @@ std::string formatJson(const Transmission& t) {
     } else {
         out += "    \"largestDifference\": null\n";
     }
-    return out + "  }\n}\n";
+    out += t.receiver == nullptr ? "  },\n  \"receiver\": null\n"
+                                 : "  },\n" + receiverJson(*t.receiver);
+    return out + "}\n";
 }
 
 std::string renderSvg(const Transmission& t) {
@@ -334,10 +589,15 @@ std::string renderSvg(const Transmission& t) {
     constexpr double kLaneHeight = 34;
     constexpr double kRequestedTop = 68;
     constexpr double kRenderedTop = 128;
-    constexpr double kDiffMid = 223;
+    constexpr double kReceiverTop = 186;  // the lit envelopes
+    constexpr double kReceiverHeight = 20;
+    constexpr double kFieldsTop = 210;  // the decoded fields
+    constexpr double kFieldsHeight = 22;
+    constexpr double kKeyLine = 249;  // what was decoded, and the margin
+    constexpr double kDiffMid = 298;
     constexpr double kDiffHalf = 30;
-    constexpr double kAxis = 273;
-    constexpr double kHeight = 308;
+    constexpr double kAxis = 348;
+    constexpr double kHeight = 383;
 
     const RenderReport* r = t.render;
     double spanUs = 1.0;
@@ -365,10 +625,13 @@ std::string renderSvg(const Transmission& t) {
                    "<rect x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n",
                    kWidth, kHeight, kWidth, kHeight, kWidth, kHeight);
 
-    std::string title = format("%d Hz requested", t.carrierHz);
+    const SendRequest& q = t.request;
+    std::string title = format("%d Hz requested", q.carrierHz);
     if (r != nullptr) {
-        title += format(", %.1f Hz rendered (%.0f %% duty); %zu segments, %s",
-                        r->carrier.renderedHz(), r->carrier.dutyCycle() * 100.0, r->elements,
+        title += r->carrier.anyLit ? format(", %.1f Hz rendered (%.0f %% duty)",
+                                            r->carrier.renderedHz(), r->carrier.dutyCycle() * 100.0)
+                                   : std::string(", nothing lit");
+        title += format("; %zu %s, %s", r->elements, plural(r->elements, "segment", "segments"),
                         durationText(r->streamUs()).c_str());
         if (r->largestRow >= 0) {
             const Row& row = r->rows[static_cast<size_t>(r->largestRow)];
@@ -381,7 +644,7 @@ std::string renderSvg(const Transmission& t) {
         title += "; " + t.status.description;
     }
     svg += format("<text x=\"10\" y=\"22\" font-size=\"15\">%s</text>\n",
-                  xmlEscape(t.source.empty() ? "zkir send" : t.source).c_str());
+                  xmlEscape(q.source.empty() ? "zkir send" : q.source).c_str());
     svg += format("<text x=\"10\" y=\"42\" font-size=\"15\">%s</text>\n", xmlEscape(title).c_str());
 
     // Time axis with a grid line at every tick.
@@ -424,12 +687,12 @@ std::string renderSvg(const Transmission& t) {
 
     // Requested marks, from the pattern itself.
     int64_t startUs = 0;
-    for (size_t j = 0; j < t.pattern.size(); ++j) {
-        if (j % 2 == 0 && t.pattern[j] > 0) {
-            svg += rect(startUs, startUs + t.pattern[j], kRequestedTop, kLaneHeight,
+    for (size_t j = 0; j < q.pattern.size(); ++j) {
+        if (j % 2 == 0 && q.pattern[j] > 0) {
+            svg += rect(startUs, startUs + q.pattern[j], kRequestedTop, kLaneHeight,
                         "fill=\"#3367d6\"");
         }
-        startUs += t.pattern[j];
+        startUs += q.pattern[j];
     }
     if (r == nullptr) return svg + "</svg>\n";
 
@@ -461,21 +724,87 @@ std::string renderSvg(const Transmission& t) {
                            "merged</text>\n",
                            x(from), kRenderedTop - 10);
         }
-        if (largest > 0.0) {
+        if (largest > 0.0 && row.hasDiff()) {
             const double diff = row.diffUs();
             const double h = diff / largest * kDiffHalf;
-            const double fromX = row.kind == RowKind::Vanished
-                                         ? static_cast<double>(row.requestedStartUs)
-                                         : from;
-            const double toX = row.kind == RowKind::Vanished
-                                       ? static_cast<double>(row.requestedStartUs + row.requestedUs)
-                                       : to;
             if (h > 0) {
-                svg += rect(fromX, toX, kDiffMid - h, h, "fill=\"#188038\"");
+                svg += rect(from, to, kDiffMid - h, h, "fill=\"#188038\"");
             } else if (h < 0) {
-                svg += rect(fromX, toX, kDiffMid, -h, "fill=\"#9334e6\"");
+                svg += rect(from, to, kDiffMid, -h, "fill=\"#9334e6\"");
             }
         }
+    }
+    if (t.receiver != nullptr) {
+        const ReceiverView& v = *t.receiver;
+        const Envelopes& e = v.envelopes;
+        // Where received element i lies on the time axis, the dark after the last included.
+        auto fromUs = [&](size_t i) { return e.startBits(i) * 0.5; };
+        auto toUs = [&](size_t i) {
+            return i < v.durations.size() ? e.startBits(i + 1) * 0.5 : e.streamBits * 0.5;
+        };
+        svg += format("<text x=\"10\" y=\"%.2f\">receiver</text>\n", kReceiverTop + 15);
+        svg += format("<text x=\"10\" y=\"%.2f\">decoded</text>\n", kFieldsTop + 16);
+        for (size_t i = 0; i < v.durations.size(); i += 2) {
+            svg += rect(fromUs(i), toUs(i), kReceiverTop, kReceiverHeight, "fill=\"#137333\"");
+        }
+        // The fields of what rc-core reports for each key, shaded in turn, labelled where the
+        // label fits.
+        for (const irproto::Key& key : v.decoding.keys) {
+            if (key.matches.empty()) continue;
+            const irproto::Match& m = key.matches[0];
+            size_t shade = 0;
+            for (size_t c = 0; c < m.checks.size();) {
+                const std::string field = fieldOf(m.checks[c].role);
+                size_t first = m.checks[c].index;
+                size_t last = first;
+                size_t next = c;
+                while (next < m.checks.size() && fieldOf(m.checks[next].role) == field) {
+                    first = std::min(first, m.checks[next].index);
+                    last = std::max(last, m.checks[next].index);
+                    ++next;
+                }
+                c = next;
+                const double from = fromUs(first);
+                const double to = std::isinf(m.checks[next - 1].measured) && last == first
+                                          ? std::min(toUs(last), from + 20000.0)
+                                          : toUs(last);
+                svg += rect(from, to, kFieldsTop, kFieldsHeight,
+                            shade++ % 2 == 0 ? "fill=\"#d2e3fc\" stroke=\"#ffffff\""
+                                             : "fill=\"#aecbfa\" stroke=\"#ffffff\"");
+                const std::string label = fieldLabel(field);
+                if (x(to) - x(from) >= 7.0 * label.size() + 2) {
+                    svg += format(
+                            "<text x=\"%.2f\" y=\"%.2f\" font-size=\"11\" "
+                            "text-anchor=\"middle\">%s</text>\n",
+                            (x(from) + x(to)) / 2, kFieldsTop + 15, xmlEscape(label).c_str());
+                }
+            }
+            svg += format("<text x=\"%.2f\" y=\"%.2f\">%s</text>\n", x(fromUs(m.first)), kKeyLine,
+                          xmlEscape(matchText(m)).c_str());
+        }
+        // The weakest segment of each key, or where the furthest decoder broke.
+        auto mark = [&](const irproto::Check& c, const char* colour) {
+            return rect(fromUs(c.index), toUs(c.index), kReceiverTop - 3,
+                        kFieldsTop + kFieldsHeight - kReceiverTop + 6,
+                        format("fill=\"none\" stroke=\"%s\" stroke-width=\"2\"", colour).c_str());
+        };
+        std::string note;
+        for (const irproto::Key& key : v.decoding.keys) {
+            if (key.matches.empty() || key.matches[0].weakest() == nullptr) continue;
+            const irproto::Check& w = *key.matches[0].weakest();
+            svg += mark(w, "#d93025");
+            if (note.empty()) note = "smallest margin (red): " + marginText(v, key.matches[0]);
+        }
+        if (v.decoding.keys.empty() && v.decoding.failure) {
+            const irproto::Failure& f = *v.decoding.failure;
+            svg += mark(f.check, "#d93025");
+            note = "nothing decoded; the " + f.decoder +
+                   " decoder got furthest and broke (red) at " + checkText(v, f.check);
+        } else if (v.decoding.keys.empty()) {
+            note = "nothing decoded";
+        }
+        svg += format("<text x=\"10\" y=\"%.2f\" fill=\"#d93025\">%s</text>\n", kKeyLine + 18,
+                      xmlEscape(note).c_str());
     }
     svg += format("<text x=\"10\" y=\"%.2f\" fill=\"#555555\">%s</text>\n", kDiffMid + kDiffHalf + 2,
                   largest > 0.0 ? format("scale: +/-%.1f us", largest).c_str() : "no difference");

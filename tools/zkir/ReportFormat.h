@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+#include "ReceiverView.h"
 #include "RenderReport.h"
 
 namespace zk::zkir {
@@ -35,14 +37,13 @@ struct HalStatus {
 };
 
 // One transmission: what was asked, what the service answered, what it logged, and (when it
-// wrote to the node) the decoded render.
+// wrote to the node) the decoded render and what a receiver makes of it.
 struct Transmission {
-    std::string source;  // where the pattern came from, for the reader
-    int32_t carrierHz = 0;
-    std::vector<int32_t> pattern;
+    const SendRequest& request;
     HalStatus status;
     std::vector<hostlog::LogLine> log;
     const RenderReport* render = nullptr;
+    const ReceiverView* receiver = nullptr;
 };
 
 // The HAL's log as logcat shows it: "D ConsumerIrHal: text", one line per line of the text.

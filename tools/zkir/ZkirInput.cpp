@@ -20,6 +20,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <charconv>
 #include <cmath>
 
 namespace zk::zkir {
@@ -34,12 +35,6 @@ bool isBlank(char c) {
 
 bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return c - 'A' + 10;
 }
 
 std::string_view trim(std::string_view s) {
@@ -103,7 +98,7 @@ bool addDuration(int32_t* sum, int32_t value) {
 std::string InputError::message() const {
     std::string text = where;
     if (!token.empty()) text += " " + quoteToken(token);
-    return text + ": expected " + expected;
+    return expected.empty() ? text : text + ": expected " + expected;
 }
 
 std::string quoteToken(std::string_view token) {
@@ -124,19 +119,13 @@ std::string quoteToken(std::string_view token) {
 }
 
 bool parseInt32(std::string_view text, int32_t* out) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i == text.size()) return false;
-    int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<int64_t>(INT32_MAX) + 1) return false;
-    }
-    if (negative) value = -value;
-    if (value < INT32_MIN || value > INT32_MAX) return false;
-    *out = static_cast<int32_t>(value);
+    const std::string_view digits = trim(text);
+    if (digits.empty()) return false;
+    int32_t value = 0;
+    const char* end = digits.data() + digits.size();
+    const std::from_chars_result r = std::from_chars(digits.data(), end, value);
+    if (r.ec != std::errc() || r.ptr != end) return false;
+    *out = value;
     return true;
 }
 
@@ -151,6 +140,12 @@ bool parsePatternList(std::string_view text, std::vector<int32_t>* out, InputErr
             const std::string where = "--pattern element " + std::to_string(index + 1) +
                                       " (column " + std::to_string(start + 1) + ")";
             int32_t value = 0;
+            if (!element.empty() && element.front() == '+') {
+                *err = {where, std::string(element),
+                        "a duration in us without '+' (elements are the HAL's own, marks and "
+                        "spaces by position; signed raw timings go with --raw)"};
+                return false;
+            }
             if (!parseInt32(element, &value)) {
                 *err = {where, std::string(element),
                         element.empty() ? "a duration in us, found nothing"
@@ -172,36 +167,97 @@ bool parsePatternList(std::string_view text, std::vector<int32_t>* out, InputErr
     return true;
 }
 
-bool parsePronto(std::string_view text, ProntoCode* out, InputError* err) {
-    const std::vector<Word> words = splitWords(text);
-    if (words.empty()) {
+bool parseRawList(std::string_view text, std::vector<int32_t>* out, InputError* err) {
+    std::vector<int32_t> pattern;
+    bool commaPending = false;  // a comma after the last token, waiting for the next one
+    size_t i = 0;
+    for (;;) {
+        while (i < text.size() && isBlank(text[i])) ++i;
+        const std::string where = "--raw element " + std::to_string(pattern.size() + 1) +
+                                  " (column " + std::to_string(i + 1) + ")";
+        if (i == text.size()) {
+            if (commaPending || pattern.empty()) {
+                *err = {where, "", "a signed duration (+N a mark, -N a space), found nothing"};
+                return false;
+            }
+            break;
+        }
+        if (text[i] == ',') {
+            if (commaPending || pattern.empty()) {
+                *err = {where, ",", "a signed duration (+N a mark, -N a space) before the comma"};
+                return false;
+            }
+            commaPending = true;
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < text.size() && !isBlank(text[i]) && text[i] != ',') ++i;
+        const std::string_view token = text.substr(start, i - start);
+        commaPending = false;
+        const bool mark = pattern.size() % 2 == 0;
+        if (token.front() != '+' && token.front() != '-') {
+            *err = {where, std::string(token),
+                    std::string("a signed duration: ") + (mark ? "+N, a mark" : "-N, a space")};
+            return false;
+        }
+        if ((token.front() == '+') != mark) {
+            *err = {where, std::string(token),
+                    std::string(mark ? "+N, a mark" : "-N, a space") +
+                            ": signs alternate, starting with +"};
+            return false;
+        }
+        int32_t value = 0;
+        const std::string_view digits = token.substr(1);
+        if (digits.empty() || digits.front() == '-' || !parseInt32(digits, &value)) {
+            *err = {where, std::string(token),
+                    std::string(mark ? "+N" : "-N") + ", N a duration in us from 0 to 2147483647"};
+            return false;
+        }
+        if (pattern.size() == kMaxElements) {
+            *err = {where, std::string(token),
+                    "at most " + std::to_string(kMaxElements) + " elements"};
+            return false;
+        }
+        pattern.push_back(value);
+    }
+    *out = std::move(pattern);
+    return true;
+}
+
+namespace {
+
+// The words of a Pronto code, each 4 hex digits, and the 4-word header there.
+bool prontoWords(std::string_view text, std::vector<Word>* words, std::vector<uint16_t>* values,
+                 InputError* err) {
+    *words = splitWords(text);
+    if (words->empty()) {
         *err = {"Pronto code", "", "words of 4 hex digits, found nothing"};
         return false;
     }
-    std::vector<uint16_t> values;
-    values.reserve(words.size());
-    for (size_t i = 0; i < words.size(); ++i) {
-        const std::string_view w = words[i].text;
-        bool hex = w.size() == 4;
-        for (size_t c = 0; hex && c < 4; ++c) hex = isHexDigit(w[c]);
-        if (!hex) {
-            *err = {"Pronto " + wordPlace(i, words[i]), std::string(w), "a word of 4 hex digits"};
+    values->clear();
+    values->reserve(words->size());
+    for (size_t i = 0; i < words->size(); ++i) {
+        const std::string_view w = (*words)[i].text;
+        uint16_t value = 0;
+        const std::from_chars_result r = std::from_chars(w.data(), w.data() + w.size(), value, 16);
+        if (w.size() != 4 || r.ec != std::errc() || r.ptr != w.data() + w.size()) {
+            *err = {"Pronto " + wordPlace(i, (*words)[i]), std::string(w), "a word of 4 hex digits"};
             return false;
         }
-        values.push_back(static_cast<uint16_t>((hexValue(w[0]) << 12) | (hexValue(w[1]) << 8) |
-                                               (hexValue(w[2]) << 4) | hexValue(w[3])));
+        values->push_back(value);
     }
-    if (values.size() < 4) {
+    if (values->size() < 4) {
         *err = {"Pronto code", "",
                 "a header of 4 words (type, frequency, once pairs, repeat pairs), found " +
-                        std::to_string(values.size())};
+                        std::to_string(values->size())};
         return false;
     }
-    if (values[0] != 0x0000) {
-        *err = {"Pronto " + wordPlace(0, words[0]), std::string(words[0].text),
-                "type 0000 (learned code); other types are not supported"};
-        return false;
-    }
+    return true;
+}
+
+bool learnedCode(const std::vector<Word>& words, const std::vector<uint16_t>& values,
+                 ProntoCode* out, InputError* err) {
     if (values[1] == 0) {
         *err = {"Pronto " + wordPlace(1, words[1]), std::string(words[1].text),
                 "a frequency word from 0001 to FFFF"};
@@ -239,7 +295,7 @@ bool parsePronto(std::string_view text, ProntoCode* out, InputError* err) {
     const double cycleUs = values[1] * kProntoUnitUs;
     ProntoCode code;
     code.frequencyWord = values[1];
-    code.carrierHz = roundToInt32(1000000.0 / cycleUs);
+    code.carrierHz = prontoCarrierHz(values[1]);
     for (size_t i = 0; i < burstWords; ++i) {
         const int32_t us = roundToInt32(values[4 + i] * cycleUs);
         (i < onceWords ? code.once : code.repeat).push_back(us);
@@ -248,10 +304,60 @@ bool parsePronto(std::string_view text, ProntoCode* out, InputError* err) {
     return true;
 }
 
+}  // namespace
+
+int32_t prontoCarrierHz(uint16_t frequencyWord) {
+    return frequencyWord == 0 ? 0 : roundToInt32(1000000.0 / (frequencyWord * kProntoUnitUs));
+}
+
+bool parsePronto(std::string_view text, ProntoCode* out, InputError* err) {
+    std::vector<Word> words;
+    std::vector<uint16_t> values;
+    if (!prontoWords(text, &words, &values, err)) return false;
+    if (values[0] != 0x0000) {
+        *err = {"Pronto " + wordPlace(0, words[0]), std::string(words[0].text),
+                "type 0000 (learned code); other types are not supported"};
+        return false;
+    }
+    return learnedCode(words, values, out, err);
+}
+
+bool parseProntoInput(std::string_view text, ProntoInput* out, InputError* err) {
+    std::vector<Word> words;
+    std::vector<uint16_t> values;
+    if (!prontoWords(text, &words, &values, err)) return false;
+    ProntoInput in;
+    in.type = values[0];
+    in.frequencyWord = values[1];
+    if (in.type == 0x0000) {
+        if (!learnedCode(words, values, &in.code, err)) return false;
+        in.carrierHz = in.code.carrierHz;
+        *out = std::move(in);
+        return true;
+    }
+    if (!irproto::isProntoShortType(in.type)) {
+        *err = {"Pronto " + wordPlace(0, words[0]), std::string(words[0].text),
+                "type 0000 (learned code), 5000 (RC5), 5001 (RC5x), 6000 (RC6 mode 0) or 900A "
+                "(NEC)"};
+        return false;
+    }
+    const irproto::Result<irproto::ProntoShort> coded = irproto::parseProntoShort(values);
+    if (!coded) {
+        *err = {"Pronto " + coded.error, "", ""};
+        return false;
+    }
+    in.learned = false;
+    in.coded = *coded;
+    in.carrierHz = prontoCarrierHz(in.frequencyWord);
+    *out = std::move(in);
+    return true;
+}
+
 bool looksLikeProntoCode(std::string_view text) {
-    if (trim(text).empty()) return false;
-    for (char c : text) {
-        if (!isHexDigit(c) && !isBlank(c)) return false;
+    const std::vector<Word> words = splitWords(text);
+    if (words.size() < 2 || words[0].text.size() != 4) return false;
+    for (char c : words[0].text) {
+        if (!isHexDigit(c)) return false;
     }
     return true;
 }

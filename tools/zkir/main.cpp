@@ -26,7 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "EmulatedNode.h"
+#include "Export.h"
 #include "RenderReport.h"
 #include "ReportFormat.h"
 #include "ZkirInput.h"
@@ -38,75 +40,19 @@ using aidl::android::hardware::ir::ConsumerIrFreqRange;
 using zk::node::EmulatedNode;
 using namespace zk::zkir;
 
-constexpr int kExitOk = 0;
-constexpr int kExitRefused = 1;
-constexpr int kExitBadInput = 2;
-
-// The emulated node keeps the first 1 MiB of a write, that is 4,194,304 us of signal.
-constexpr int64_t kMaxRenderUs = 4000000;
-// Durations from here on are refused by the HAL itself; such patterns go to it all the same.
-constexpr int64_t kHalRefusedUs = int64_t(1) << 31;
-constexpr int32_t kMode2DefaultCarrierHz = 38000;
-
-const char kUsage[] =
-        "Usage: zkir COMMAND [OPTION]...\n"
-        "Run the consumer IR HAL (vendor.zelka.hardware.ir.impl.so) through its ConsumerIr\n"
-        "service object against an emulated transmitter node, and show what reached the node.\n"
-        "\n"
-        "Commands:\n"
-        "  freqs    list the carrier frequencies the HAL offers, one range per line\n"
-        "  send     transmit one pattern and report what the node received\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help   show this help and exit\n"
-        "\n"
-        "Run 'zkir COMMAND --help' for the options of a command.\n"
-        "Exit status: 0 success, 1 the HAL refused, 2 bad input.\n";
-
-const char kFreqsUsage[] =
-        "Usage: zkir freqs\n"
-        "List the carrier frequencies the HAL offers, one range per line: 30000 for a single\n"
-        "frequency, MIN-MAX for a range.\n"
-        "\n"
-        "  -h, --help   show this help and exit\n"
-        "\n"
-        "Exit status: 0 listed, 1 the HAL refused, 2 bad input.\n";
-
-const char kSendUsage[] =
-        "Usage: zkir send --carrier HZ --pattern LIST [OPTION]...\n"
-        "  or:  zkir send --pronto CODE|FILE [--repeat N] [OPTION]...\n"
-        "  or:  zkir send --mode2 FILE|- [--carrier HZ] [OPTION]...\n"
-        "Transmit one pattern through the HAL and print the status the client gets, the HAL's\n"
-        "log and the render: carrier, duty cycle and segments decoded from the bytes the\n"
-        "emulated node received, beside the requested ones.\n"
-        "\n"
-        "Pattern, exactly one of:\n"
-        "  -p, --pattern LIST      mark and space durations in us, comma-separated, first a mark\n"
-        "      --pronto CODE|FILE  a Pronto hex learned code (type 0000), or a file holding one\n"
-        "      --mode2 FILE|-      LIRC mode2 text (pulse, space, carrier and timeout lines);\n"
-        "                          - reads standard input\n"
-        "\n"
-        "Pattern options:\n"
-        "  -c, --carrier HZ        carrier in Hz; needed with --pattern; with --mode2 it replaces\n"
-        "                          the text's carrier line (38000 when there is none)\n"
-        "  -r, --repeat N          with --pronto: send the repeat sequence N times (default:\n"
-        "                          once when the once sequence is empty, else not at all)\n"
-        "\n"
-        "Output:\n"
-        "  -b, --bitstream FILE    save the bytes the node received\n"
-        "  -s, --svg FILE          draw the requested and rendered envelopes as SVG\n"
-        "  -j, --json              print the report as JSON\n"
-        "  -h, --help              show this help and exit\n"
-        "\n"
-        "A pattern may have up to 100000 elements lasting up to 4000000 us in all, and a file\n"
-        "up to 1048576 bytes. A pattern the HAL refuses, such as one lasting 2^31 us or more,\n"
-        "is still passed to it.\n"
-        "\n"
-        "Exit status: 0 sent, 1 the HAL refused the transmission, 2 bad input.\n";
-
 int badInput(const char* command, const std::string& message) {
-    fprintf(stderr, "zkir %s: %s\nTry 'zkir %s --help'.\n", command, message.c_str(), command);
+    if (!message.empty()) fprintf(stderr, "zkir %s: %s\n", command, message.c_str());
+    fprintf(stderr, "Try 'zkir %s --help'.\n", command);
     return kExitBadInput;
+}
+
+// Flushes standard output; a failure (a full disk, a closed pipe) is an output not written.
+int finish(const char* who, int status) {
+    if (fflush(stdout) != 0 || ferror(stdout) != 0) {
+        fprintf(stderr, "%s: cannot write standard output: %s\n", who, strerror(errno));
+        return kExitOutputFailed;
+    }
+    return status;
 }
 
 HalStatus statusOf(const ndk::ScopedAStatus& status) {
@@ -121,36 +67,15 @@ std::vector<zk::hostlog::LogLine> halLog() {
     return EmulatedNode::get().logs();
 }
 
-// getopt_long over the command's own arguments, argv[0] naming the command in its messages.
-class CommandArgs {
-  public:
-    CommandArgs(const char* command, int argc, char** argv)
-        : name_(std::string("zkir ") + command), args_(argv, argv + argc) {
-        args_[0] = &name_[0];
-        args_.push_back(nullptr);
-        optind = 0;  // a full restart of getopt's scan
-    }
-    int next(const char* shortOptions, const option* longOptions) {
-        return getopt_long(argc(), args_.data(), shortOptions, longOptions, nullptr);
-    }
-    int argc() const { return static_cast<int>(args_.size()) - 1; }
-    const char* operand() const { return optind < argc() ? args_[optind] : nullptr; }
-
-  private:
-    std::string name_;
-    std::vector<char*> args_;
-};
-
 int runFreqs(int argc, char** argv) {
     static const option kOptions[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
     CommandArgs args("freqs", argc, argv);
     for (int c; (c = args.next("+h", kOptions)) != -1;) {
         if (c == 'h') {
             fputs(kFreqsUsage, stdout);
-            return kExitOk;
+            return finish("zkir freqs", kExitOk);
         }
-        fputs("Try 'zkir freqs --help'.\n", stderr);
-        return kExitBadInput;
+        return badInput("freqs", "");
     }
     if (args.operand() != nullptr) {
         return badInput("freqs", std::string("unexpected argument ") + quoteToken(args.operand()));
@@ -163,7 +88,7 @@ int runFreqs(int argc, char** argv) {
     if (!status.isOk()) {
         printf("status: %s\nHAL log:\n%s", status.getDescription().c_str(),
                formatLog(halLog(), "  ").c_str());
-        return kExitRefused;
+        return finish("zkir freqs", kExitRefused);
     }
     for (const ConsumerIrFreqRange& range : ranges) {
         if (range.minHz == range.maxHz) {
@@ -172,128 +97,7 @@ int runFreqs(int argc, char** argv) {
             printf("%d-%d\n", range.minHz, range.maxHz);
         }
     }
-    return kExitOk;
-}
-
-struct SendOptions {
-    const char* carrier = nullptr;
-    const char* pattern = nullptr;
-    const char* pronto = nullptr;
-    const char* mode2 = nullptr;
-    const char* repeat = nullptr;
-    const char* bitstream = nullptr;
-    const char* svg = nullptr;
-    bool json = false;
-};
-
-// The pattern to send and its carrier, from whichever source the options name.
-struct Request {
-    std::string source;
-    int32_t carrierHz = 0;
-    std::vector<int32_t> pattern;
-};
-
-bool buildRequest(const SendOptions& o, Request* req, std::string* error) {
-    const int sources = (o.pattern != nullptr) + (o.pronto != nullptr) + (o.mode2 != nullptr);
-    if (sources == 0) {
-        *error = "expected a pattern: --pattern (with --carrier), --pronto or --mode2";
-        return false;
-    }
-    if (sources > 1) {
-        *error = "expected only one of --pattern, --pronto and --mode2";
-        return false;
-    }
-    if (o.pattern != nullptr && o.carrier == nullptr) {
-        *error = "--pattern needs --carrier HZ";
-        return false;
-    }
-    if (o.pronto != nullptr && o.carrier != nullptr) {
-        *error = "--carrier cannot go with --pronto: the code gives its own carrier";
-        return false;
-    }
-    if (o.repeat != nullptr && o.pronto == nullptr) {
-        *error = "--repeat goes with --pronto";
-        return false;
-    }
-    int32_t carrierHz = 0;
-    if (o.carrier != nullptr && !parseInt32(o.carrier, &carrierHz)) {
-        *error = InputError{"--carrier", o.carrier, "a carrier in Hz, a whole number"}.message();
-        return false;
-    }
-    int32_t repeats = -1;
-    if (o.repeat != nullptr && (!parseInt32(o.repeat, &repeats) || repeats < 0 ||
-                                repeats > static_cast<int32_t>(kMaxElements))) {
-        *error = InputError{"--repeat", o.repeat,
-                            "a count from 0 to " + std::to_string(kMaxElements)}
-                         .message();
-        return false;
-    }
-
-    InputError err;
-    if (o.pattern != nullptr) {
-        req->source = "--pattern";
-        req->carrierHz = carrierHz;
-        if (!parsePatternList(o.pattern, &req->pattern, &err)) {
-            *error = err.message();
-            return false;
-        }
-        return true;
-    }
-
-    if (o.pronto != nullptr) {
-        std::string text = o.pronto;
-        req->source = "Pronto code";
-        if (!looksLikeProntoCode(o.pronto)) {
-            if (!readInput(o.pronto, &text, error)) {
-                *error += "; --pronto takes a code (words of 4 hex digits) or a file holding one";
-                return false;
-            }
-            req->source += std::string(" from ") + o.pronto;
-        }
-        ProntoCode code;
-        if (!parsePronto(text, &code, &err)) {
-            *error = err.message();
-            return false;
-        }
-        const uint64_t size = prontoPatternSize(code, repeats);
-        if (size > kMaxElements) {
-            *error = InputError{"--repeat", o.repeat == nullptr ? "" : o.repeat,
-                                "a count that keeps the pattern within " +
-                                        std::to_string(kMaxElements) + " elements (it makes " +
-                                        std::to_string(size) + ")"}
-                             .message();
-            return false;
-        }
-        char detail[128];
-        snprintf(detail, sizeof(detail),
-                 ", frequency word %04X: once sequence %zu pairs, repeat sequence %zu pairs x %d",
-                 code.frequencyWord, code.once.size() / 2, code.repeat.size() / 2,
-                 repeats < 0 ? (code.once.empty() ? 1 : 0) : repeats);
-        req->source += detail;
-        req->carrierHz = code.carrierHz;
-        req->pattern = prontoPattern(code, repeats);
-        return true;
-    }
-
-    std::string text;
-    if (!readInput(o.mode2, &text, error)) return false;
-    Mode2Signal signal;
-    if (!parseMode2(text, &signal, &err)) {
-        *error = err.message();
-        return false;
-    }
-    req->source =
-            std::string("mode2 from ") + (strcmp(o.mode2, "-") == 0 ? "standard input" : o.mode2);
-    if (o.carrier != nullptr) {
-        req->carrierHz = carrierHz;
-    } else if (signal.hasCarrier) {
-        req->carrierHz = signal.carrierHz;
-    } else {
-        req->carrierHz = kMode2DefaultCarrierHz;
-        req->source += ", no carrier line: 38000 Hz";
-    }
-    req->pattern = std::move(signal.pattern);
-    return true;
+    return finish("zkir freqs", kExitOk);
 }
 
 // An output file, opened before anything is sent so that a bad path costs nothing.
@@ -302,10 +106,10 @@ class OutputFile {
     ~OutputFile() {
         if (file_ != nullptr) fclose(file_);
     }
-    bool open(const char* path, std::string* error) {
-        if (path == nullptr) return true;
+    bool open(const std::string& path, std::string* error) {
+        if (path.empty()) return true;
         path_ = path;
-        file_ = fopen(path, "wb");
+        file_ = fopen(path.c_str(), "wb");
         if (file_ == nullptr) *error = "cannot write '" + path_ + "': " + strerror(errno);
         return file_ != nullptr;
     }
@@ -324,82 +128,44 @@ class OutputFile {
 };
 
 int runSend(int argc, char** argv) {
-    static const option kOptions[] = {
-            {"carrier", required_argument, nullptr, 'c'},
-            {"pattern", required_argument, nullptr, 'p'},
-            {"pronto", required_argument, nullptr, 'P'},
-            {"mode2", required_argument, nullptr, 'm'},
-            {"repeat", required_argument, nullptr, 'r'},
-            {"bitstream", required_argument, nullptr, 'b'},
-            {"svg", required_argument, nullptr, 's'},
-            {"json", no_argument, nullptr, 'j'},
-            {"help", no_argument, nullptr, 'h'},
-            {nullptr, 0, nullptr, 0},
-    };
-    SendOptions o;
-    // The options that take a value, and where it goes.
-    const struct {
-        int val;
-        const char* name;
-        const char** slot;
-    } kValues[] = {{'c', "--carrier", &o.carrier}, {'p', "--pattern", &o.pattern},
-                   {'P', "--pronto", &o.pronto},   {'m', "--mode2", &o.mode2},
-                   {'r', "--repeat", &o.repeat},   {'b', "--bitstream", &o.bitstream},
-                   {'s', "--svg", &o.svg}};
-    CommandArgs args("send", argc, argv);
-    for (int c; (c = args.next("+c:p:r:b:s:jh", kOptions)) != -1;) {
-        if (c == 'j') {
-            o.json = true;
-            continue;
-        }
-        if (c == 'h') {
-            fputs(kSendUsage, stdout);
-            return kExitOk;
-        }
-        bool known = false;
-        for (const auto& v : kValues) {
-            if (v.val != c) continue;
-            if (*v.slot != nullptr) return badInput("send", std::string(v.name) + " given twice");
-            *v.slot = optarg;
-            known = true;
-        }
-        if (!known) {
-            fputs("Try 'zkir send --help'.\n", stderr);
-            return kExitBadInput;
-        }
-    }
-    if (args.operand() != nullptr) {
-        return badInput("send", std::string("unexpected argument ") + quoteToken(args.operand()));
-    }
-
-    Request req;
+    SendRequest req;
     std::string error;
-    if (!buildRequest(o, &req, &error)) return badInput("send", error);
-    int64_t totalUs = 0;
-    for (int32_t p : req.pattern) totalUs += p;
-    if (totalUs > kMaxRenderUs && totalUs < kHalRefusedUs) {
-        return badInput("send", "the pattern lasts " + std::to_string(totalUs) +
-                                        " us: expected at most " + std::to_string(kMaxRenderUs) +
-                                        " us, as much as the emulated node keeps of a write");
+    switch (parseSendCommand(argc, argv, &req, &error)) {
+        case ParseOutcome::Help:
+            fputs(kSendUsage, stdout);
+            return finish("zkir send", kExitOk);
+        case ParseOutcome::BadInput:
+            return badInput("send", error);
+        case ParseOutcome::Run:
+            break;
     }
     OutputFile bitstreamFile;
     OutputFile svgFile;
-    if (!bitstreamFile.open(o.bitstream, &error) || !svgFile.open(o.svg, &error)) {
-        return badInput("send", error);
+    OutputFile mode2File;
+    OutputFile prontoFile;
+    if (!bitstreamFile.open(req.bitstreamPath, &error) || !svgFile.open(req.svgPath, &error) ||
+        !mode2File.open(req.mode2Path, &error) || !prontoFile.open(req.prontoPath, &error)) {
+        fprintf(stderr, "zkir send: %s\n", error.c_str());
+        return kExitOutputFailed;
     }
 
     EmulatedNode& node = EmulatedNode::get();
-    const ndk::ScopedAStatus status =
-            ndk::SharedRefBase::make<ConsumerIr>()->transmit(req.carrierHz, req.pattern);
-
-    Transmission t;
-    t.source = req.source;
-    t.carrierHz = req.carrierHz;
-    t.pattern = req.pattern;
-    t.status = statusOf(status);
-    t.log = halLog();
+    const std::shared_ptr<ConsumerIr> ir = ndk::SharedRefBase::make<ConsumerIr>();
+    const ndk::ScopedAStatus status = ir->transmit(req.carrierHz, req.pattern);
+    Transmission t{req, statusOf(status), halLog(), nullptr};
     const std::vector<zk::node::Event> writes = node.writes();
+
+    // The carriers the HAL lists, for the warning on a carrier far from all of them; asked after
+    // the transmission, so its log is the transmission's alone.
+    std::vector<ConsumerIrFreqRange> ranges;
+    std::vector<int32_t> listedHz;
+    if (ir->getCarrierFreqs(&ranges).isOk()) {
+        for (const ConsumerIrFreqRange& r : ranges) {
+            if (r.minHz == r.maxHz) listedHz.push_back(r.minHz);
+        }
+    }
     RenderReport report;
+    ReceiverView receiver;
     std::vector<uint8_t> received;
     if (t.status.ok) {
         if (writes.empty() || !writes.back().bytesKept) {
@@ -410,16 +176,30 @@ int runSend(int argc, char** argv) {
         received = writes.back().bytes;
         report = decodeRender(req.carrierHz, req.pattern, received.data(), received.size());
         t.render = &report;
+        receiver = receive(report, received.data(), received.size(), listedHz);
+        t.receiver = &receiver;
     }
 
-    fputs((o.json ? formatJson(t) : formatText(t)).c_str(), stdout);
-    const std::string svg = o.svg != nullptr ? renderSvg(t) : std::string();
-    if (!bitstreamFile.write(received.data(), received.size(), &error) ||
-        !svgFile.write(svg.data(), svg.size(), &error)) {
-        fprintf(stderr, "zkir send: %s\n", error.c_str());
-        return kExitBadInput;
+    fputs((req.json ? formatJson(t) : formatText(t)).c_str(), stdout);
+    const int sent = finish("zkir send", t.status.ok ? kExitOk : kExitRefused);
+    const std::string svg = req.svgPath.empty() ? std::string() : renderSvg(t);
+    std::string mode2;
+    std::string pronto;
+    if (t.receiver != nullptr) {
+        // The period the receiver's demodulator measured, else the render's (nominal) one.
+        const uint32_t period = receiver.envelopes.periodMeasured ? receiver.envelopes.periodBits
+                                                                  : report.carrier.periodBits;
+        mode2 = mode2Text(receiver, period);
+        pronto = prontoText(receiver, period);
     }
-    return t.status.ok ? kExitOk : kExitRefused;
+    if (!bitstreamFile.write(received.data(), received.size(), &error) ||
+        !svgFile.write(svg.data(), svg.size(), &error) ||
+        !mode2File.write(mode2.data(), mode2.size(), &error) ||
+        !prontoFile.write(pronto.data(), pronto.size(), &error)) {
+        fprintf(stderr, "zkir send: %s\n", error.c_str());
+        return kExitOutputFailed;
+    }
+    return sent;
 }
 
 }  // namespace
@@ -431,7 +211,7 @@ int main(int argc, char** argv) {
     for (int c; (c = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1;) {
         if (c == 'h') {
             fputs(kUsage, stdout);
-            return kExitOk;
+            return finish("zkir", kExitOk);
         }
         fputs("Try 'zkir --help'.\n", stderr);
         return kExitBadInput;

@@ -1,0 +1,78 @@
+/*
+ * Copyright (C) 2026 The Zelka consumer IR HAL authors
+ *
+ * Licensed under the Apache License, Version 2.0 (the "License");
+ * you may not use this file except in compliance with the License.
+ * You may obtain a copy of the License at
+ *
+ *      http://www.apache.org/licenses/LICENSE-2.0
+ *
+ * Unless required by applicable law or agreed to in writing, software
+ * distributed under the License is distributed on an "AS IS" BASIS,
+ * WITHOUT WARRANTIES OR CONDITIONS OF ANY KIND, either express or implied.
+ * See the License for the specific language governing permissions and
+ * limitations under the License.
+ */
+
+// zkir's command line: each command's arguments parsed once, into the one request it carries out.
+#pragma once
+
+#include <getopt.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zk::zkir {
+
+// Exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitRefused = 1;       // the HAL refused (its status and log are printed)
+constexpr int kExitBadInput = 2;      // nothing was sent
+constexpr int kExitOutputFailed = 3;  // an output (standard output or a file) could not be written
+
+extern const char kUsage[];
+extern const char kFreqsUsage[];
+extern const char kSendUsage[];
+
+// The arguments of one command, argv[0] naming it ("zkir send") in getopt's messages.
+class CommandArgs {
+  public:
+    CommandArgs(const char* command, int argc, char** argv);
+    // getopt_long over them.
+    int next(const char* shortOptions, const option* longOptions);
+    // The first argument after the options, nullptr when there is none.
+    const char* operand() const;
+
+  private:
+    int argc() const { return static_cast<int>(args_.size()) - 1; }
+    std::string name_;
+    std::vector<char*> args_;
+};
+
+// Where a pattern comes from.
+enum class SourceKind { None, Pattern, Raw, Pronto, Mode2, Scancode };
+
+// Everything `zkir send` was asked to do.
+struct SendRequest {
+    // The pattern as the HAL gets it, and where it came from (for the reader).
+    SourceKind kind = SourceKind::None;
+    std::string source;
+    int32_t carrierHz = 0;
+    std::vector<int32_t> pattern;
+    int64_t totalUs = 0;  // the sum of the pattern
+    // Outputs; an empty path asks for none.
+    std::string bitstreamPath;
+    std::string svgPath;
+    std::string mode2Path;   // the received signal as LIRC mode2 text
+    std::string prontoPath;  // ... as a learned Pronto code
+    bool json = false;
+};
+
+enum class ParseOutcome { Run, Help, BadInput };
+
+// Parses `zkir send ARGS` (argv[0] is "send"); with BadInput, *error says what and where (getopt
+// has already printed its own complaints, leaving *error empty).
+ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* request, std::string* error);
+
+}  // namespace zk::zkir

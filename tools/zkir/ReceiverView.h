@@ -1,0 +1,83 @@
+/*
+ * Copyright (C) 2026 The Zelka consumer IR HAL authors
+ *
+ * Licensed under the Apache License, Version 2.0 (the "License");
+ * you may not use this file except in compliance with the License.
+ * You may obtain a copy of the License at
+ *
+ *      http://www.apache.org/licenses/LICENSE-2.0
+ *
+ * Unless required by applicable law or agreed to in writing, software
+ * distributed under the License is distributed on an "AS IS" BASIS,
+ * WITHOUT WARRANTIES OR CONDITIONS OF ANY KIND, either express or implied.
+ * See the License for the specific language governing permissions and
+ * limitations under the License.
+ */
+
+// What a receiver makes of the node's bytes: the carrier demodulated into lit envelopes, and
+// those decoded by the protocol library's kernel-style decoders. Nothing here looks at the
+// requested pattern except to name the requested elements an envelope stands for.
+#pragma once
+
+#include <IrDecode.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "RenderReport.h"
+
+namespace zk::zkir {
+
+// The signal as a receiver's demodulator puts it out: lit from the first lit bit of a burst to
+// the end of its last lit run, dark in between. Lit runs belong to one burst when the dark
+// between them is shorter than one carrier period, the period being the most common distance
+// from the start of one lit run to the start of the next.
+struct Envelopes {
+    bool periodMeasured = false;  // false: fewer than two lit runs, each is a burst of its own
+    uint32_t periodBits = 0;
+    uint64_t streamBits = 0;
+    std::vector<std::pair<int64_t, int64_t>> bursts;  // [first lit bit, end of last lit run)
+
+    // Lit, dark, lit, ... in us, ending with the last burst: the dark after it never ends, as
+    // the emitter stays dark once the bitstream is over.
+    std::vector<double> durations() const;
+    // Where element i of durations() starts, in bits (i == size(): the end of the last burst).
+    int64_t startBits(size_t element) const;
+    double renderedHz() const { return periodBits == 0 ? 0.0 : 2000000.0 / periodBits; }
+};
+
+Envelopes demodulate(const uint8_t* bytes, size_t length);
+
+// A rendered carrier further than this from the requested one, as a share of it, is warned of.
+constexpr double kRenderedCarrierTolerance = 0.03;
+// So is a requested carrier further than this from every carrier the HAL lists.
+constexpr double kListedCarrierTolerance = 0.05;
+
+// The requested elements one received element stands for.
+struct Segments {
+    bool any = false;  // false: no requested element is there (a stray lit run)
+    size_t first = 0;
+    size_t last = 0;
+};
+
+struct ReceiverView {
+    Envelopes envelopes;
+    std::vector<double> durations;
+    // For each element of durations, and one more for the dark after the last burst.
+    std::vector<Segments> segments;
+    irproto::Decoding decoding;
+    std::vector<std::string> warnings;
+
+    // "#4", "#1-#3": the requested elements from received element `from` to `to`; "" when none.
+    std::string label(size_t from, size_t to) const;
+    std::string label(size_t element) const { return label(element, element); }
+};
+
+// listedHz: the carriers the HAL lists (for the warning on a requested carrier far from all).
+ReceiverView receive(const RenderReport& render, const uint8_t* bytes, size_t length,
+                     const std::vector<int32_t>& listedHz);
+
+}  // namespace zk::zkir
