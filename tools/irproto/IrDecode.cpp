@@ -140,6 +140,22 @@ class Decoder {
         return true;
     }
 
+    // A bit read from measured: 1 inside one, else 0 inside zero (one is tried first); inside
+    // neither, the decoder starts over and -1 is returned.
+    int expectBit(const Event& e, double measured, const Window& one, const Window& zero,
+                  const std::string& role) {
+        if (one.accepts(measured)) {
+            pass(e, measured, one, role);
+            return 1;
+        }
+        if (zero.accepts(measured)) {
+            pass(e, measured, zero, role);
+            return 0;
+        }
+        fail(e, measured, closest(measured, zero, one), role);
+        return -1;
+    }
+
     virtual void fail(const Event& e, double measured, const Window& w, std::string role,
                       std::string reason = {}) {
         Failure f;
@@ -280,17 +296,9 @@ class PulseDistanceDecoder : public Decoder {
                     repeat(e.index);
                     return;
                 }
-                uint64_t bit = 1;
-                if (t_.oneSpace.accepts(d)) {
-                    pass(e, d, t_.oneSpace, bitRole(count_, "space"));
-                } else if (t_.zeroSpace.accepts(d)) {
-                    pass(e, d, t_.zeroSpace, bitRole(count_, "space"));
-                    bit = 0;
-                } else {
-                    fail(e, d, closest(d, t_.zeroSpace, t_.oneSpace), bitRole(count_, "space"));
-                    return;
-                }
-                if (count_ < 64) bits_ |= bit << count_;
+                const int bit = expectBit(e, d, t_.oneSpace, t_.zeroSpace, bitRole(count_, "space"));
+                if (bit < 0) return;
+                if (count_ < 64) bits_ |= uint64_t(bit) << count_;
                 ++count_;
                 state_ = State::BitPulse;
                 return;
@@ -635,17 +643,9 @@ class SonyDecoder : public Decoder {
                 state_ = State::BitPulse;
                 return;
             case State::BitPulse: {
-                uint64_t bit = 1;
-                if (t_.onePulse.accepts(d)) {
-                    pass(e, d, t_.onePulse, bitRole(count_, "pulse"));
-                } else if (t_.pulse.accepts(d)) {
-                    pass(e, d, t_.pulse, bitRole(count_, "pulse"));
-                    bit = 0;
-                } else {
-                    fail(e, d, closest(d, t_.pulse, t_.onePulse), bitRole(count_, "pulse"));
-                    return;
-                }
-                if (count_ < 64) bits_ |= bit << count_;
+                const int bit = expectBit(e, d, t_.onePulse, t_.pulse, bitRole(count_, "pulse"));
+                if (bit < 0) return;
+                if (count_ < 64) bits_ |= uint64_t(bit) << count_;
                 ++count_;
                 state_ = State::BitSpace;
                 return;
@@ -723,18 +723,10 @@ class SharpDecoder : public Decoder {
             }
             case State::Space: {
                 const double period = pulse_ + d;
-                uint64_t bit = 1;
-                const std::string name = role(bitRole(count_, "period"));
-                if (t_.onePeriod.accepts(period)) {
-                    pass(e, period, t_.onePeriod, name);
-                } else if (t_.zeroPeriod.accepts(period)) {
-                    pass(e, period, t_.zeroPeriod, name);
-                    bit = 0;
-                } else {
-                    fail(e, period, closest(period, t_.zeroPeriod, t_.onePeriod), name);
-                    return;
-                }
-                bits_ |= bit << count_;
+                const int bit = expectBit(e, period, t_.onePeriod, t_.zeroPeriod,
+                                          role(bitRole(count_, "period")));
+                if (bit < 0) return;
+                bits_ |= uint64_t(bit) << count_;
                 ++count_;
                 state_ = State::Pulse;
                 return;
