@@ -27,9 +27,10 @@ run() {
         "$out/$name-corpus" "$out/seeds/$name" >"$out/$name.log" 2>&1
 }
 
+targets=(transmit writer flipper)
 status=0
 pids=()
-for name in transmit writer; do
+for name in "${targets[@]}"; do
     run "$name" &
     pids+=($!)
 done
@@ -37,7 +38,7 @@ for i in "${!pids[@]}"; do
     wait "${pids[$i]}" || status=1
 done
 
-for name in transmit writer; do
+for name in "${targets[@]}"; do
     log="$out/$name.log"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
@@ -49,7 +50,7 @@ done
 findings=$(find "$out" -maxdepth 1 -type f \
     \( -name '*-crash-*' -o -name '*-leak-*' -o -name '*-timeout-*' -o -name '*-oom-*' \) | sort)
 if [ "$status" -ne 0 ] || [ -n "$findings" ]; then
-    for name in transmit writer; do
+    for name in "${targets[@]}"; do
         echo "--- fuzz_$name log (tail)"
         tail -40 "$out/$name.log"
     done
