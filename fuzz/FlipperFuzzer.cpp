@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "FlipperFile.h"
+#include "FlipperFormat.h"
 #include "FlipperProtocols.h"
 #include "IrDecode.h"
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "FlipperFile.h"
+#include "FlipperFormat.h"
 #include "FlipperProtocols.h"
 #include "IrDecode.h"
 #include "IrProtocol.h"
@@ -323,6 +323,32 @@ TEST(FlipperProtocolsTest, FramesAndGapsOfASend) {
         EXPECT_EQ(b.darks, c.darks);
         EXPECT_EQ(b.trailing, c.trailing);
         EXPECT_TRUE(std::all_of(d.begin(), d.end(), [](int32_t v) { return v > 0; }));
+    }
+}
+
+// A send in parts (each transmission with the dark after it) is the send, with the dark after
+// its last transmission.
+TEST(FlipperProtocolsTest, PartsMakeTheSend) {
+    for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
+        const ParsedCode code{p->protocol, 0x05, 0x2A};
+        const auto parts = sendParts(code);
+        ASSERT_TRUE(parts) << parts.error;
+        EXPECT_EQ(parts->minRepeats, p->framesPerPress - 1);
+        for (unsigned repeats : {0u, 1u, 4u}) {
+            SCOPED_TRACE(std::string(p->name) + " repeats " + std::to_string(repeats));
+            std::vector<int32_t> joined = parts->once;
+            for (unsigned i = 0; i < std::max(repeats, parts->minRepeats); ++i) {
+                joined.insert(joined.end(), parts->repeat.begin(), parts->repeat.end());
+            }
+            const std::vector<int32_t> d = sent(code, repeats);
+            ASSERT_FALSE(d.empty());
+            // The send ends with a mark, or (Pioneer) with a space the last dark lengthens.
+            std::vector<int32_t> expected = d;
+            if (d.size() % 2 == 1) expected.push_back(joined.back());
+            if (d.size() % 2 == 0) expected.back() = joined.back();
+            EXPECT_EQ(joined, expected);
+            EXPECT_GE(joined.back() - (d.size() % 2 == 0 ? d.back() : 0), 8000);
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "FlipperProtocols.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zk::zkir::flipper {
@@ -244,10 +245,17 @@ class Pattern {
     }
     bool endsWithSpace() const { return !d_.empty() && !lit(d_.size() - 1); }
     void dropLast() { d_.pop_back(); }
+    int64_t leadingSpace() const { return d_.empty() || firstLit_ ? 0 : d_.front(); }
     void dropLeadingSpace() {
         if (d_.empty() || firstLit_) return;
         d_.erase(d_.begin());
         firstLit_ = true;
+    }
+    // Takes us off the trailing space, dropping it when nothing is left.
+    void shortenLastSpace(int64_t us) {
+        if (!endsWithSpace()) return;
+        d_.back() -= us;
+        if (d_.back() <= 0) d_.pop_back();
     }
     int64_t total() const {
         int64_t t = 0;
@@ -454,48 +462,83 @@ RcCoreCode rcCoreCode(const ParsedCode& parsed, unsigned toggle) {
     return out;
 }
 
-irproto::Result<std::vector<int32_t>> transmit(const ParsedCode& code, unsigned repeats,
-                                               unsigned toggle) {
-    using R = irproto::Result<std::vector<int32_t>>;
-    if (const std::string fault = checkFields(code); !fault.empty()) return R::fail(fault);
-    if (repeats > kMaxRepeats) {
-        return R::fail(std::to_string(repeats) + " repeats: at most " + std::to_string(kMaxRepeats));
-    }
-    if (toggle > 1) return R::fail("toggle " + std::to_string(toggle) + ": expected 0 or 1");
+namespace {
 
-    const ProtocolInfo& p = info(code.protocol);
+// A send's two parts as patterns, and the dark each ends with.
+struct Parts {
+    Pattern once, repeat;
+    int64_t onceDark = 0, repeatDark = 0;
+};
+
+std::string refusal(const ParsedCode& code, unsigned toggle) {
+    if (std::string fault = checkFields(code); !fault.empty()) return fault;
+    if (toggle > 1) return "toggle " + std::to_string(toggle) + ": expected 0 or 1";
+    return {};
+}
+
+Parts parts(const ParsedCode& code, unsigned toggle) {
     const Air& t = air(code.protocol);
-    const Pattern first = frame(t, frameBits(code, toggle).bits());
-    Pattern repeat = first;
-    if (!t.repeat.code.empty()) {
-        repeat = Pattern();
-        for (size_t i = 0; i < t.repeat.code.size(); ++i) {
+    const Repeat& r = t.repeat;
+    Pattern first = frame(t, frameBits(code, toggle).bits());
+    Pattern again = first;
+    if (!r.code.empty()) {
+        again = Pattern();
+        for (size_t i = 0; i < r.code.size(); ++i) {
             if (i % 2 == 0) {
-                repeat.mark(t.repeat.code[i]);
+                again.mark(r.code[i]);
             } else {
-                repeat.space(t.repeat.code[i]);
+                again.space(r.code[i]);
             }
         }
     }
+    // RC5's first half-bit is dark: before the first frame it is part of the dark before the
+    // send, before a later one part of the dark between frames.
+    const int64_t lead = again.leadingSpace();
+    first.dropLeadingSpace();
+    again.dropLeadingSpace();
 
-    const unsigned frames = repeats + 1 > p.framesPerPress ? repeats + 1 : p.framesPerPress;
-    Pattern out = first;
-    int64_t lastLength = first.total();
-    for (unsigned i = 1; i < frames; ++i) {
-        const Repeat& r = t.repeat;
-        const int64_t dark =
-                r.periodUs > 0 ? r.periodUs - lastLength : (i == 1 ? r.firstDarkUs : r.laterDarkUs);
-        out.space(dark);
-        out.append(repeat);
-        lastLength = repeat.total();
-    }
-    out.dropLeadingSpace();  // RC5: the first half of S1, part of the dark before the send
+    Parts out;
+    out.onceDark = (r.periodUs > 0 ? r.periodUs - first.total() : r.firstDarkUs) + lead;
+    out.repeatDark = (r.periodUs > 0 ? r.periodUs - again.total() : r.laterDarkUs) + lead;
+    out.once = std::move(first);
+    out.once.space(out.onceDark);
+    out.repeat = std::move(again);
+    out.repeat.space(out.repeatDark);
+    return out;
+}
 
-    // Every element is a timing above or a dark time below a frame period: far inside 32 bits.
+// Every element is a timing above or a dark time below a frame period: far inside 32 bits.
+std::vector<int32_t> toInt32(const Pattern& p) {
     std::vector<int32_t> durations;
-    durations.reserve(out.size());
-    for (int64_t d : out.durations()) durations.push_back(static_cast<int32_t>(d));
-    return R::ok(std::move(durations));
+    durations.reserve(p.size());
+    for (int64_t d : p.durations()) durations.push_back(static_cast<int32_t>(d));
+    return durations;
+}
+
+}  // namespace
+
+irproto::Result<SendParts> sendParts(const ParsedCode& code, unsigned toggle) {
+    using R = irproto::Result<SendParts>;
+    if (const std::string fault = refusal(code, toggle); !fault.empty()) return R::fail(fault);
+    const Parts p = parts(code, toggle);
+    return R::ok(
+            SendParts{toInt32(p.once), toInt32(p.repeat), info(code.protocol).framesPerPress - 1});
+}
+
+irproto::Result<std::vector<int32_t>> transmit(const ParsedCode& code, unsigned repeats,
+                                               unsigned toggle) {
+    using R = irproto::Result<std::vector<int32_t>>;
+    if (const std::string fault = refusal(code, toggle); !fault.empty()) return R::fail(fault);
+    if (repeats > kMaxRepeats) {
+        return R::fail(std::to_string(repeats) + " repeats: at most " + std::to_string(kMaxRepeats));
+    }
+    const Parts p = parts(code, toggle);
+    const unsigned frames = std::max(repeats + 1, info(code.protocol).framesPerPress);
+    Pattern out = p.once;
+    for (unsigned i = 1; i < frames; ++i) out.append(p.repeat);
+    // Nothing follows the last frame: the send ends where the frame does.
+    out.shortenLastSpace(frames == 1 ? p.onceDark : p.repeatDark);
+    return R::ok(toInt32(out));
 }
 
 }  // namespace zk::zkir::flipper

@@ -95,12 +95,24 @@ constexpr unsigned kMaxRepeats = 1000;
 // starting with a mark: max(framesPerPress, 1 + repeats) transmissions (a frame, then the
 // protocol's repeat form: NEC's repeat code, Samsung32's short repeat, or the frame again),
 // spaced as a Flipper spaces them. The dark a Flipper keeps before the first frame is not part
-// of it. The last element is the last frame's stop mark, except for Pioneer, whose frame ends
-// with its 33rd bit's space. toggle (0 or 1) sets RC5's and RC6's T bit in every frame, as one
-// send of a Flipper does (a fresh send starts with 0); other protocols ignore it.
+// of it, nor is the dark that would come before a next one: the last element is the last
+// frame's stop mark, except for Pioneer, whose frame ends with its 33rd bit's space. toggle (0 or
+// 1) sets RC5's and RC6's T bit in every frame, as one send of a Flipper does (a fresh send
+// starts with 0); other protocols ignore it.
 // Refused, with a message: fields that do not fit, more than kMaxRepeats repeats, a toggle
 // above 1.
 irproto::Result<std::vector<int32_t>> transmit(const ParsedCode& code, unsigned repeats = 0,
                                                unsigned toggle = 0);
+
+// The same send in two parts, each ending with the dark until the transmission that follows it:
+// transmit(code, n) is `once`, then `repeat` max(n, minRepeats) times, less that last dark (to
+// Pioneer's 33rd bit's space).
+struct SendParts {
+    std::vector<int32_t> once;    // the first frame
+    std::vector<int32_t> repeat;  // one more transmission
+    unsigned minRepeats = 0;      // framesPerPress - 1
+};
+
+irproto::Result<SendParts> sendParts(const ParsedCode& code, unsigned toggle = 0);
 
 }  // namespace zk::zkir::flipper

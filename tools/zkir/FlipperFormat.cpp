@@ -14,7 +14,7 @@
  * limitations under the License.
  */
 
-#include "FlipperFile.h"
+#include "FlipperFormat.h"
 
 #include <algorithm>
 #include <charconv>

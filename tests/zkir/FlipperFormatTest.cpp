@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "FlipperFile.h"
+#include "FlipperFormat.h"
 
 namespace zk::zkir::flipper {
 namespace {
@@ -48,7 +48,7 @@ std::string refusal(const IrFile& file) {
 // button name for several signals, a raw signal continued on the next line, an unknown field, a
 // blank name, a field that is not 4 bytes, a value RC5 cannot carry, keys out of order, a
 // non-ASCII name and no final line end.
-TEST(FlipperFileTest, LibraryAsPeopleKeepIt) {
+TEST(FlipperFormatTest, LibraryAsPeopleKeepIt) {
     const std::string text =
             "\xEF\xBB\xBF"
             "Filetype: IR library file\r\n"     // 1
@@ -139,7 +139,7 @@ TEST(FlipperFileTest, LibraryAsPeopleKeepIt) {
 }
 
 // Every way a signal can be refused, each in a file of its own with the signal's name on line 3.
-TEST(FlipperFileTest, RefusedSignals) {
+TEST(FlipperFormatTest, RefusedSignals) {
     const struct {
         const char* body;  // from line 4
         const char* message;
@@ -228,7 +228,7 @@ TEST(FlipperFileTest, RefusedSignals) {
     }
 }
 
-TEST(FlipperFileTest, ReadPastWithAWarning) {
+TEST(FlipperFormatTest, ReadPastWithAWarning) {
     const struct {
         const char* body;  // from line 4
         Strings warnings;
@@ -275,7 +275,7 @@ TEST(FlipperFileTest, ReadPastWithAWarning) {
 
 // Values continued on the lines that follow their key, as the Flipper's own test files write
 // them, and line ends of every kind.
-TEST(FlipperFileTest, ContinuedValuesAndLineEnds) {
+TEST(FlipperFormatTest, ContinuedValuesAndLineEnds) {
     const char* const texts[] = {
             "Filetype: IR signals file\nVersion: 1\nname: A\ntype: raw\nfrequency: 36000\n"
             "duty_cycle: 0.33\ndata:\n  889 889\n\n  1778\nname: B\ntype: parsed\nprotocol: RC6\n"
@@ -305,7 +305,7 @@ TEST(FlipperFileTest, ContinuedValuesAndLineEnds) {
 
 // Headers real files have: missing lines, lines out of order, another version. The signals are
 // read all the same.
-TEST(FlipperFileTest, HeaderDeviations) {
+TEST(FlipperFormatTest, HeaderDeviations) {
     const char kSignal[] =
             "name: K\ntype: parsed\nprotocol: NEC\naddress: 04 00 00 00\n"
             "command: 1D 00 00 00\n";
@@ -347,7 +347,7 @@ TEST(FlipperFileTest, HeaderDeviations) {
     EXPECT_TRUE(read(kHeader).signals.empty());
 }
 
-TEST(FlipperFileTest, FilesThatAreNotRemotes) {
+TEST(FlipperFormatTest, FilesThatAreNotRemotes) {
     const char kWithNul[] = "Filetype: IR signals file\nVersion: 1\nname: A\0B\n";
     const struct {
         std::string text;
