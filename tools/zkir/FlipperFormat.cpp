@@ -320,26 +320,21 @@ std::optional<InputError> Reader::judgeParsed(Pending* p) {
     if (auto e = hexBytes(p->address, "address", &s.parsed.address)) return e;
     if (auto e = hexBytes(p->command, "command", &s.parsed.command)) return e;
 
-    const struct {
-        const Field* field;
-        const char* key;
-        uint32_t value;
-        int bits;
-    } widths[] = {{&p->address, "address", s.parsed.address, protocol->addressBits},
-                  {&p->command, "command", s.parsed.command, protocol->commandBits}};
-    for (const auto& w : widths) {
-        const uint64_t limit = (uint64_t{1} << w.bits) - 1;
-        if (w.value <= limit) continue;
+    if (const std::optional<FieldFault> f = fieldFault(s.parsed)) {
         char text[96];
-        std::snprintf(text, sizeof text, "at most 0x%llX for %s (%d bits), found 0x%X",
-                      static_cast<unsigned long long>(limit), protocol->name, w.bits, w.value);
+        std::snprintf(text, sizeof text, "at most 0x%X for %s (%d bits), found 0x%X", f->limit,
+                      protocol->name, f->bits, f->value);
         std::string expected = text;
         // A library's RC5 commands above 63 are RC5X codes written under the wrong name.
-        if (protocol->protocol == Protocol::Rc5 && std::string_view(w.key) == "command" &&
-            w.value <= 0x7F) {
-            expected += "; RC5X takes commands up to 0x7F";
+        const ParsedCode asRc5x{Protocol::Rc5x, s.parsed.address, s.parsed.command};
+        if (protocol->protocol == Protocol::Rc5 && !f->address && !fieldFault(asRc5x)) {
+            std::snprintf(text, sizeof text, "; RC5X takes commands up to 0x%X",
+                          (1u << info(Protocol::Rc5x).commandBits) - 1);
+            expected += text;
         }
-        return InputError{where(w.field->line) + ": " + w.key, w.field->joined(), expected};
+        const Field& field = f->address ? p->address : p->command;
+        return InputError{where(field.line) + (f->address ? ": address" : ": command"),
+                          field.joined(), expected};
     }
 
     for (const Field* f : {&p->frequency, &p->dutyCycle, &p->data}) {

@@ -364,22 +364,23 @@ const ProtocolInfo* findProtocol(std::string_view name) {
     return nullptr;
 }
 
-std::string checkFields(const ParsedCode& code) {
+std::optional<FieldFault> fieldFault(const ParsedCode& code) {
     const ProtocolInfo& p = info(code.protocol);
-    const struct {
-        const char* field;
-        uint32_t value;
-        int bits;
-    } fields[] = {{"address", code.address, p.addressBits},
-                  {"command", code.command, p.commandBits}};
-    for (const auto& f : fields) {
-        const uint64_t limit = (uint64_t{1} << f.bits) - 1;
-        if (f.value > limit) {
-            return std::string(p.name) + " " + f.field + " " + hex(f.value) + " is wider than " +
-                   std::to_string(f.bits) + " bits (at most " + hex(limit) + ")";
-        }
+    const FieldFault fields[] = {{true, code.address, p.addressBits, 0},
+                                 {false, code.command, p.commandBits, 0}};
+    for (FieldFault f : fields) {
+        f.limit = static_cast<uint32_t>((uint64_t{1} << f.bits) - 1);
+        if (f.value > f.limit) return f;
     }
-    return {};
+    return std::nullopt;
+}
+
+std::string checkFields(const ParsedCode& code) {
+    const std::optional<FieldFault> f = fieldFault(code);
+    if (!f) return {};
+    return std::string(info(code.protocol).name) + (f->address ? " address " : " command ") +
+           hex(f->value) + " is wider than " + std::to_string(f->bits) + " bits (at most " +
+           hex(f->limit) + ")";
 }
 
 RcCoreCode rcCoreCode(const ParsedCode& parsed, unsigned toggle) {

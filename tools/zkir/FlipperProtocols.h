@@ -69,8 +69,19 @@ struct ParsedCode {
     uint32_t command = 0;
 };
 
-// Empty when both fields fit the protocol's widths; otherwise which one does not, its value and
-// the largest the protocol takes ("RC5 command 0x40 is wider than 6 bits (at most 0x3F)").
+// A field wider than its protocol takes (a Flipper refuses to load such a signal).
+struct FieldFault {
+    bool address;  // else the command
+    uint32_t value;
+    int bits;        // the protocol's width for it
+    uint32_t limit;  // the largest value it takes
+};
+
+// The first field that does not fit; none when both do.
+std::optional<FieldFault> fieldFault(const ParsedCode& code);
+
+// Empty when both fields fit; otherwise the first that does not, its value and the limit:
+// "RC5 command 0x40 is wider than 6 bits (at most 0x3F)".
 std::string checkFields(const ParsedCode& code);
 
 // What an rc-core receiver makes of the code (by the frame's layout, not by decoding it).
