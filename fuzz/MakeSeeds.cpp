@@ -16,8 +16,8 @@
 
 // Writes the fuzz targets' seed corpora: real remote-control frames and the boundary cases of a
 // transmission for fuzz_transmit, the writer's edge cases for fuzz_writer, Flipper `.ir` files
-// for fuzz_flipper.
-// Usage: fuzz_seeds DIR   (creates DIR/transmit, DIR/writer and DIR/flipper)
+// for fuzz_read_flipper.
+// Usage: fuzz_seeds DIR   (creates DIR/transmit, DIR/writer and DIR/read_flipper)
 
 #include <sys/stat.h>
 
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    for (const std::string& d : {dir, dir + "/transmit", dir + "/writer", dir + "/flipper"}) {
+    for (const std::string& d : {dir, dir + "/transmit", dir + "/writer", dir + "/read_flipper"}) {
         mkdir(d.c_str(), 0755);
     }
 
@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::pair<std::string, std::string>> flippers = flipperFiles();
     for (const auto& [name, text] : flippers) {
-        ok = writeFile(dir + "/flipper/" + name + ".ir", bytesOf(text)) && ok;
+        ok = writeFile(dir + "/read_flipper/" + name + ".ir", bytesOf(text)) && ok;
     }
     if (!ok) {
         perror("fuzz_seeds");

@@ -27,7 +27,7 @@ run() {
         "$out/$name-corpus" "$out/seeds/$name" >"$out/$name.log" 2>&1
 }
 
-targets=(transmit writer flipper)
+targets=(transmit writer read_flipper)
 status=0
 pids=()
 for name in "${targets[@]}"; do
