@@ -32,7 +32,7 @@
 #include "IrPronto.h"
 #include "IrProtocol.h"
 #include "Receiver.h"
-#include "ZkirInput.h"
+#include "ProntoFormat.h"
 
 namespace zk::irproto {
 namespace {

@@ -32,7 +32,9 @@
 #include "HalFacts.h"
 #include "ReportFormat.h"
 #include "ScratchDir.h"
-#include "ZkirInput.h"
+#include "Mode2Format.h"
+#include "PatternFormat.h"
+#include "ProntoFormat.h"
 #include "ZkirRun.h"
 
 namespace zk::zkir {

@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "ScratchDir.h"
-#include "ZkirInput.h"
+#include "Mode2Format.h"
+#include "PatternFormat.h"
+#include "ProntoFormat.h"
 
 namespace zk::zkir {
 namespace {

@@ -30,7 +30,9 @@
 
 #include "HalFacts.h"
 #include "ScratchDir.h"
-#include "ZkirInput.h"
+#include "Mode2Format.h"
+#include "PatternFormat.h"
+#include "ProntoFormat.h"
 #include "ZkirRun.h"
 
 namespace zk::zkir {

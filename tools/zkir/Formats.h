@@ -86,7 +86,8 @@ struct Signal {
     // Sent as a code: encoded with --repeat and --toggle at the protocol's carrier, unless the
     // signal or --carrier gives another.
     std::optional<irproto::Code> code;
-    bool toggleSettable = true;  // the sender may pick the toggle (--toggle)
+    // Why --toggle cannot go with this signal, as the message says it; "" where it can (a code).
+    std::string toggleRefusal;
 
     // Set only on signals sent as durations.
     std::optional<DeclaredCode> declared;
@@ -179,6 +180,10 @@ std::string quoteToken(std::string_view token);
 
 // A 32-bit decimal integer, blanks allowed around it: digits with an optional '-', no '+'.
 bool parseInt32(std::string_view text, int32_t* out);
+
+// Lays out text as an entry of --help: words from column 27, lines of at most 85 columns, the
+// first continuing a line already begun there.
+std::string wrapHelp(std::string_view text);
 
 // Reads a whole file ("-": standard input) of at most kMaxInputBytes.
 bool readInput(const std::string& path, std::string* out, std::string* error);

@@ -18,8 +18,6 @@
 
 #include <map>
 
-#include "LitRuns.h"
-
 namespace zk::zkir {
 
 namespace {
@@ -77,12 +75,12 @@ struct DarkStretch {
 }  // namespace
 
 RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern,
-                          const uint8_t* bytes, size_t length) {
+                          const NodeSignal& node) {
     RenderReport report;
     report.requestedCarrierHz = carrierHz;
     report.elements = pattern.size();
-    report.bytes = length;
-    report.streamBits = static_cast<uint64_t>(length) * 8;
+    report.bytes = node.bytes;
+    report.streamBits = node.streamBits;
     const int64_t streamBits = static_cast<int64_t>(report.streamBits);
 
     // Requested time axis in us; element j spans [startUs[j], startUs[j + 1]).
@@ -98,12 +96,12 @@ RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern
     Tally lit;
     size_t m = 0;
     bool anyLit = false;
-    forEachLitRun(bytes, length, [&](uint64_t startBit, uint64_t bits, bool atEnd) {
+    for (const BitSpan& run : node.runs) {
         anyLit = true;
-        if (!atEnd) lit.add(bits);
-        const int64_t t = static_cast<int64_t>(startBit);  // in 0.5 us
-        while (m < marks.size() && 2 * startUs[2 * m + 1] <= t) ++m;
-        if (m < marks.size() && 2 * startUs[2 * m] <= t) {
+        if (!node.atEnd(run)) lit.add(static_cast<uint64_t>(run.second - run.first));
+        const int64_t t = run.first;
+        while (m < marks.size() && bitsOfUs(startUs[2 * m + 1]) <= t) ++m;
+        if (m < marks.size() && bitsOfUs(startUs[2 * m]) <= t) {
             MarkRuns& mark = marks[m];
             if (mark.runs == 0) {
                 mark.firstBit = t;
@@ -111,15 +109,15 @@ RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern
                 periods.add(static_cast<uint64_t>(t - mark.lastBit));
             }
             mark.lastBit = t;
-            mark.litEnd = t + static_cast<int64_t>(bits);
+            mark.litEnd = run.second;
             ++mark.runs;
         } else if (report.strayRuns++ == 0) {
             report.firstStrayBit = t;
         }
-    });
+    }
 
     CarrierMeasure& carrier = report.carrier;
-    const uint32_t nominalBits = carrierHz > 0 ? 2000000u / static_cast<uint32_t>(carrierHz) : 0;
+    const uint32_t nominalBits = node.nominalPeriodBits;
     carrier.measured = !periods.empty();
     carrier.anyLit = anyLit;
     carrier.periodBits = carrier.measured ? periods.mostCommon() : nominalBits;
@@ -153,7 +151,7 @@ RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern
             report.merges += row.merged ? 1 : 0;
             report.rows.push_back(row);
         } else if (atEnd) {
-            report.tailUs = (endBit - prevEnd) * 0.5;
+            report.tailUs = usOfBits(static_cast<double>(endBit - prevEnd));
         }
         report.rows.insert(report.rows.end(), dark.vanished.begin(), dark.vanished.end());
         dark = DarkStretch();
@@ -173,12 +171,12 @@ RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern
         row.requestedStartUs = startUs[j];
         if (runs.runs == 0) {
             row.kind = RowKind::Vanished;
-            const int64_t at = 2 * startUs[j];
+            const int64_t at = bitsOfUs(startUs[j]);
             row.renderedStartBits = row.renderedEndBits =
                     at < 0 ? 0 : (at > streamBits ? streamBits : at);
             if (at >= streamBits) {
                 row.vanishReason = VanishReason::AfterEnd;
-            } else if (2 * static_cast<int64_t>(pattern[j]) < periodBits) {
+            } else if (bitsOfUs(pattern[j]) < periodBits) {
                 row.vanishReason = VanishReason::ShorterThanPeriod;
             } else {
                 row.vanishReason = VanishReason::NoLitBits;
@@ -198,7 +196,7 @@ RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern
         row.renderedEndBits = end > streamBits ? streamBits : end;
         row.envelopeStartBits = runs.firstBit;
         row.envelopeEndBits = runs.litEnd;
-        row.cut = 2 * startUs[j + 1] > streamBits;
+        row.cut = bitsOfUs(startUs[j + 1]) > streamBits;
         ++report.marksRendered;
         report.rows.push_back(row);
         prevEnd = row.renderedEndBits;

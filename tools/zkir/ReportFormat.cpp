@@ -58,7 +58,7 @@ const char* kindName(const Row& row) {
 std::string vanishText(const Row& row, const CarrierMeasure& carrier) {
     switch (row.vanishReason) {
         case VanishReason::ShorterThanPeriod:
-            return format("vanished: shorter than one period (%.1f us)", carrier.periodBits * 0.5);
+            return format("vanished: shorter than one period (%.1f us)", usOfBits(carrier.periodBits));
         case VanishReason::AfterEnd:
             return "vanished: starts after the end of the bitstream";
         default:
@@ -127,8 +127,8 @@ const char* plural(size_t n, const char* one, const char* many) {
 
 std::string carrierText(const CarrierMeasure& c, int32_t requestedHz) {
     if (!c.anyLit) return format("none: nothing was lit; %d Hz requested", requestedHz);
-    std::string text = format("%.1f Hz (period %u bits = %.1f us)", c.renderedHz(), c.periodBits,
-                              c.periodBits * 0.5);
+    std::string text = format("%.1f Hz (period %u bits = %.1f us)", renderedHz(c.periodBits),
+                              c.periodBits, usOfBits(c.periodBits));
     if (!c.measured) text += ", nominal: no mark lasted two periods";
     text += format("; %d Hz requested", requestedHz);
     if (!c.regular()) {
@@ -273,7 +273,7 @@ std::string fieldLabel(const std::string& field) {
 }
 
 std::string receiverText(const ReceiverView& v) {
-    const Envelopes& e = v.envelopes;
+    const NodeSignal& e = v.node;
     std::string out =
             "receiver (decoded from the lit envelopes demodulated from the node's bytes):\n";
     if (e.bursts.empty()) {
@@ -281,9 +281,9 @@ std::string receiverText(const ReceiverView& v) {
     } else {
         out += format("  envelopes       %zu lit, %zu dark between them", e.bursts.size(),
                       e.bursts.size() - 1);
-        out += e.periodMeasured
-                       ? format(" (carrier period %u bits = %.1f us)\n", e.periodBits,
-                                e.periodBits * 0.5)
+        out += e.periodMeasured()
+                       ? format(" (carrier period %u bits = %.1f us)\n", e.measuredPeriodBits,
+                                usOfBits(e.measuredPeriodBits))
                        : std::string(" (one lit run each: no carrier period to measure)\n");
     }
     for (const std::string& w : v.warnings) out += "  warning         " + w + "\n";
@@ -373,10 +373,10 @@ std::string matchJson(const ReceiverView& v, const irproto::Match& m, const std:
 }
 
 std::string receiverJson(const ReceiverView& v) {
-    const Envelopes& e = v.envelopes;
+    const NodeSignal& e = v.node;
     std::string out = "  \"receiver\": {\n";
     out += format("    \"periodMeasured\": %s,\n    \"periodBits\": %u,\n",
-                  jsonBool(e.periodMeasured), e.periodBits);
+                  jsonBool(e.periodMeasured()), e.measuredPeriodBits);
     out += "    \"warnings\": [";
     for (size_t i = 0; i < v.warnings.size(); ++i) {
         out += (i == 0 ? "" : ", ") + jsonString(v.warnings[i]);
@@ -384,7 +384,7 @@ std::string receiverJson(const ReceiverView& v) {
     out += "],\n    \"elements\": [";
     for (size_t i = 0; i < v.durations.size(); ++i) {
         out += format("%s\n      {\"lit\": %s, \"startUs\": %.1f, \"us\": %.1f, \"segments\": %s}",
-                      i == 0 ? "" : ",", jsonBool(i % 2 == 0), e.startBits(i) * 0.5, v.durations[i],
+                      i == 0 ? "" : ",", jsonBool(i % 2 == 0), usOfBits(e.startBits(i)), v.durations[i],
                       jsonString(v.label(i)).c_str());
     }
     out += v.durations.empty() ? "],\n" : "\n    ],\n";
@@ -437,12 +437,18 @@ std::string formatLog(const std::vector<hostlog::LogLine>& log, const std::strin
     return out;
 }
 
+int64_t Transmission::totalUs() const {
+    int64_t total = 0;
+    for (int32_t p : pattern) total += p;
+    return total;
+}
+
 std::string formatText(const Transmission& t) {
-    const SendRequest& q = t.request;
-    std::string out = format("transmit: %d Hz, %zu %s, %lld us", q.carrierHz, q.pattern.size(),
-                             plural(q.pattern.size(), "element", "elements"),
-                             static_cast<long long>(q.totalUs));
-    out += q.source.empty() ? "\n" : " (" + q.source + ")\n";
+    std::string out = format("transmit: %d Hz, %zu %s, %lld us", t.carrierHz, t.pattern.size(),
+                             plural(t.pattern.size(), "element", "elements"),
+                             static_cast<long long>(t.totalUs()));
+    out += t.source.empty() ? "\n" : " (" + t.source + ")\n";
+    for (const std::string& w : t.warnings) out += "warning: " + w + "\n";
     out += "status: " + (t.status.ok ? std::string("OK") : t.status.description) + "\n";
     out += "HAL log:\n" + formatLog(t.log, "  ");
     if (t.render == nullptr) return out;
@@ -450,8 +456,8 @@ std::string formatText(const Transmission& t) {
     const RenderReport& r = *t.render;
     const CarrierMeasure& c = r.carrier;
     out += "render (decoded from the bytes the node received):\n";
-    out += format("  bytes written   %zu (%llu bits of 0.5 us = %.1f us)\n", r.bytes,
-                  static_cast<unsigned long long>(r.streamBits), r.streamUs());
+    out += format("  bytes written   %zu (%llu bits of %.1f us = %.1f us)\n", r.bytes,
+                  static_cast<unsigned long long>(r.streamBits), usOfBits(1), r.streamUs());
     out += "  carrier         " + carrierText(c, r.requestedCarrierHz) + "\n";
     if (c.anyLit) {
         out += format("  duty cycle      %.1f %% (%u of %u bits lit)\n", c.dutyCycle() * 100.0,
@@ -465,7 +471,7 @@ std::string formatText(const Transmission& t) {
     if (r.strayRuns != 0) {
         out += format(
                 "  stray lit runs  %llu, in no requested mark's span (the first at %.1f us)\n",
-                static_cast<unsigned long long>(r.strayRuns), r.firstStrayBit * 0.5);
+                static_cast<unsigned long long>(r.strayRuns), usOfBits(r.firstStrayBit));
     }
 
     size_t labelWidth = 1;
@@ -510,11 +516,17 @@ std::string formatText(const Transmission& t) {
 }
 
 std::string formatJson(const Transmission& t) {
-    const SendRequest& q = t.request;
     std::string out = "{\n";
-    out += "  \"source\": " + jsonString(q.source) + ",\n";
-    out += format("  \"carrierHz\": %d,\n  \"elements\": %zu,\n  \"totalUs\": %lld,\n", q.carrierHz,
-                  q.pattern.size(), static_cast<long long>(q.totalUs));
+    out += "  \"source\": " + jsonString(t.source) + ",\n";
+    out += format("  \"carrierHz\": %d,\n  \"elements\": %zu,\n  \"totalUs\": %lld,\n", t.carrierHz,
+                  t.pattern.size(), static_cast<long long>(t.totalUs()));
+    if (!t.warnings.empty()) {
+        out += "  \"warnings\": [";
+        for (size_t i = 0; i < t.warnings.size(); ++i) {
+            out += (i == 0 ? "" : ", ") + jsonString(t.warnings[i]);
+        }
+        out += "],\n";
+    }
     out += format("  \"status\": {\"ok\": %s, \"exceptionCode\": %d, \"description\": %s},\n",
                   jsonBool(t.status.ok), t.status.exceptionCode,
                   jsonString(t.status.description).c_str());
@@ -537,7 +549,7 @@ std::string formatJson(const Transmission& t) {
             "\"litBits\": %u, \"dutyCycle\": %.4f, \"anyLit\": %s, \"measured\": %s, "
             "\"regular\": %s, \"minPeriodBits\": %u, \"maxPeriodBits\": %u, "
             "\"minLitBits\": %u, \"maxLitBits\": %u},\n",
-            r.requestedCarrierHz, c.renderedHz(), c.periodBits, c.litBits, c.dutyCycle(),
+            r.requestedCarrierHz, renderedHz(c.periodBits), c.periodBits, c.litBits, c.dutyCycle(),
             jsonBool(c.anyLit), jsonBool(c.measured), jsonBool(c.regular()), c.minPeriodBits,
             c.maxPeriodBits, c.minLitBits, c.maxLitBits);
     out += format(
@@ -563,7 +575,7 @@ std::string formatJson(const Transmission& t) {
                 hasDiff ? format("%.1f", row.renderedUs()).c_str() : "null",
                 hasDiff ? format("%.1f", row.diffUs()).c_str() : "null",
                 hasDiff ? format("%.1f", row.envelopeUs()).c_str() : "null",
-                row.renderedStartBits * 0.5, row.periods, vanished.c_str(), jsonBool(row.merged),
+                usOfBits(row.renderedStartBits), row.periods, vanished.c_str(), jsonBool(row.merged),
                 jsonBool(row.joined()), jsonBool(row.toEnd), jsonBool(row.cut));
     }
     out += r.rows.empty() ? "],\n" : "\n    ],\n";
@@ -625,11 +637,10 @@ std::string renderSvg(const Transmission& t) {
                    "<rect x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n",
                    kWidth, kHeight, kWidth, kHeight, kWidth, kHeight);
 
-    const SendRequest& q = t.request;
-    std::string title = format("%d Hz requested", q.carrierHz);
+    std::string title = format("%d Hz requested", t.carrierHz);
     if (r != nullptr) {
         title += r->carrier.anyLit ? format(", %.1f Hz rendered (%.0f %% duty)",
-                                            r->carrier.renderedHz(), r->carrier.dutyCycle() * 100.0)
+                                            renderedHz(r->carrier.periodBits), r->carrier.dutyCycle() * 100.0)
                                    : std::string(", nothing lit");
         title += format("; %zu %s, %s", r->elements, plural(r->elements, "segment", "segments"),
                         durationText(r->streamUs()).c_str());
@@ -644,7 +655,7 @@ std::string renderSvg(const Transmission& t) {
         title += "; " + t.status.description;
     }
     svg += format("<text x=\"10\" y=\"22\" font-size=\"15\">%s</text>\n",
-                  xmlEscape(q.source.empty() ? "zkir send" : q.source).c_str());
+                  xmlEscape(t.source.empty() ? "zkir send" : t.source).c_str());
     svg += format("<text x=\"10\" y=\"42\" font-size=\"15\">%s</text>\n", xmlEscape(title).c_str());
 
     // Time axis with a grid line at every tick.
@@ -687,12 +698,12 @@ std::string renderSvg(const Transmission& t) {
 
     // Requested marks, from the pattern itself.
     int64_t startUs = 0;
-    for (size_t j = 0; j < q.pattern.size(); ++j) {
-        if (j % 2 == 0 && q.pattern[j] > 0) {
-            svg += rect(startUs, startUs + q.pattern[j], kRequestedTop, kLaneHeight,
+    for (size_t j = 0; j < t.pattern.size(); ++j) {
+        if (j % 2 == 0 && t.pattern[j] > 0) {
+            svg += rect(startUs, startUs + t.pattern[j], kRequestedTop, kLaneHeight,
                         "fill=\"#3367d6\"");
         }
-        startUs += q.pattern[j];
+        startUs += t.pattern[j];
     }
     if (r == nullptr) return svg + "</svg>\n";
 
@@ -700,8 +711,8 @@ std::string renderSvg(const Transmission& t) {
     if (r->largestRow >= 0)
         largest = std::fabs(r->rows[static_cast<size_t>(r->largestRow)].diffUs());
     for (const Row& row : r->rows) {
-        const double from = row.renderedStartBits * 0.5;
-        const double to = row.renderedEndBits * 0.5;
+        const double from = usOfBits(row.renderedStartBits);
+        const double to = usOfBits(row.renderedEndBits);
         if (row.kind == RowKind::Mark) {
             svg += rect(from, to, kRenderedTop, kLaneHeight, "fill=\"#e8710a\"");
         } else if (row.kind == RowKind::Vanished) {
@@ -736,11 +747,11 @@ std::string renderSvg(const Transmission& t) {
     }
     if (t.receiver != nullptr) {
         const ReceiverView& v = *t.receiver;
-        const Envelopes& e = v.envelopes;
+        const NodeSignal& e = v.node;
         // Where received element i lies on the time axis, the dark after the last included.
-        auto fromUs = [&](size_t i) { return e.startBits(i) * 0.5; };
+        auto fromUs = [&](size_t i) { return usOfBits(e.startBits(i)); };
         auto toUs = [&](size_t i) {
-            return i < v.durations.size() ? e.startBits(i + 1) * 0.5 : e.streamBits * 0.5;
+            return i < v.durations.size() ? usOfBits(e.startBits(i + 1)) : e.streamUs();
         };
         svg += format("<text x=\"10\" y=\"%.2f\">receiver</text>\n", kReceiverTop + 15);
         svg += format("<text x=\"10\" y=\"%.2f\">decoded</text>\n", kFieldsTop + 16);

@@ -28,10 +28,10 @@
 
 #include "CommandLine.h"
 #include "EmulatedNode.h"
-#include "Export.h"
+#include "Formats.h"
+#include "NodeSignal.h"
 #include "RenderReport.h"
 #include "ReportFormat.h"
-#include "ZkirInput.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ int runSend(int argc, char** argv) {
     std::string error;
     switch (parseSendCommand(argc, argv, &req, &error)) {
         case ParseOutcome::Help:
-            fputs(kSendUsage, stdout);
+            fputs(sendUsage().c_str(), stdout);
             return finish("zkir send", kExitOk);
         case ParseOutcome::BadInput:
             return badInput("send", error);
@@ -141,10 +141,12 @@ int runSend(int argc, char** argv) {
     }
     OutputFile bitstreamFile;
     OutputFile svgFile;
-    OutputFile mode2File;
-    OutputFile prontoFile;
-    if (!bitstreamFile.open(req.bitstreamPath, &error) || !svgFile.open(req.svgPath, &error) ||
-        !mode2File.open(req.mode2Path, &error) || !prontoFile.open(req.prontoPath, &error)) {
+    std::vector<OutputFile> writerFiles(writers().size());
+    bool opened = bitstreamFile.open(req.bitstreamPath, &error) && svgFile.open(req.svgPath, &error);
+    for (size_t i = 0; opened && i < writerFiles.size(); ++i) {
+        opened = writerFiles[i].open(req.writerPaths[i], &error);
+    }
+    if (!opened) {
         fprintf(stderr, "zkir send: %s\n", error.c_str());
         return kExitOutputFailed;
     }
@@ -152,7 +154,13 @@ int runSend(int argc, char** argv) {
     EmulatedNode& node = EmulatedNode::get();
     const std::shared_ptr<ConsumerIr> ir = ndk::SharedRefBase::make<ConsumerIr>();
     const ndk::ScopedAStatus status = ir->transmit(req.carrierHz, req.pattern);
-    Transmission t{req, statusOf(status), halLog(), nullptr};
+    Transmission t;
+    t.carrierHz = req.carrierHz;
+    t.pattern = req.pattern;
+    t.source = req.source;
+    t.warnings = req.warnings;
+    t.status = statusOf(status);
+    t.log = halLog();
     const std::vector<zk::node::Event> writes = node.writes();
 
     // The carriers the HAL lists, for the warning on a carrier far from all of them; asked after
@@ -174,30 +182,32 @@ int runSend(int argc, char** argv) {
             return kExitRefused;
         }
         received = writes.back().bytes;
-        report = decodeRender(req.carrierHz, req.pattern, received.data(), received.size());
+        const NodeSignal signal = readNode(received.data(), received.size(), req.carrierHz);
+        report = decodeRender(req.carrierHz, req.pattern, signal);
         t.render = &report;
-        receiver = receive(report, received.data(), received.size(), listedHz);
+        receiver = receive(report, signal, listedHz);
         t.receiver = &receiver;
     }
 
     fputs((req.json ? formatJson(t) : formatText(t)).c_str(), stdout);
     const int sent = finish("zkir send", t.status.ok ? kExitOk : kExitRefused);
     const std::string svg = req.svgPath.empty() ? std::string() : renderSvg(t);
-    std::string mode2;
-    std::string pronto;
-    if (t.receiver != nullptr) {
-        // The period the receiver's demodulator measured, else the render's (nominal) one.
-        const uint32_t period = receiver.envelopes.periodMeasured ? receiver.envelopes.periodBits
-                                                                  : report.carrier.periodBits;
-        mode2 = mode2Text(receiver, period);
-        pronto = prontoText(receiver, period);
-    }
     if (!bitstreamFile.write(received.data(), received.size(), &error) ||
-        !svgFile.write(svg.data(), svg.size(), &error) ||
-        !mode2File.write(mode2.data(), mode2.size(), &error) ||
-        !prontoFile.write(pronto.data(), pronto.size(), &error)) {
+        !svgFile.write(svg.data(), svg.size(), &error)) {
         fprintf(stderr, "zkir send: %s\n", error.c_str());
         return kExitOutputFailed;
+    }
+    for (size_t i = 0; i < writerFiles.size(); ++i) {
+        // What the receiver sees, at the period it measured (else the requested carrier's).
+        const std::string text =
+                t.receiver == nullptr
+                        ? std::string()
+                        : writers()[i]->write(receiver.node.durationsToEnd(),
+                                              receiver.node.periodBits());
+        if (!writerFiles[i].write(text.data(), text.size(), &error)) {
+            fprintf(stderr, "zkir send: %s\n", error.c_str());
+            return kExitOutputFailed;
+        }
     }
     return sent;
 }
