@@ -8,6 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
+# Every target runs side by side with the others: the transmission, the bitstream writer and each
+# of zkir's readers.
+targets="transmit writer read_pattern read_raw read_scancode read_pronto read_mode2"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
@@ -29,7 +32,7 @@ run() {
 
 status=0
 pids=()
-for name in transmit writer; do
+for name in $targets; do
     run "$name" &
     pids+=($!)
 done
@@ -37,7 +40,7 @@ for i in "${!pids[@]}"; do
     wait "${pids[$i]}" || status=1
 done
 
-for name in transmit writer; do
+for name in $targets; do
     log="$out/$name.log"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
@@ -49,7 +52,7 @@ done
 findings=$(find "$out" -maxdepth 1 -type f \
     \( -name '*-crash-*' -o -name '*-leak-*' -o -name '*-timeout-*' -o -name '*-oom-*' \) | sort)
 if [ "$status" -ne 0 ] || [ -n "$findings" ]; then
-    for name in transmit writer; do
+    for name in $targets; do
         echo "--- fuzz_$name log (tail)"
         tail -40 "$out/$name.log"
     done
