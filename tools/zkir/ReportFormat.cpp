@@ -593,72 +593,70 @@ std::string formatJson(const Transmission& t) {
     return out + "}\n";
 }
 
-std::string renderSvg(const Transmission& t) {
-    constexpr double kWidth = 1200;
-    constexpr double kLeft = 150;
-    constexpr double kRight = 20;
-    constexpr double kPlot = kWidth - kLeft - kRight;
-    constexpr double kLaneHeight = 34;
-    constexpr double kRequestedTop = 68;
-    constexpr double kRenderedTop = 128;
-    constexpr double kReceiverTop = 186;  // the lit envelopes
-    constexpr double kReceiverHeight = 20;
-    constexpr double kFieldsTop = 210;  // the decoded fields
-    constexpr double kFieldsHeight = 22;
-    constexpr double kKeyLine = 249;  // what was decoded, and the margin
-    constexpr double kDiffMid = 298;
-    constexpr double kDiffHalf = 30;
-    constexpr double kAxis = 348;
-    constexpr double kHeight = 383;
+namespace {
 
-    const RenderReport* r = t.render;
+// The drawing: lanes from top to bottom, one time axis for all.
+constexpr double kSvgWidth = 1200;
+constexpr double kSvgLeft = 150;
+constexpr double kSvgRight = 20;
+constexpr double kSvgPlot = kSvgWidth - kSvgLeft - kSvgRight;
+constexpr double kLaneHeight = 34;
+constexpr double kRequestedTop = 68;
+constexpr double kRenderedTop = 128;
+constexpr double kReceiverTop = 186;  // the lit envelopes
+constexpr double kReceiverHeight = 20;
+constexpr double kFieldsTop = 210;  // the decoded fields
+constexpr double kFieldsHeight = 22;
+constexpr double kKeyLine = 249;  // what was decoded, and the margin
+constexpr double kDiffMid = 298;
+constexpr double kDiffHalf = 30;
+constexpr double kAxis = 348;
+constexpr double kSvgHeight = 383;
+
+// Times to x positions, and the shapes drawn at them.
+struct Canvas {
     double spanUs = 1.0;
-    if (r != nullptr) {
-        spanUs = r->streamUs();
-        if (static_cast<double>(r->requestedTotalUs) > spanUs) spanUs = r->requestedTotalUs;
+
+    double x(double us) const {
+        double v = kSvgLeft + us / spanUs * kSvgPlot;
+        return v < kSvgLeft ? kSvgLeft : (v > kSvgLeft + kSvgPlot ? kSvgLeft + kSvgPlot : v);
     }
-    if (spanUs < 1.0) spanUs = 1.0;
-    auto x = [&](double us) {
-        double v = kLeft + us / spanUs * kPlot;
-        return v < kLeft ? kLeft : (v > kLeft + kPlot ? kLeft + kPlot : v);
-    };
-    auto rect = [&](double fromUs, double toUs, double top, double height, const char* style) {
+    std::string rect(double fromUs, double toUs, double top, double height,
+                     const char* style) const {
         double x0 = x(fromUs);
         double width = x(toUs) - x0;
         if (width < 0.6) width = 0.6;
         return format("<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" %s/>\n", x0, top,
                       width, height, style);
-    };
-
-    std::string svg =
-            format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-                   "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"13\">\n"
-                   "<rect x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n",
-                   kWidth, kHeight, kWidth, kHeight, kWidth, kHeight);
-
-    std::string title = format("%d Hz requested", t.carrierHz);
-    if (r != nullptr) {
-        title += r->carrier.anyLit ? format(", %.1f Hz rendered (%.0f %% duty)",
-                                            renderedHz(r->carrier.periodBits), r->carrier.dutyCycle() * 100.0)
-                                   : std::string(", nothing lit");
-        title += format("; %zu %s, %s", r->elements, plural(r->elements, "segment", "segments"),
-                        durationText(r->streamUs()).c_str());
-        if (r->largestRow >= 0) {
-            const Row& row = r->rows[static_cast<size_t>(r->largestRow)];
-            title += format("; largest difference %+.1f us at %s", row.diffUs(),
-                            rowLabel(row).c_str());
-        }
-        if (r->marksVanished != 0) title += format("; %zu vanished", r->marksVanished);
-        if (r->merges != 0) title += format("; %zu merged", r->merges);
-    } else {
-        title += "; " + t.status.description;
     }
-    svg += format("<text x=\"10\" y=\"22\" font-size=\"15\">%s</text>\n",
-                  xmlEscape(t.source.empty() ? "zkir send" : t.source).c_str());
-    svg += format("<text x=\"10\" y=\"42\" font-size=\"15\">%s</text>\n", xmlEscape(title).c_str());
+    std::string line(double x1, double y1, double x2, double y2, const char* stroke) const {
+        return format("<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"%s\"/>\n", x1,
+                      y1, x2, y2, stroke);
+    }
+};
 
-    // Time axis with a grid line at every tick.
+std::string svgTitle(const Transmission& t) {
+    const RenderReport* r = t.render;
+    std::string title = format("%d Hz requested", t.carrierHz);
+    if (r == nullptr) return title + "; " + t.status.description;
+    title += r->carrier.anyLit ? format(", %.1f Hz rendered (%.0f %% duty)",
+                                        renderedHz(r->carrier.periodBits),
+                                        r->carrier.dutyCycle() * 100.0)
+                               : std::string(", nothing lit");
+    title += format("; %zu %s, %s", r->elements, plural(r->elements, "segment", "segments"),
+                    durationText(r->streamUs()).c_str());
+    if (r->largestRow >= 0) {
+        const Row& row = r->rows[static_cast<size_t>(r->largestRow)];
+        title += format("; largest difference %+.1f us at %s", row.diffUs(), rowLabel(row).c_str());
+    }
+    if (r->marksVanished != 0) title += format("; %zu vanished", r->marksVanished);
+    if (r->merges != 0) title += format("; %zu merged", r->merges);
+    return title;
+}
+
+// The time axis with a grid line at every tick, and the lanes' names and base lines.
+std::string svgAxisAndLanes(const Canvas& c) {
+    const double spanUs = c.spanUs;
     const double raw = spanUs / 10.0;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double step = magnitude;
@@ -670,15 +668,11 @@ std::string renderSvg(const Transmission& t) {
     }
     const double unit = spanUs >= 2000000.0 ? 1000000.0 : (spanUs >= 2000.0 ? 1000.0 : 1.0);
     const char* unitName = unit == 1000000.0 ? "s" : (unit == 1000.0 ? "ms" : "us");
-    svg += format("<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n",
-                  kLeft, kAxis, kLeft + kPlot, kAxis);
+    std::string svg = c.line(kSvgLeft, kAxis, kSvgLeft + kSvgPlot, kAxis, "black");
     for (int i = 0; i <= 20 && i * step <= spanUs * 1.0000001; ++i) {
-        const double xs = x(i * step);
-        svg += format(
-                "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#dddddd\"/>\n", xs,
-                kRequestedTop - 6, xs, kAxis);
-        svg += format("<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n",
-                      xs, kAxis, xs, kAxis + 5);
+        const double xs = c.x(i * step);
+        svg += c.line(xs, kRequestedTop - 6, xs, kAxis, "#dddddd");
+        svg += c.line(xs, kAxis, xs, kAxis + 5, "black");
         svg += format("<text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\">%g</text>\n", xs,
                       kAxis + 19, i * step / unit);
     }
@@ -688,135 +682,174 @@ std::string renderSvg(const Transmission& t) {
     const double tops[] = {kRequestedTop, kRenderedTop};
     for (int i = 0; i < 2; ++i) {
         svg += format("<text x=\"10\" y=\"%.2f\">%s</text>\n", tops[i] + kLaneHeight - 10, lanes[i]);
-        svg += format(
-                "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#888888\"/>\n",
-                kLeft, tops[i] + kLaneHeight, kLeft + kPlot, tops[i] + kLaneHeight);
+        svg += c.line(kSvgLeft, tops[i] + kLaneHeight, kSvgLeft + kSvgPlot, tops[i] + kLaneHeight,
+                      "#888888");
     }
     svg += format("<text x=\"10\" y=\"%.2f\">difference</text>\n", kDiffMid + 4);
-    svg += format("<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#888888\"/>\n",
-                  kLeft, kDiffMid, kLeft + kPlot, kDiffMid);
+    svg += c.line(kSvgLeft, kDiffMid, kSvgLeft + kSvgPlot, kDiffMid, "#888888");
+    return svg;
+}
 
-    // Requested marks, from the pattern itself.
+// Requested marks, from the pattern itself.
+std::string svgRequested(const Canvas& c, const std::vector<int32_t>& pattern) {
+    std::string svg;
     int64_t startUs = 0;
-    for (size_t j = 0; j < t.pattern.size(); ++j) {
-        if (j % 2 == 0 && t.pattern[j] > 0) {
-            svg += rect(startUs, startUs + t.pattern[j], kRequestedTop, kLaneHeight,
-                        "fill=\"#3367d6\"");
+    for (size_t j = 0; j < pattern.size(); ++j) {
+        if (j % 2 == 0 && pattern[j] > 0) {
+            svg += c.rect(startUs, startUs + pattern[j], kRequestedTop, kLaneHeight,
+                          "fill=\"#3367d6\"");
         }
-        startUs += t.pattern[j];
+        startUs += pattern[j];
     }
-    if (r == nullptr) return svg + "</svg>\n";
+    return svg;
+}
 
-    double largest = 0.0;
-    if (r->largestRow >= 0)
-        largest = std::fabs(r->rows[static_cast<size_t>(r->largestRow)].diffUs());
-    for (const Row& row : r->rows) {
+// Rendered marks, vanished and merged ones, and every row's difference scaled to the largest.
+std::string svgRendered(const Canvas& c, const RenderReport& r, double largest) {
+    std::string svg;
+    for (const Row& row : r.rows) {
         const double from = usOfBits(row.renderedStartBits);
         const double to = usOfBits(row.renderedEndBits);
         if (row.kind == RowKind::Mark) {
-            svg += rect(from, to, kRenderedTop, kLaneHeight, "fill=\"#e8710a\"");
+            svg += c.rect(from, to, kRenderedTop, kLaneHeight, "fill=\"#e8710a\"");
         } else if (row.kind == RowKind::Vanished) {
             const double at = static_cast<double>(row.requestedStartUs);
-            svg += rect(at, at + (row.requestedUs > 0 ? row.requestedUs : 0), kRenderedTop,
-                        kLaneHeight,
-                        "fill=\"none\" stroke=\"#d93025\" stroke-width=\"1.5\" "
-                        "stroke-dasharray=\"3,2\"");
-            svg +=
-                    format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#d93025\" text-anchor=\"middle\">"
-                           "vanished</text>\n",
-                           x(at), kRenderedTop - 4);
+            svg += c.rect(at, at + (row.requestedUs > 0 ? row.requestedUs : 0), kRenderedTop,
+                          kLaneHeight,
+                          "fill=\"none\" stroke=\"#d93025\" stroke-width=\"1.5\" "
+                          "stroke-dasharray=\"3,2\"");
+            svg += format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#d93025\" text-anchor=\"middle\">"
+                          "vanished</text>\n",
+                          c.x(at), kRenderedTop - 4);
         } else if (row.merged) {
             svg += format(
                     "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#d93025\" "
                     "stroke-width=\"2\"/>\n",
-                    x(from), kRenderedTop - 8, x(from), kRenderedTop + kLaneHeight);
-            svg +=
-                    format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#d93025\" text-anchor=\"middle\">"
-                           "merged</text>\n",
-                           x(from), kRenderedTop - 10);
+                    c.x(from), kRenderedTop - 8, c.x(from), kRenderedTop + kLaneHeight);
+            svg += format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#d93025\" text-anchor=\"middle\">"
+                          "merged</text>\n",
+                          c.x(from), kRenderedTop - 10);
         }
         if (largest > 0.0 && row.hasDiff()) {
-            const double diff = row.diffUs();
-            const double h = diff / largest * kDiffHalf;
+            const double h = row.diffUs() / largest * kDiffHalf;
             if (h > 0) {
-                svg += rect(from, to, kDiffMid - h, h, "fill=\"#188038\"");
+                svg += c.rect(from, to, kDiffMid - h, h, "fill=\"#188038\"");
             } else if (h < 0) {
-                svg += rect(from, to, kDiffMid, -h, "fill=\"#9334e6\"");
+                svg += c.rect(from, to, kDiffMid, -h, "fill=\"#9334e6\"");
             }
         }
     }
-    if (t.receiver != nullptr) {
-        const ReceiverView& v = *t.receiver;
-        const NodeSignal& e = v.node;
-        // Where received element i lies on the time axis, the dark after the last included.
-        auto fromUs = [&](size_t i) { return usOfBits(e.startBits(i)); };
-        auto toUs = [&](size_t i) {
-            return i < v.durations.size() ? usOfBits(e.startBits(i + 1)) : e.streamUs();
-        };
-        svg += format("<text x=\"10\" y=\"%.2f\">receiver</text>\n", kReceiverTop + 15);
-        svg += format("<text x=\"10\" y=\"%.2f\">decoded</text>\n", kFieldsTop + 16);
-        for (size_t i = 0; i < v.durations.size(); i += 2) {
-            svg += rect(fromUs(i), toUs(i), kReceiverTop, kReceiverHeight, "fill=\"#137333\"");
+    return svg;
+}
+
+// Where received element i lies on the time axis, the dark after the last included.
+double receivedFromUs(const ReceiverView& v, size_t i) {
+    return usOfBits(v.node.startBits(i));
+}
+double receivedToUs(const ReceiverView& v, size_t i) {
+    return i < v.durations.size() ? usOfBits(v.node.startBits(i + 1)) : v.node.streamUs();
+}
+
+// The fields of what rc-core reports for a key, shaded in turn, labelled where the label fits.
+std::string svgFields(const Canvas& c, const ReceiverView& v, const irproto::Match& m) {
+    std::string svg;
+    size_t shade = 0;
+    for (size_t k = 0; k < m.checks.size();) {
+        const std::string field = fieldOf(m.checks[k].role);
+        size_t first = m.checks[k].index;
+        size_t last = first;
+        size_t next = k;
+        while (next < m.checks.size() && fieldOf(m.checks[next].role) == field) {
+            first = std::min(first, m.checks[next].index);
+            last = std::max(last, m.checks[next].index);
+            ++next;
         }
-        // The fields of what rc-core reports for each key, shaded in turn, labelled where the
-        // label fits.
-        for (const irproto::Key& key : v.decoding.keys) {
-            if (key.matches.empty()) continue;
-            const irproto::Match& m = key.matches[0];
-            size_t shade = 0;
-            for (size_t c = 0; c < m.checks.size();) {
-                const std::string field = fieldOf(m.checks[c].role);
-                size_t first = m.checks[c].index;
-                size_t last = first;
-                size_t next = c;
-                while (next < m.checks.size() && fieldOf(m.checks[next].role) == field) {
-                    first = std::min(first, m.checks[next].index);
-                    last = std::max(last, m.checks[next].index);
-                    ++next;
-                }
-                c = next;
-                const double from = fromUs(first);
-                const double to = std::isinf(m.checks[next - 1].measured) && last == first
-                                          ? std::min(toUs(last), from + 20000.0)
-                                          : toUs(last);
-                svg += rect(from, to, kFieldsTop, kFieldsHeight,
-                            shade++ % 2 == 0 ? "fill=\"#d2e3fc\" stroke=\"#ffffff\""
-                                             : "fill=\"#aecbfa\" stroke=\"#ffffff\"");
-                const std::string label = fieldLabel(field);
-                if (x(to) - x(from) >= 7.0 * label.size() + 2) {
-                    svg += format(
-                            "<text x=\"%.2f\" y=\"%.2f\" font-size=\"11\" "
-                            "text-anchor=\"middle\">%s</text>\n",
-                            (x(from) + x(to)) / 2, kFieldsTop + 15, xmlEscape(label).c_str());
-                }
-            }
-            svg += format("<text x=\"%.2f\" y=\"%.2f\">%s</text>\n", x(fromUs(m.first)), kKeyLine,
-                          xmlEscape(matchText(m)).c_str());
+        k = next;
+        const double from = receivedFromUs(v, first);
+        const double to = std::isinf(m.checks[next - 1].measured) && last == first
+                                  ? std::min(receivedToUs(v, last), from + 20000.0)
+                                  : receivedToUs(v, last);
+        svg += c.rect(from, to, kFieldsTop, kFieldsHeight,
+                      shade++ % 2 == 0 ? "fill=\"#d2e3fc\" stroke=\"#ffffff\""
+                                       : "fill=\"#aecbfa\" stroke=\"#ffffff\"");
+        const std::string label = fieldLabel(field);
+        if (c.x(to) - c.x(from) >= 7.0 * label.size() + 2) {
+            svg += format(
+                    "<text x=\"%.2f\" y=\"%.2f\" font-size=\"11\" "
+                    "text-anchor=\"middle\">%s</text>\n",
+                    (c.x(from) + c.x(to)) / 2, kFieldsTop + 15, xmlEscape(label).c_str());
         }
-        // The weakest segment of each key, or where the furthest decoder broke.
-        auto mark = [&](const irproto::Check& c, const char* colour) {
-            return rect(fromUs(c.index), toUs(c.index), kReceiverTop - 3,
-                        kFieldsTop + kFieldsHeight - kReceiverTop + 6,
-                        format("fill=\"none\" stroke=\"%s\" stroke-width=\"2\"", colour).c_str());
-        };
-        std::string note;
-        for (const irproto::Key& key : v.decoding.keys) {
-            if (key.matches.empty() || key.matches[0].weakest() == nullptr) continue;
-            const irproto::Check& w = *key.matches[0].weakest();
-            svg += mark(w, "#d93025");
-            if (note.empty()) note = "smallest margin (red): " + marginText(v, key.matches[0]);
-        }
-        if (v.decoding.keys.empty() && v.decoding.failure) {
-            const irproto::Failure& f = *v.decoding.failure;
-            svg += mark(f.check, "#d93025");
-            note = "nothing decoded; the " + f.decoder +
-                   " decoder got furthest and broke (red) at " + checkText(v, f.check);
-        } else if (v.decoding.keys.empty()) {
-            note = "nothing decoded";
-        }
-        svg += format("<text x=\"10\" y=\"%.2f\" fill=\"#d93025\">%s</text>\n", kKeyLine + 18,
-                      xmlEscape(note).c_str());
     }
+    return svg + format("<text x=\"%.2f\" y=\"%.2f\">%s</text>\n", c.x(receivedFromUs(v, m.first)),
+                        kKeyLine, xmlEscape(matchText(m)).c_str());
+}
+
+// The lit envelopes, the decoded fields, and the weakest segment of each key or where the
+// furthest decoder broke.
+std::string svgReceiver(const Canvas& c, const ReceiverView& v) {
+    std::string svg = format("<text x=\"10\" y=\"%.2f\">receiver</text>\n", kReceiverTop + 15);
+    svg += format("<text x=\"10\" y=\"%.2f\">decoded</text>\n", kFieldsTop + 16);
+    for (size_t i = 0; i < v.durations.size(); i += 2) {
+        svg += c.rect(receivedFromUs(v, i), receivedToUs(v, i), kReceiverTop, kReceiverHeight,
+                      "fill=\"#137333\"");
+    }
+    for (const irproto::Key& key : v.decoding.keys) {
+        if (!key.matches.empty()) svg += svgFields(c, v, key.matches[0]);
+    }
+    auto mark = [&](const irproto::Check& check, const char* colour) {
+        return c.rect(receivedFromUs(v, check.index), receivedToUs(v, check.index),
+                      kReceiverTop - 3, kFieldsTop + kFieldsHeight - kReceiverTop + 6,
+                      format("fill=\"none\" stroke=\"%s\" stroke-width=\"2\"", colour).c_str());
+    };
+    std::string note;
+    for (const irproto::Key& key : v.decoding.keys) {
+        if (key.matches.empty() || key.matches[0].weakest() == nullptr) continue;
+        const irproto::Check& w = *key.matches[0].weakest();
+        svg += mark(w, "#d93025");
+        if (note.empty()) note = "smallest margin (red): " + marginText(v, key.matches[0]);
+    }
+    if (v.decoding.keys.empty() && v.decoding.failure) {
+        const irproto::Failure& f = *v.decoding.failure;
+        svg += mark(f.check, "#d93025");
+        note = "nothing decoded; the " + f.decoder + " decoder got furthest and broke (red) at " +
+               checkText(v, f.check);
+    } else if (v.decoding.keys.empty()) {
+        note = "nothing decoded";
+    }
+    return svg + format("<text x=\"10\" y=\"%.2f\" fill=\"#d93025\">%s</text>\n", kKeyLine + 18,
+                        xmlEscape(note).c_str());
+}
+
+}  // namespace
+
+std::string renderSvg(const Transmission& t) {
+    const RenderReport* r = t.render;
+    Canvas c;
+    if (r != nullptr) {
+        c.spanUs = r->streamUs();
+        if (static_cast<double>(r->requestedTotalUs) > c.spanUs) c.spanUs = r->requestedTotalUs;
+    }
+    if (c.spanUs < 1.0) c.spanUs = 1.0;
+
+    std::string svg =
+            format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+                   "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"13\">\n"
+                   "<rect x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n",
+                   kSvgWidth, kSvgHeight, kSvgWidth, kSvgHeight, kSvgWidth, kSvgHeight);
+    svg += format("<text x=\"10\" y=\"22\" font-size=\"15\">%s</text>\n",
+                  xmlEscape(t.source.empty() ? "zkir send" : t.source).c_str());
+    svg += format("<text x=\"10\" y=\"42\" font-size=\"15\">%s</text>\n",
+                  xmlEscape(svgTitle(t)).c_str());
+    svg += svgAxisAndLanes(c);
+    svg += svgRequested(c, t.pattern);
+    if (r == nullptr) return svg + "</svg>\n";
+
+    const double largest =
+            r->largestRow >= 0 ? std::fabs(r->rows[static_cast<size_t>(r->largestRow)].diffUs())
+                               : 0.0;
+    svg += svgRendered(c, *r, largest);
+    if (t.receiver != nullptr) svg += svgReceiver(c, *t.receiver);
     svg += format("<text x=\"10\" y=\"%.2f\" fill=\"#555555\">%s</text>\n", kDiffMid + kDiffHalf + 2,
                   largest > 0.0 ? format("scale: +/-%.1f us", largest).c_str() : "no difference");
     return svg + "</svg>\n";
