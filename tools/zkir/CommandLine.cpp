@@ -370,6 +370,58 @@ const char* CommandArgs::operand() const {
     return optind < argc() ? args_[optind] : nullptr;
 }
 
+namespace {
+
+// Takes one of the options every source shares; false with *error set for a bad value. Options
+// it does not know are left to the tables (*known false).
+bool takeOption(int c, const char* arg, SendOptions* o, SendRequest* req, bool* known,
+                std::string* error) {
+    *known = true;
+    int32_t value = 0;
+    switch (c) {
+        case 'c':
+            o->hasCarrier = true;
+            if (!parseInt32(arg, &o->carrierHz)) {
+                *error = InputError{"--carrier", arg, "a carrier in Hz, a whole number"}.message();
+                return false;
+            }
+            return true;
+        case 'r':
+            o->hasRepeat = true;
+            o->repeatText = arg;
+            if (!parseInt32(arg, &value) || value < 0 ||
+                value > static_cast<int32_t>(kMaxElements)) {
+                *error = InputError{"--repeat", arg,
+                                    "a count from 0 to " + std::to_string(kMaxElements)}
+                                 .message();
+                return false;
+            }
+            o->repeats = static_cast<unsigned>(value);
+            return true;
+        case kOptToggle:
+            if (!parseInt32(arg, &value) || (value != 0 && value != 1)) {
+                *error = InputError{"--toggle", arg, "0 or 1"}.message();
+                return false;
+            }
+            o->toggle = static_cast<unsigned>(value);
+            return true;
+        case 'b':
+            req->bitstreamPath = arg;
+            return true;
+        case 's':
+            req->svgPath = arg;
+            return true;
+        case 'j':
+            req->json = true;
+            return true;
+        default:
+            *known = false;
+            return true;
+    }
+}
+
+}  // namespace
+
 ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::string* error) {
     SendOptions o;
     const ReaderRow* row = nullptr;
@@ -390,47 +442,9 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
             }
         }
         seen.push_back(c);
-        int32_t value = 0;
-        switch (c) {
-            case 'c':
-                o.hasCarrier = true;
-                if (!parseInt32(optarg, &o.carrierHz)) {
-                    *error = InputError{"--carrier", optarg, "a carrier in Hz, a whole number"}
-                                     .message();
-                    return ParseOutcome::BadInput;
-                }
-                continue;
-            case 'r':
-                o.hasRepeat = true;
-                o.repeatText = optarg;
-                if (!parseInt32(optarg, &value) || value < 0 ||
-                    value > static_cast<int32_t>(kMaxElements)) {
-                    *error = InputError{"--repeat", optarg,
-                                        "a count from 0 to " + std::to_string(kMaxElements)}
-                                     .message();
-                    return ParseOutcome::BadInput;
-                }
-                o.repeats = static_cast<unsigned>(value);
-                continue;
-            case kOptToggle:
-                if (!parseInt32(optarg, &value) || (value != 0 && value != 1)) {
-                    *error = InputError{"--toggle", optarg, "0 or 1"}.message();
-                    return ParseOutcome::BadInput;
-                }
-                o.toggle = static_cast<unsigned>(value);
-                continue;
-            case 'b':
-                req->bitstreamPath = optarg;
-                continue;
-            case 's':
-                req->svgPath = optarg;
-                continue;
-            case 'j':
-                req->json = true;
-                continue;
-            default:
-                break;
-        }
+        bool known = false;
+        if (!takeOption(c, optarg, &o, req, &known, error)) return ParseOutcome::BadInput;
+        if (known) continue;
         if (c >= kOptWriter && c < kOptWriter + static_cast<int>(writers().size())) {
             req->writerPaths[static_cast<size_t>(c - kOptWriter)] = optarg;
             continue;

@@ -418,6 +418,62 @@ std::string receiverJson(const ReceiverView& v) {
     return out + "  }\n";
 }
 
+// The segment table: a row per requested segment or dark stretch, columns aligned.
+std::string segmentTable(const RenderReport& r) {
+    std::string out;
+    size_t labelWidth = 1;
+    for (const Row& row : r.rows) {
+        const size_t n = rowLabel(row).size();
+        if (n > labelWidth) labelWidth = n;
+    }
+    const int w = static_cast<int>(labelWidth);
+    out += format("    %*s  %-6s  %12s  %11s  %9s  %11s  %s\n", w, "#", "kind", "requested us",
+                  "rendered us", "diff us", "envelope us", "note");
+    for (const Row& row : r.rows) {
+        const double diff = row.diffUs();
+        const bool vanished = row.kind == RowKind::Vanished;
+        const std::string diffText =
+                vanished ? std::string() : (diff == 0.0 ? "0.0" : format("%+.1f", diff));
+        const std::string envelope = vanished ? std::string() : format("%.1f", row.envelopeUs());
+        std::string line =
+                format("    %*s  %-6s  %12lld  %11s  %9s  %11s  %s", w, rowLabel(row).c_str(),
+                       kindName(row), static_cast<long long>(row.requestedUs),
+                       vanished ? "" : format("%.1f", row.renderedUs()).c_str(), diffText.c_str(),
+                       envelope.c_str(), rowNote(r, row).c_str());
+        while (line.back() == ' ') line.pop_back();
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The segments as JSON: "    \"segments\": [...],\n".
+std::string segmentsJson(const RenderReport& r) {
+    std::string out;
+    out += "    \"segments\": [";
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        const Row& row = r.rows[i];
+        const std::string vanished = row.kind == RowKind::Vanished
+                                             ? jsonString(vanishName(row.vanishReason))
+                                             : std::string("null");
+        const bool hasDiff = row.hasDiff();
+        out += format(
+                "%s\n      {\"first\": %zu, \"last\": %zu, \"kind\": \"%s\", "
+                "\"requestedUs\": %lld, \"renderedUs\": %s, \"diffUs\": %s, "
+                "\"envelopeUs\": %s, \"renderedStartUs\": %.1f, \"periods\": %u, "
+                "\"vanished\": %s, \"merged\": %s, \"joined\": %s, \"toEnd\": %s, "
+                "\"cut\": %s}",
+                i == 0 ? "" : ",", row.first, row.last, row.kind == RowKind::Dark ? "space" : "mark",
+                static_cast<long long>(row.requestedUs),
+                hasDiff ? format("%.1f", row.renderedUs()).c_str() : "null",
+                hasDiff ? format("%.1f", row.diffUs()).c_str() : "null",
+                hasDiff ? format("%.1f", row.envelopeUs()).c_str() : "null",
+                usOfBits(row.renderedStartBits), row.periods, vanished.c_str(), jsonBool(row.merged),
+                jsonBool(row.joined()), jsonBool(row.toEnd), jsonBool(row.cut));
+    }
+    out += r.rows.empty() ? "],\n" : "\n    ],\n";
+    return out;
+}
+
 }  // namespace
 
 std::string rowLabel(const Row& row) {
@@ -474,28 +530,7 @@ std::string formatText(const Transmission& t) {
                 static_cast<unsigned long long>(r.strayRuns), usOfBits(r.firstStrayBit));
     }
 
-    size_t labelWidth = 1;
-    for (const Row& row : r.rows) {
-        const size_t n = rowLabel(row).size();
-        if (n > labelWidth) labelWidth = n;
-    }
-    const int w = static_cast<int>(labelWidth);
-    out += format("    %*s  %-6s  %12s  %11s  %9s  %11s  %s\n", w, "#", "kind", "requested us",
-                  "rendered us", "diff us", "envelope us", "note");
-    for (const Row& row : r.rows) {
-        const double diff = row.diffUs();
-        const bool vanished = row.kind == RowKind::Vanished;
-        const std::string diffText =
-                vanished ? std::string() : (diff == 0.0 ? "0.0" : format("%+.1f", diff));
-        const std::string envelope = vanished ? std::string() : format("%.1f", row.envelopeUs());
-        std::string line =
-                format("    %*s  %-6s  %12lld  %11s  %9s  %11s  %s", w, rowLabel(row).c_str(),
-                       kindName(row), static_cast<long long>(row.requestedUs),
-                       vanished ? "" : format("%.1f", row.renderedUs()).c_str(), diffText.c_str(),
-                       envelope.c_str(), rowNote(r, row).c_str());
-        while (line.back() == ' ') line.pop_back();
-        out += line + "\n";
-    }
+    out += segmentTable(r);
     bool spaceToEnd = false;
     for (const Row& row : r.rows) spaceToEnd = spaceToEnd || row.toEnd;
     if (!spaceToEnd) {
@@ -557,28 +592,7 @@ std::string formatJson(const Transmission& t) {
             "    \"strayRuns\": %llu,\n    \"tailUs\": %.1f,\n",
             r.marksRendered, r.marksVanished, r.merges,
             static_cast<unsigned long long>(r.strayRuns), r.tailUs);
-    out += "    \"segments\": [";
-    for (size_t i = 0; i < r.rows.size(); ++i) {
-        const Row& row = r.rows[i];
-        const std::string vanished = row.kind == RowKind::Vanished
-                                             ? jsonString(vanishName(row.vanishReason))
-                                             : std::string("null");
-        const bool hasDiff = row.hasDiff();
-        out += format(
-                "%s\n      {\"first\": %zu, \"last\": %zu, \"kind\": \"%s\", "
-                "\"requestedUs\": %lld, \"renderedUs\": %s, \"diffUs\": %s, "
-                "\"envelopeUs\": %s, \"renderedStartUs\": %.1f, \"periods\": %u, "
-                "\"vanished\": %s, \"merged\": %s, \"joined\": %s, \"toEnd\": %s, "
-                "\"cut\": %s}",
-                i == 0 ? "" : ",", row.first, row.last, row.kind == RowKind::Dark ? "space" : "mark",
-                static_cast<long long>(row.requestedUs),
-                hasDiff ? format("%.1f", row.renderedUs()).c_str() : "null",
-                hasDiff ? format("%.1f", row.diffUs()).c_str() : "null",
-                hasDiff ? format("%.1f", row.envelopeUs()).c_str() : "null",
-                usOfBits(row.renderedStartBits), row.periods, vanished.c_str(), jsonBool(row.merged),
-                jsonBool(row.joined()), jsonBool(row.toEnd), jsonBool(row.cut));
-    }
-    out += r.rows.empty() ? "],\n" : "\n    ],\n";
+    out += segmentsJson(r);
     if (r.largestRow >= 0) {
         const Row& row = r.rows[static_cast<size_t>(r.largestRow)];
         out +=

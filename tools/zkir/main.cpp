@@ -127,6 +127,41 @@ class OutputFile {
     FILE* file_ = nullptr;
 };
 
+// Sends t's pattern through the HAL; when it wrote to the node, reads the node's bytes into the
+// render and the receiver's view. False when the HAL said OK yet the node holds no bytes.
+bool transmit(Transmission* t, std::vector<uint8_t>* received, RenderReport* report,
+              ReceiverView* receiver) {
+    EmulatedNode& node = EmulatedNode::get();
+    const std::shared_ptr<ConsumerIr> ir = ndk::SharedRefBase::make<ConsumerIr>();
+    const ndk::ScopedAStatus status = ir->transmit(t->carrierHz, t->pattern);
+    t->status = statusOf(status);
+    t->log = halLog();
+    const std::vector<zk::node::Event> writes = node.writes();
+
+    // The carriers the HAL lists, for the warning on a carrier far from all of them; asked after
+    // the transmission, so its log is the transmission's alone.
+    std::vector<ConsumerIrFreqRange> ranges;
+    std::vector<int32_t> listedHz;
+    if (ir->getCarrierFreqs(&ranges).isOk()) {
+        for (const ConsumerIrFreqRange& r : ranges) {
+            if (r.minHz == r.maxHz) listedHz.push_back(r.minHz);
+        }
+    }
+    if (!t->status.ok) return true;
+    if (writes.empty() || !writes.back().bytesKept) {
+        fprintf(stderr, "zkir send: the node %s\n",
+                writes.empty() ? "received nothing" : "did not keep the bytes it received");
+        return false;
+    }
+    *received = writes.back().bytes;
+    const NodeSignal signal = readNode(received->data(), received->size(), t->carrierHz);
+    *report = decodeRender(t->carrierHz, t->pattern, signal);
+    t->render = report;
+    *receiver = receive(*report, signal, listedHz);
+    t->receiver = receiver;
+    return true;
+}
+
 int runSend(int argc, char** argv) {
     SendRequest req;
     std::string error;
@@ -151,43 +186,15 @@ int runSend(int argc, char** argv) {
         return kExitOutputFailed;
     }
 
-    EmulatedNode& node = EmulatedNode::get();
-    const std::shared_ptr<ConsumerIr> ir = ndk::SharedRefBase::make<ConsumerIr>();
-    const ndk::ScopedAStatus status = ir->transmit(req.carrierHz, req.pattern);
     Transmission t;
     t.carrierHz = req.carrierHz;
     t.pattern = req.pattern;
     t.source = req.source;
     t.warnings = req.warnings;
-    t.status = statusOf(status);
-    t.log = halLog();
-    const std::vector<zk::node::Event> writes = node.writes();
-
-    // The carriers the HAL lists, for the warning on a carrier far from all of them; asked after
-    // the transmission, so its log is the transmission's alone.
-    std::vector<ConsumerIrFreqRange> ranges;
-    std::vector<int32_t> listedHz;
-    if (ir->getCarrierFreqs(&ranges).isOk()) {
-        for (const ConsumerIrFreqRange& r : ranges) {
-            if (r.minHz == r.maxHz) listedHz.push_back(r.minHz);
-        }
-    }
     RenderReport report;
     ReceiverView receiver;
     std::vector<uint8_t> received;
-    if (t.status.ok) {
-        if (writes.empty() || !writes.back().bytesKept) {
-            fprintf(stderr, "zkir send: the node %s\n",
-                    writes.empty() ? "received nothing" : "did not keep the bytes it received");
-            return kExitRefused;
-        }
-        received = writes.back().bytes;
-        const NodeSignal signal = readNode(received.data(), received.size(), req.carrierHz);
-        report = decodeRender(req.carrierHz, req.pattern, signal);
-        t.render = &report;
-        receiver = receive(report, signal, listedHz);
-        t.receiver = &receiver;
-    }
+    if (!transmit(&t, &received, &report, &receiver)) return kExitRefused;
 
     fputs((req.json ? formatJson(t) : formatText(t)).c_str(), stdout);
     const int sent = finish("zkir send", t.status.ok ? kExitOk : kExitRefused);
