@@ -8,13 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-# Every target runs side by side with the others: the transmission, the bitstream writer and each
-# of zkir's readers.
-targets="transmit writer read_pattern read_raw read_scancode read_pronto read_mode2"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
 bin=build/fuzz/fuzz
+# Every target runs side by side with the others: the transmission, the bitstream writer and one
+# target for each of zkir's readers (fuzz/CMakeLists.txt lists them).
+targets="transmit writer $(cd "$bin" && ls fuzz_read_* | sed 's/^fuzz_//' | tr '\n' ' ')"
 out=build/fuzz/run
 rm -rf "$out"
 mkdir -p "$out"
