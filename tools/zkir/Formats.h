@@ -32,8 +32,10 @@
 // A writer takes durations (mark first, ending with the space after the last mark) and the
 // carrier period in the node's bits, and returns text.
 //
-// Adding a format: its own file (FooFormat.cpp, with its ReaderRow and/or WriterRow), its line
-// in the tables (Formats.cpp), its tests and the README.
+// Adding a format: its own file (FooFormat.cpp, with its ReaderRow and/or WriterRow, and a
+// FooFormat.h where tests take its parser alone), its line in the tables (Formats.cpp) and in
+// CMakeLists.txt, its fuzz target (fuzz/CMakeLists.txt, seed texts in fuzz/MakeSeeds.cpp), its
+// tests and the README.
 #pragma once
 
 #include <IrProtocol.h>
