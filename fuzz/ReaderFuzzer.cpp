@@ -106,7 +106,8 @@ void checkSizes(std::string_view text, const Signal& s) {
 // The code sent as the library encodes it, then decoded from its durations (the dark after the
 // last mark lasts for good).
 void checkRoundTrip(std::string_view text, const irproto::Code& code) {
-    const irproto::Result<std::vector<int32_t>> pattern = irproto::encode(code.protocol, code.scancode);
+    const irproto::Result<std::vector<int32_t>> pattern =
+            irproto::encode(code.protocol, code.scancode);
     if (!pattern) return;  // a refusal names why (a frame rc-core would read as another code)
     std::vector<double> durations(pattern->begin(), pattern->end());
     if (durations.size() % 2 == 0) durations.pop_back();

@@ -49,9 +49,9 @@ struct CopyCase {
 
 TEST_F(CarrierTableTest, CopiesTheLeadingEntriesAndNothingBeyond) {
     const size_t all = hal::kCarriersHz.size();
-    for (const CopyCase& c : {CopyCase{all, kListed}, CopyCase{all + 1, kListed},
-                              CopyCase{100, kListed}, CopyCase{2, 2}, CopyCase{1, 1},
-                              CopyCase{0, 0}}) {
+    for (const CopyCase& c :
+         {CopyCase{all, kListed}, CopyCase{all + 1, kListed}, CopyCase{100, kListed},
+          CopyCase{2, 2}, CopyCase{1, 1}, CopyCase{0, 0}}) {
         SCOPED_TRACE(c.count);
         node().clearEvents();
         std::vector<ConsumerIrFreqRange> out(10, kSentinel);

@@ -27,13 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "HalFacts.h"
 #include "IrDecode.h"
 #include "IrEncode.h"
 #include "IrPronto.h"
-#include "HalFacts.h"
 #include "IrProtocol.h"
-#include "Receiver.h"
 #include "ProntoFormat.h"
+#include "Receiver.h"
 
 namespace zk::irproto {
 namespace {

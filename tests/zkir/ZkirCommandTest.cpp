@@ -32,11 +32,11 @@
 #include "ChildProcess.h"
 #include "Formats.h"
 #include "HalFacts.h"
-#include "ReportFormat.h"
-#include "ScratchDir.h"
 #include "Mode2Format.h"
 #include "PatternFormat.h"
 #include "ProntoFormat.h"
+#include "ReportFormat.h"
+#include "ScratchDir.h"
 #include "ZkirRun.h"
 
 namespace zk::zkir {

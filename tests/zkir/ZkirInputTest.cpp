@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDir.h"
 #include "Mode2Format.h"
 #include "PatternFormat.h"
 #include "ProntoFormat.h"
+#include "ScratchDir.h"
 
 namespace zk::zkir {
 namespace {

@@ -29,10 +29,10 @@
 #include <vector>
 
 #include "HalFacts.h"
-#include "ScratchDir.h"
 #include "Mode2Format.h"
 #include "PatternFormat.h"
 #include "ProntoFormat.h"
+#include "ScratchDir.h"
 #include "ZkirRun.h"
 
 namespace zk::zkir {

@@ -252,9 +252,8 @@ bool expandDurations(const Signal& signal, const SendOptions& o, SendRequest* re
     const uint64_t size = signal.once.size() + uint64_t{times} * repeat.size();
     if (size > kMaxElements) {
         *error = InputError{"--repeat", o.repeatText == nullptr ? "" : o.repeatText,
-                            "a count that keeps the pattern within " +
-                                    std::to_string(kMaxElements) + " elements (it makes " +
-                                    std::to_string(size) + ")"}
+                            "a count that keeps the pattern within " + std::to_string(kMaxElements) +
+                                    " elements (it makes " + std::to_string(size) + ")"}
                          .message();
         return false;
     }
@@ -345,8 +344,8 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
 std::string sendUsage() {
     std::string text;
     for (const ReaderRow* row : readers()) {
-        text += (text.empty() ? "Usage: zkir send " : "  or:  zkir send ") + std::string(row->usage) +
-                "\n";
+        text += (text.empty() ? "Usage: zkir send " : "  or:  zkir send ") +
+                std::string(row->usage) + "\n";
     }
     text += kSendAbout;
     for (const ReaderRow* row : readers()) text += row->help();

@@ -57,7 +57,7 @@ struct SendRequest {
     std::string source;
     int32_t carrierHz = 0;
     std::vector<int32_t> pattern;
-    int64_t totalUs = 0;  // the sum of the pattern
+    int64_t totalUs = 0;                // the sum of the pattern
     std::vector<std::string> warnings;  // the reader's
     // Outputs; an empty path asks for none.
     std::string bitstreamPath;

@@ -71,8 +71,8 @@ struct DeclaredCode {
 
 // One signal of a file.
 struct Signal {
-    std::string name;   // the file's name for it; "" where the format has none
-    std::string group;  // the part of the file it belongs to (a remote); "" where there is none
+    std::string name;     // the file's name for it; "" where the format has none
+    std::string group;    // the part of the file it belongs to (a remote); "" where there is none
     size_t position = 1;  // 1-based among all the file's signals, the number messages print
     size_t line = 0;      // the line it starts on, 1-based; 0 when the text has no lines to name
     std::optional<int32_t> carrierHz;  // none: the format gives none (the row's rules apply)
@@ -144,17 +144,17 @@ enum class Operand {
 };
 
 struct ReaderRow {
-    const char* option;  // the long option, "pronto"
-    char shortOption;    // its letter, 0 for none
-    const char* usage;   // the usage line after "zkir send ": "--pronto CODE|FILE [OPTION]..."
+    const char* option;     // the long option, "pronto"
+    char shortOption;       // its letter, 0 for none
+    const char* usage;      // the usage line after "zkir send ": "--pronto CODE|FILE [OPTION]..."
     std::string (*help)();  // its entry in --help's list of sources, lines already laid out
     const char* label;      // the report's name for the source: "Pronto code", "--pattern"
     Operand operand;
     bool (*isArgument)(std::string_view text);  // Operand::ArgumentOrFile only
-    const char* fileHint;  // added to a file that cannot be read; "" for none
+    const char* fileHint;                       // added to a file that cannot be read; "" for none
     CarrierRule carrier;
-    const char* carrierRefusal;  // CarrierRule::Refused: why
-    int32_t defaultCarrierHz;    // a signal with no carrier, sent as durations; 0: none
+    const char* carrierRefusal;      // CarrierRule::Refused: why
+    int32_t defaultCarrierHz;        // a signal with no carrier, sent as durations; 0: none
     const char* defaultCarrierNote;  // said in the report then: "no carrier line"
     bool takesRepeat;
     const char* togglePhrase;  // how "--toggle goes with ..." names it; nullptr: no --toggle

@@ -44,7 +44,6 @@ bool addDuration(int32_t* sum, int32_t value) {
     return true;
 }
 
-
 }  // namespace
 
 bool parseMode2(std::string_view text, Mode2Signal* out, InputError* err) {
@@ -151,7 +150,8 @@ std::string mode2Help() {
 
 std::string mode2WriterHelp() {
     return "      --save-mode2 FILE   save the signal the receiver sees as LIRC mode2 text: a\n"
-           "                          pulse a lit envelope, a space the dark after it (the last up\n"
+           "                          pulse a lit envelope, a space the dark after it (the last "
+           "up\n"
            "                          to the end of the bitstream), whole us; the carrier line is\n"
            "                          the rendered carrier in whole Hz, rounded down\n";
 }
@@ -159,9 +159,23 @@ std::string mode2WriterHelp() {
 }  // namespace
 
 extern const ReaderRow kMode2Reader = {
-        "mode2", 0, "--mode2 FILE|- [--carrier HZ] [OPTION]...", mode2Help, "mode2",
-        Operand::File, nullptr, "", CarrierRule::Overrides, nullptr, kDefaultCarrierHz,
-        "no carrier line", false, nullptr, false, readMode2, nullptr,
+        "mode2",
+        0,
+        "--mode2 FILE|- [--carrier HZ] [OPTION]...",
+        mode2Help,
+        "mode2",
+        Operand::File,
+        nullptr,
+        "",
+        CarrierRule::Overrides,
+        nullptr,
+        kDefaultCarrierHz,
+        "no carrier line",
+        false,
+        nullptr,
+        false,
+        readMode2,
+        nullptr,
 };
 
 extern const WriterRow kMode2Writer = {"save-mode2", mode2WriterHelp, mode2Text};

@@ -53,7 +53,8 @@ std::vector<double> NodeSignal::durations() const {
     std::vector<double> out;
     out.reserve(bursts.empty() ? 0 : 2 * bursts.size() - 1);
     for (size_t k = 0; k < bursts.size(); ++k) {
-        if (k != 0) out.push_back(usOfBits(static_cast<double>(bursts[k].first - bursts[k - 1].second)));
+        if (k != 0)
+            out.push_back(usOfBits(static_cast<double>(bursts[k].first - bursts[k - 1].second)));
         out.push_back(usOfBits(static_cast<double>(bursts[k].second - bursts[k].first)));
     }
     return out;
@@ -83,7 +84,8 @@ NodeSignal readNode(const uint8_t* bytes, size_t length, int32_t requestedCarrie
     s.bytes = length;
     s.streamBits = static_cast<uint64_t>(length) * 8;
     s.nominalPeriodBits = periodBitsOf(requestedCarrierHz);
-    forEachLitRun(bytes, length, [&](int64_t start, int64_t end) { s.runs.emplace_back(start, end); });
+    forEachLitRun(bytes, length,
+                  [&](int64_t start, int64_t end) { s.runs.emplace_back(start, end); });
 
     std::map<int64_t, uint64_t> distances;
     for (size_t i = 1; i < s.runs.size(); ++i) ++distances[s.runs[i].first - s.runs[i - 1].first];

@@ -46,9 +46,9 @@ constexpr uint32_t wholeHzOf(uint32_t periodBits) {
 }
 // The whole bits of one period of carrierHz, rounded down, as the HAL renders it; 0 for none.
 constexpr uint32_t periodBitsOf(int32_t carrierHz) {
-    return carrierHz > 0 ? static_cast<uint32_t>(1000000 * kBitsPerUs) /
-                                   static_cast<uint32_t>(carrierHz)
-                         : 0;
+    return carrierHz > 0
+                   ? static_cast<uint32_t>(1000000 * kBitsPerUs) / static_cast<uint32_t>(carrierHz)
+                   : 0;
 }
 
 using BitSpan = std::pair<int64_t, int64_t>;  // [first bit, end bit)
@@ -67,7 +67,9 @@ struct NodeSignal {
     std::vector<BitSpan> bursts;
 
     bool periodMeasured() const { return measuredPeriodBits != 0; }
-    uint32_t periodBits() const { return periodMeasured() ? measuredPeriodBits : nominalPeriodBits; }
+    uint32_t periodBits() const {
+        return periodMeasured() ? measuredPeriodBits : nominalPeriodBits;
+    }
     double streamUs() const { return usOfBits(static_cast<double>(streamBits)); }
     // Whether a run reaches the end of the bitstream, which may have cut it short.
     bool atEnd(const BitSpan& run) const { return run.second == static_cast<int64_t>(streamBits); }

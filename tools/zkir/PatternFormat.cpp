@@ -142,21 +142,28 @@ std::string patternHelp() {
 
 std::string rawHelp() {
     return "      --raw TIMINGS       signed raw timings, blank- or comma-separated: +N a mark,\n"
-           "                          -N a space, alternating, first a mark (\"+9000 -4500 +560\")\n";
+           "                          -N a space, alternating, first a mark (\"+9000 -4500 "
+           "+560\")\n";
 }
 
 }  // namespace
 
 extern const ReaderRow kPatternReader = {
-        "pattern", 'p', "--carrier HZ --pattern LIST [OPTION]...", patternHelp, "--pattern",
-        Operand::Argument, nullptr, "", CarrierRule::Required, nullptr, 0, nullptr, false, nullptr,
-        false, readPattern, nullptr,
+        "pattern",   'p',         "--carrier HZ --pattern LIST [OPTION]...",
+        patternHelp, "--pattern", Operand::Argument,
+        nullptr,     "",          CarrierRule::Required,
+        nullptr,     0,           nullptr,
+        false,       nullptr,     false,
+        readPattern, nullptr,
 };
 
 extern const ReaderRow kRawReader = {
-        "raw", 0, "--carrier HZ --raw TIMINGS [OPTION]...", rawHelp, "--raw", Operand::Argument,
-        nullptr, "", CarrierRule::Required, nullptr, 0, nullptr, false, nullptr, false, readRaw,
-        nullptr,
+        "raw",   0,       "--carrier HZ --raw TIMINGS [OPTION]...",
+        rawHelp, "--raw", Operand::Argument,
+        nullptr, "",      CarrierRule::Required,
+        nullptr, 0,       nullptr,
+        false,   nullptr, false,
+        readRaw, nullptr,
 };
 
 }  // namespace zk::zkir

@@ -42,7 +42,6 @@ int32_t roundToInt32(double value) {
     return static_cast<int32_t>(std::lround(value));
 }
 
-
 // The words of a Pronto code, each 4 hex digits, and the 4-word header there.
 bool prontoWords(std::string_view text, std::vector<Word>* words, std::vector<uint16_t>* values,
                  InputError* err) {
@@ -251,7 +250,8 @@ bool readPronto(const ReaderInput& in, ReadResult* out, InputError* err) {
 }
 
 std::string prontoHelp() {
-    return "      --pronto CODE|FILE  a Pronto hex code, or a file holding one: learned (0000), or\n"
+    return "      --pronto CODE|FILE  a Pronto hex code, or a file holding one: learned (0000), "
+           "or\n"
            "                          protocol-coded 5000 (RC5), 5001 (RC5x), 6000 (RC6 mode 0),\n"
            "                          900A (NEC), each sent at the code's own frequency word (an\n"
            "                          argument of several words, the first 4 hex digits, is a\n"
@@ -267,11 +267,23 @@ std::string prontoWriterHelp() {
 }  // namespace
 
 extern const ReaderRow kProntoReader = {
-        "pronto", 0, "--pronto CODE|FILE [--repeat N] [--toggle 0|1] [OPTION]...", prontoHelp,
-        "Pronto code", Operand::ArgumentOrFile, looksLikeProntoCode,
+        "pronto",
+        0,
+        "--pronto CODE|FILE [--repeat N] [--toggle 0|1] [OPTION]...",
+        prontoHelp,
+        "Pronto code",
+        Operand::ArgumentOrFile,
+        looksLikeProntoCode,
         "; --pronto takes a code (words of 4 hex digits) or a file holding one",
-        CarrierRule::Refused, "the code gives its own carrier", 0, nullptr, true,
-        "a protocol-coded --pronto", false, readPronto, nullptr,
+        CarrierRule::Refused,
+        "the code gives its own carrier",
+        0,
+        nullptr,
+        true,
+        "a protocol-coded --pronto",
+        false,
+        readPronto,
+        nullptr,
 };
 
 extern const WriterRow kProntoWriter = {"save-pronto", prontoWriterHelp, prontoText};

@@ -89,9 +89,9 @@ ReceiverView receive(const RenderReport& render, const NodeSignal& node,
     std::vector<size_t> firstMark(bursts, kNone), lastMark(bursts, kNone);
     for (const Row& row : render.rows) {
         if (row.kind != RowKind::Mark) continue;
-        const auto it = std::upper_bound(
-                env.bursts.begin(), env.bursts.end(), row.envelopeStartBits,
-                [](int64_t bit, const BitSpan& b) { return bit < b.first; });
+        const auto it =
+                std::upper_bound(env.bursts.begin(), env.bursts.end(), row.envelopeStartBits,
+                                 [](int64_t bit, const BitSpan& b) { return bit < b.first; });
         if (it == env.bursts.begin()) continue;
         const size_t k = static_cast<size_t>(it - env.bursts.begin()) - 1;
         if (firstMark[k] == kNone) firstMark[k] = row.first;

@@ -117,8 +117,7 @@ CarrierMeasure measureCarrier(const MarkAssignment& a, uint32_t nominalBits) {
     carrier.minPeriodBits = carrier.measured ? a.periods.min() : carrier.periodBits;
     carrier.maxPeriodBits = carrier.measured ? a.periods.max() : carrier.periodBits;
     // A lit run cut by the end of the bitstream is only counted when it is the only one.
-    carrier.litBits =
-            a.lit.empty() ? (a.anyLit ? carrier.periodBits / 2 : 0) : a.lit.mostCommon();
+    carrier.litBits = a.lit.empty() ? (a.anyLit ? carrier.periodBits / 2 : 0) : a.lit.mostCommon();
     carrier.minLitBits = a.lit.empty() ? carrier.litBits : a.lit.min();
     carrier.maxLitBits = a.lit.empty() ? carrier.litBits : a.lit.max();
     return carrier;

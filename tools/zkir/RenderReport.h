@@ -79,8 +79,12 @@ struct Row {
     bool toEnd = false;   // dark row running to the end of the bitstream
     bool cut = false;     // mark whose requested span runs past the end of the bitstream
 
-    double renderedUs() const { return usOfBits(static_cast<double>(renderedEndBits - renderedStartBits)); }
-    double envelopeUs() const { return usOfBits(static_cast<double>(envelopeEndBits - envelopeStartBits)); }
+    double renderedUs() const {
+        return usOfBits(static_cast<double>(renderedEndBits - renderedStartBits));
+    }
+    double envelopeUs() const {
+        return usOfBits(static_cast<double>(envelopeEndBits - envelopeStartBits));
+    }
     // A vanished mark has no length of its own: its time is in the dark row around it.
     bool hasDiff() const { return kind != RowKind::Vanished; }
     double diffUs() const {

@@ -58,7 +58,8 @@ const char* kindName(const Row& row) {
 std::string vanishText(const Row& row, const CarrierMeasure& carrier) {
     switch (row.vanishReason) {
         case VanishReason::ShorterThanPeriod:
-            return format("vanished: shorter than one period (%.1f us)", usOfBits(carrier.periodBits));
+            return format("vanished: shorter than one period (%.1f us)",
+                          usOfBits(carrier.periodBits));
         case VanishReason::AfterEnd:
             return "vanished: starts after the end of the bitstream";
         default:
@@ -384,8 +385,8 @@ std::string receiverJson(const ReceiverView& v) {
     out += "],\n    \"elements\": [";
     for (size_t i = 0; i < v.durations.size(); ++i) {
         out += format("%s\n      {\"lit\": %s, \"startUs\": %.1f, \"us\": %.1f, \"segments\": %s}",
-                      i == 0 ? "" : ",", jsonBool(i % 2 == 0), usOfBits(e.startBits(i)), v.durations[i],
-                      jsonString(v.label(i)).c_str());
+                      i == 0 ? "" : ",", jsonBool(i % 2 == 0), usOfBits(e.startBits(i)),
+                      v.durations[i], jsonString(v.label(i)).c_str());
     }
     out += v.durations.empty() ? "],\n" : "\n    ],\n";
     out += "    \"keys\": [";
@@ -456,19 +457,21 @@ std::string segmentsJson(const RenderReport& r) {
                                              ? jsonString(vanishName(row.vanishReason))
                                              : std::string("null");
         const bool hasDiff = row.hasDiff();
-        out += format(
-                "%s\n      {\"first\": %zu, \"last\": %zu, \"kind\": \"%s\", "
-                "\"requestedUs\": %lld, \"renderedUs\": %s, \"diffUs\": %s, "
-                "\"envelopeUs\": %s, \"renderedStartUs\": %.1f, \"periods\": %u, "
-                "\"vanished\": %s, \"merged\": %s, \"joined\": %s, \"toEnd\": %s, "
-                "\"cut\": %s}",
-                i == 0 ? "" : ",", row.first, row.last, row.kind == RowKind::Dark ? "space" : "mark",
-                static_cast<long long>(row.requestedUs),
-                hasDiff ? format("%.1f", row.renderedUs()).c_str() : "null",
-                hasDiff ? format("%.1f", row.diffUs()).c_str() : "null",
-                hasDiff ? format("%.1f", row.envelopeUs()).c_str() : "null",
-                usOfBits(row.renderedStartBits), row.periods, vanished.c_str(), jsonBool(row.merged),
-                jsonBool(row.joined()), jsonBool(row.toEnd), jsonBool(row.cut));
+        out +=
+                format("%s\n      {\"first\": %zu, \"last\": %zu, \"kind\": \"%s\", "
+                       "\"requestedUs\": %lld, \"renderedUs\": %s, \"diffUs\": %s, "
+                       "\"envelopeUs\": %s, \"renderedStartUs\": %.1f, \"periods\": %u, "
+                       "\"vanished\": %s, \"merged\": %s, \"joined\": %s, \"toEnd\": %s, "
+                       "\"cut\": %s}",
+                       i == 0 ? "" : ",", row.first, row.last,
+                       row.kind == RowKind::Dark ? "space" : "mark",
+                       static_cast<long long>(row.requestedUs),
+                       hasDiff ? format("%.1f", row.renderedUs()).c_str() : "null",
+                       hasDiff ? format("%.1f", row.diffUs()).c_str() : "null",
+                       hasDiff ? format("%.1f", row.envelopeUs()).c_str() : "null",
+                       usOfBits(row.renderedStartBits), row.periods, vanished.c_str(),
+                       jsonBool(row.merged), jsonBool(row.joined()), jsonBool(row.toEnd),
+                       jsonBool(row.cut));
     }
     out += r.rows.empty() ? "],\n" : "\n    ],\n";
     return out;
@@ -653,10 +656,10 @@ std::string svgTitle(const Transmission& t) {
     const RenderReport* r = t.render;
     std::string title = format("%d Hz requested", t.carrierHz);
     if (r == nullptr) return title + "; " + t.status.description;
-    title += r->carrier.anyLit ? format(", %.1f Hz rendered (%.0f %% duty)",
-                                        renderedHz(r->carrier.periodBits),
-                                        r->carrier.dutyCycle() * 100.0)
-                               : std::string(", nothing lit");
+    title += r->carrier.anyLit
+                     ? format(", %.1f Hz rendered (%.0f %% duty)",
+                              renderedHz(r->carrier.periodBits), r->carrier.dutyCycle() * 100.0)
+                     : std::string(", nothing lit");
     title += format("; %zu %s, %s", r->elements, plural(r->elements, "segment", "segments"),
                     durationText(r->streamUs()).c_str());
     if (r->largestRow >= 0) {
@@ -732,17 +735,19 @@ std::string svgRendered(const Canvas& c, const RenderReport& r, double largest) 
                           kLaneHeight,
                           "fill=\"none\" stroke=\"#d93025\" stroke-width=\"1.5\" "
                           "stroke-dasharray=\"3,2\"");
-            svg += format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#d93025\" text-anchor=\"middle\">"
-                          "vanished</text>\n",
-                          c.x(at), kRenderedTop - 4);
+            svg +=
+                    format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#d93025\" text-anchor=\"middle\">"
+                           "vanished</text>\n",
+                           c.x(at), kRenderedTop - 4);
         } else if (row.merged) {
             svg += format(
                     "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#d93025\" "
                     "stroke-width=\"2\"/>\n",
                     c.x(from), kRenderedTop - 8, c.x(from), kRenderedTop + kLaneHeight);
-            svg += format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#d93025\" text-anchor=\"middle\">"
-                          "merged</text>\n",
-                          c.x(from), kRenderedTop - 10);
+            svg +=
+                    format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#d93025\" text-anchor=\"middle\">"
+                           "merged</text>\n",
+                           c.x(from), kRenderedTop - 10);
         }
         if (largest > 0.0 && row.hasDiff()) {
             const double h = row.diffUs() / largest * kDiffHalf;
@@ -788,10 +793,10 @@ std::string svgFields(const Canvas& c, const ReceiverView& v, const irproto::Mat
                                        : "fill=\"#aecbfa\" stroke=\"#ffffff\"");
         const std::string label = fieldLabel(field);
         if (c.x(to) - c.x(from) >= 7.0 * label.size() + 2) {
-            svg += format(
-                    "<text x=\"%.2f\" y=\"%.2f\" font-size=\"11\" "
-                    "text-anchor=\"middle\">%s</text>\n",
-                    (c.x(from) + c.x(to)) / 2, kFieldsTop + 15, xmlEscape(label).c_str());
+            svg +=
+                    format("<text x=\"%.2f\" y=\"%.2f\" font-size=\"11\" "
+                           "text-anchor=\"middle\">%s</text>\n",
+                           (c.x(from) + c.x(to)) / 2, kFieldsTop + 15, xmlEscape(label).c_str());
         }
     }
     return svg + format("<text x=\"%.2f\" y=\"%.2f\">%s</text>\n", c.x(receivedFromUs(v, m.first)),
@@ -859,9 +864,9 @@ std::string renderSvg(const Transmission& t) {
     svg += svgRequested(c, t.pattern);
     if (r == nullptr) return svg + "</svg>\n";
 
-    const double largest =
-            r->largestRow >= 0 ? std::fabs(r->rows[static_cast<size_t>(r->largestRow)].diffUs())
-                               : 0.0;
+    const double largest = r->largestRow >= 0
+                                   ? std::fabs(r->rows[static_cast<size_t>(r->largestRow)].diffUs())
+                                   : 0.0;
     svg += svgRendered(c, *r, largest);
     if (t.receiver != nullptr) svg += svgReceiver(c, *t.receiver);
     svg += format("<text x=\"10\" y=\"%.2f\" fill=\"#555555\">%s</text>\n", kDiffMid + kDiffHalf + 2,

@@ -61,17 +61,33 @@ std::string protocolList() {
 }
 
 std::string scancodeHelp() {
-    return "      --scancode P:S      a key as rc-core keymaps write it, e.g. nec:0x0408 (scancode\n"
-           "                          in hex with 0x, or decimal), sent as rc-core's encoder sends\n" +
+    return "      --scancode P:S      a key as rc-core keymaps write it, e.g. nec:0x0408 "
+           "(scancode\n"
+           "                          in hex with 0x, or decimal), sent as rc-core's encoder "
+           "sends\n" +
            wrapHelp("it at the protocol's carrier; protocols: " + protocolList());
 }
 
 }  // namespace
 
 extern const ReaderRow kScancodeReader = {
-        "scancode", 0, "--scancode PROTOCOL:SCANCODE [--repeat N] [--toggle 0|1] [OPTION]...",
-        scancodeHelp, "--scancode", Operand::Argument, nullptr, "", CarrierRule::Overrides, nullptr,
-        0, nullptr, true, "--scancode", true, readScancode, nullptr,
+        "scancode",
+        0,
+        "--scancode PROTOCOL:SCANCODE [--repeat N] [--toggle 0|1] [OPTION]...",
+        scancodeHelp,
+        "--scancode",
+        Operand::Argument,
+        nullptr,
+        "",
+        CarrierRule::Overrides,
+        nullptr,
+        0,
+        nullptr,
+        true,
+        "--scancode",
+        true,
+        readScancode,
+        nullptr,
 };
 
 }  // namespace zk::zkir

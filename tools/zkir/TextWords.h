@@ -75,5 +75,4 @@ inline std::string wordPlace(size_t index, const Word& word) {
     return place + "column " + std::to_string(word.column) + ")";
 }
 
-
 }  // namespace zk::zkir

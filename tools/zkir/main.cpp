@@ -206,11 +206,10 @@ int runSend(int argc, char** argv) {
     }
     for (size_t i = 0; i < writerFiles.size(); ++i) {
         // What the receiver sees, at the period it measured (else the requested carrier's).
-        const std::string text =
-                t.receiver == nullptr
-                        ? std::string()
-                        : writers()[i]->write(receiver.node.durationsToEnd(),
-                                              receiver.node.periodBits());
+        const std::string text = t.receiver == nullptr
+                                         ? std::string()
+                                         : writers()[i]->write(receiver.node.durationsToEnd(),
+                                                               receiver.node.periodBits());
         if (!writerFiles[i].write(text.data(), text.size(), &error)) {
             fprintf(stderr, "zkir send: %s\n", error.c_str());
             return kExitOutputFailed;
