@@ -244,6 +244,19 @@ bool encodeCode(const Signal& signal, const SendOptions& o, SendRequest* req, st
 // The once part, then the repeat part as often as asked.
 bool expandDurations(const Signal& signal, const SendOptions& o, SendRequest* req,
                      std::string* error) {
+    if (signal.press) {
+        unsigned times = o.hasRepeat ? o.repeats : signal.defaultRepeats;
+        if (times < signal.minRepeats) times = signal.minRepeats;
+        req->pattern = signal.press(times);
+        req->source += ", " + repeatsText(times);
+        if (req->pattern.size() <= kMaxElements) return true;
+        *error = InputError{"--repeat", o.repeatText == nullptr ? "" : o.repeatText,
+                            "a count that keeps the pattern within " +
+                                    std::to_string(kMaxElements) + " elements (it makes " +
+                                    std::to_string(req->pattern.size()) + ")"}
+                         .message();
+        return false;
+    }
     req->pattern = signal.once;
     if (!signal.repeat) return true;
     const std::vector<int32_t>& repeat = *signal.repeat;

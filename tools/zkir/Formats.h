@@ -42,6 +42,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,6 +85,9 @@ struct Signal {
     std::optional<std::vector<int32_t>> repeat;
     unsigned defaultRepeats = 0;
     unsigned minRepeats = 0;
+    // For formats whose frames change from one repeat to the next (a mask applied on repeats):
+    // the whole press for a count of repeats, made by the reader, in place of once + repeat.
+    std::function<std::vector<int32_t>(unsigned repeats)> press;
 
     // Sent as a code: encoded with --repeat and --toggle at the protocol's carrier, unless the
     // signal or --carrier gives another.
