@@ -241,6 +241,13 @@ bool encodeCode(const Signal& signal, const SendOptions& o, SendRequest* req, st
     return true;
 }
 
+std::string tooManyElements(const SendOptions& o, uint64_t size) {
+    return InputError{"--repeat", o.repeatText == nullptr ? "" : o.repeatText,
+                      "a count that keeps the pattern within " + std::to_string(kMaxElements) +
+                              " elements (it makes " + std::to_string(size) + ")"}
+            .message();
+}
+
 // The once part, then the repeat part as often as asked.
 bool expandDurations(const Signal& signal, const SendOptions& o, SendRequest* req,
                      std::string* error) {
@@ -250,11 +257,7 @@ bool expandDurations(const Signal& signal, const SendOptions& o, SendRequest* re
         req->pattern = signal.press(times);
         req->source += ", " + repeatsText(times);
         if (req->pattern.size() <= kMaxElements) return true;
-        *error = InputError{"--repeat", o.repeatText == nullptr ? "" : o.repeatText,
-                            "a count that keeps the pattern within " +
-                                    std::to_string(kMaxElements) + " elements (it makes " +
-                                    std::to_string(req->pattern.size()) + ")"}
-                         .message();
+        *error = tooManyElements(o, req->pattern.size());
         return false;
     }
     req->pattern = signal.once;
@@ -264,10 +267,7 @@ bool expandDurations(const Signal& signal, const SendOptions& o, SendRequest* re
     if (times < signal.minRepeats) times = signal.minRepeats;
     const uint64_t size = signal.once.size() + uint64_t{times} * repeat.size();
     if (size > kMaxElements) {
-        *error = InputError{"--repeat", o.repeatText == nullptr ? "" : o.repeatText,
-                            "a count that keeps the pattern within " + std::to_string(kMaxElements) +
-                                    " elements (it makes " + std::to_string(size) + ")"}
-                         .message();
+        *error = tooManyElements(o, size);
         return false;
     }
     req->source += " once sequence " + std::to_string(signal.once.size() / 2) +
