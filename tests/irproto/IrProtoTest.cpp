@@ -299,43 +299,57 @@ void expectRoundTrip(const RoundTrip& c, unsigned repeats, int32_t carrier) {
     const std::vector<int32_t> pattern = encoded(c.protocol, c.scancode, c.toggle, repeats);
     ASSERT_FALSE(pattern.empty());
     const int32_t hz = carrier < 0 ? p.carrierHz : carrier;
-    const Decoding d = hz == 0 ? decode(asDoubles(pattern)) : decode(receive(pattern, hz));
+    const std::vector<double> received = hz == 0 ? asDoubles(pattern) : receive(pattern, hz);
 
-    ASSERT_EQ(d.keys.size(), 1u) << (d.failure ? d.failure->reason : "");
-    const Key& key = d.keys[0];
-    const Match* m = findMatch(key, c.protocol);
-    ASSERT_NE(m, nullptr) << formatCode(key.matches[0].protocol, key.matches[0].scancode);
-    if (c.protocol == Protocol::Samsung32) {
-        // rc-core's NEC decoder reads the same frames and comes first.
-        ASSERT_EQ(key.matches.size(), 2u);
-        EXPECT_TRUE(key.matches[0].protocol == Protocol::Necx ||
-                    key.matches[0].protocol == Protocol::Nec32);
-        EXPECT_TRUE(key.matches[0].kernel);
-        EXPECT_EQ(key.matches[0].repeats, repeats);
-        EXPECT_FALSE(m->kernel);
-    } else {
-        // Other decoders may read the same frames (with all of rc-core's decoders on, a sony15
-        // frame is also an rc5_sz one), but what was sent comes first.
-        EXPECT_EQ(m, &key.matches[0])
-                << formatCode(key.matches[0].protocol, key.matches[0].scancode);
-        EXPECT_EQ(m->kernel, p.rcCore);
-    }
+    // Decodes as sent: a receiver with only this protocol's keymap group on reads one key, this
+    // code, with every repeat.
+    const AsSent alone = decodeAsSent(received, {c.protocol, c.scancode}, c.toggle.value_or(0));
+    ASSERT_TRUE(alone.asSent) << (alone.decoding.failure ? alone.decoding.failure->reason : "");
+    const Match& m = alone.decoding.keys[0].matches[0];
     uint64_t scancode = c.scancode;
     unsigned toggle = c.toggle.value_or(0);
     if (p.toggleBit != 0 && !c.toggle) {
         toggle = (c.scancode & p.toggleBit) ? 1 : 0;
         scancode &= ~p.toggleBit;
     }
-    EXPECT_EQ(formatCode(m->protocol, m->scancode), formatCode(c.protocol, scancode));
-    EXPECT_EQ(m->toggle, toggle);
-    EXPECT_EQ(m->repeats, repeats);
-    EXPECT_EQ(m->part, Part::Whole);
-    const Check* weakest = m->weakest();
+    EXPECT_EQ(formatCode(m.protocol, m.scancode), formatCode(c.protocol, scancode));
+    EXPECT_EQ(m.toggle, toggle);
+    EXPECT_EQ(m.repeats, repeats);
+    EXPECT_EQ(m.part, Part::Whole);
+    EXPECT_EQ(m.kernel, p.rcCore);
+    const Check* weakest = m.weakest();
     ASSERT_NE(weakest, nullptr);
     EXPECT_GT(weakest->slack(), 0);
     // Encoder and decoder share their timings: sent as encoded, every element is dead on.
     if (hz == 0) {
         EXPECT_EQ(weakest->percent(), 100.0) << describe(*weakest);
+    }
+
+    // With every decoder on, the same key is read, with the same margin; another decoder may
+    // read the frames too and come first.
+    const Decoding d = decode(received);
+    ASSERT_EQ(d.keys.size(), 1u) << (d.failure ? d.failure->reason : "");
+    const Key& key = d.keys[0];
+    const Match* all = findMatch(key, c.protocol);
+    ASSERT_NE(all, nullptr) << formatCode(key.matches[0].protocol, key.matches[0].scancode);
+    EXPECT_TRUE(readsAs(*all, {c.protocol, c.scancode}, c.toggle.value_or(0)));
+    EXPECT_EQ(all->repeats, repeats);
+    EXPECT_EQ(all->weakest()->slack(), weakest->slack());
+    const Match& first = key.matches[0];
+    if (c.protocol == Protocol::Samsung32) {
+        // rc-core's NEC decoder reads the same frames.
+        ASSERT_EQ(key.matches.size(), 2u);
+        EXPECT_TRUE(first.protocol == Protocol::Necx || first.protocol == Protocol::Nec32);
+        EXPECT_TRUE(first.kernel);
+        EXPECT_EQ(first.repeats, repeats);
+    } else if (c.protocol == Protocol::Sony15) {
+        // So does the rc5 decoder, every element a half-bit: fifteen ones, and it sees the
+        // final space before the sony decoder does.
+        EXPECT_EQ(formatCode(first.protocol, first.scancode), "rc5_sz:0x2fff");
+        EXPECT_EQ(first.toggle, 1u);
+        EXPECT_EQ(first.repeats, repeats);
+    } else {
+        EXPECT_EQ(all, &first) << formatCode(first.protocol, first.scancode);
     }
 }
 
@@ -776,6 +790,161 @@ TEST(SequenceTest, AnyInputIsSafe) {
     }
     EXPECT_FALSE(decode({}).failure);
     EXPECT_TRUE(decode({}).keys.empty());
+}
+
+// ---- Enabled protocols -----------------------------------------------------------------------
+
+TEST(EnabledTest, KeymapGroupsAreRcCoresProtocolWords) {
+    struct Case {
+        Protocol named;
+        std::vector<Protocol> enabled;
+    };
+    const Case cases[] = {
+            {Protocol::Necx, {Protocol::Nec, Protocol::Necx, Protocol::Nec32}},
+            {Protocol::Rc5, {Protocol::Rc5, Protocol::Rc5x20}},
+            {Protocol::Rc5x20, {Protocol::Rc5, Protocol::Rc5x20}},
+            {Protocol::Rc5Sz, {Protocol::Rc5Sz}},
+            {Protocol::Rc6Mce,
+             {Protocol::Rc6_0, Protocol::Rc6_6a20, Protocol::Rc6_6a24, Protocol::Rc6_6a32,
+              Protocol::Rc6Mce}},
+            {Protocol::Sony15, {Protocol::Sony12, Protocol::Sony15, Protocol::Sony20}},
+            {Protocol::Jvc, {Protocol::Jvc}},
+            {Protocol::Sanyo, {Protocol::Sanyo}},
+            {Protocol::Sharp, {Protocol::Sharp}},
+            {Protocol::Samsung32, {Protocol::Samsung32}},
+            {Protocol::Kaseikyo, {Protocol::Kaseikyo}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(info(c.named).name);
+        ProtocolSet expected;
+        for (Protocol p : c.enabled) expected = expected.with(p);
+        EXPECT_EQ(ProtocolSet::keymap(c.named), expected);
+    }
+}
+
+TEST(EnabledTest, OnlyEnabledDecodersReport) {
+    const std::vector<double> sony15 = sent(Protocol::Sony15, 0x970037);
+    const std::vector<double> samsung = sent(Protocol::Samsung32, 0x070702);
+    const std::vector<double> rc5 = sent(Protocol::Rc5, 0x050C);
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        ProtocolSet enabled;
+        std::vector<KeySummary> keys;
+        const char* failure = nullptr;  // with no keys: part of the failure's reason
+    };
+    const Case cases[] = {
+            {"sony15, every decoder",
+             sony15,
+             ProtocolSet::all(),
+             {{"rc5_sz:0x2fff", 1, 0, Part::Whole}}},
+            {"sony15, sony's group",
+             sony15,
+             ProtocolSet::keymap(Protocol::Sony15),
+             {{"sony15:0x970037", 0, 0, Part::Whole}}},
+            {"sony15, rc5_sz alone",
+             sony15,
+             ProtocolSet::only(Protocol::Rc5Sz),
+             {{"rc5_sz:0x2fff", 1, 0, Part::Whole}}},
+            {"sony15, sony12 alone",
+             sony15,
+             ProtocolSet::only(Protocol::Sony12),
+             {},
+             "15 bits, payload 0x4bb7: no protocol of this decoder takes it (bits: sony12 12; "
+             "sony15, sony20 not enabled)"},
+            {"samsung32, every decoder",
+             samsung,
+             ProtocolSet::all(),
+             {{"necx:0x070702", 0, 0, Part::Whole}}},
+            {"samsung32 alone",
+             samsung,
+             ProtocolSet::only(Protocol::Samsung32),
+             {{"samsung32:0x070702", 0, 0, Part::Whole}}},
+            {"rc5, rc5_sz alone",
+             rc5,
+             ProtocolSet::keymap(Protocol::Rc5Sz),
+             {},
+             "14 bits, payload 0x314c: no protocol of this decoder takes it (bits: rc5_sz 15; "
+             "rc5, rc5x_20 not enabled)"},
+            {"nec repeat codes alone, necx enabled",
+             {9008, 2252, 563, 96000},
+             ProtocolSet::only(Protocol::Necx),
+             {{"necx:0x000000", 0, 0, Part::RepeatOnly}}},
+            {"nothing enabled", rc5, ProtocolSet(), {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoding d = decode(c.durations, c.enabled);
+        EXPECT_EQ(summary(d), c.keys);
+        if (c.keys.empty()) {
+            ASSERT_EQ(d.failure.has_value(), c.failure != nullptr);
+            if (c.failure) {
+                EXPECT_NE(d.failure->reason.find(c.failure), std::string::npos) << d.failure->reason;
+            }
+        }
+    }
+}
+
+TEST(EnabledTest, DecodesAsSentAsAKeymapsReceiverReadsIt) {
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        Code code;
+        unsigned toggle;
+        bool asSent;
+    };
+    const std::vector<double> mce = sent(Protocol::Rc6Mce, 0x800F0C0D, 1u);
+    const Case cases[] = {
+            {"sony15", sent(Protocol::Sony15, 0x970037), {Protocol::Sony15, 0x970037}, 0, true},
+            {"sony15 read as sony12",
+             sent(Protocol::Sony15, 0x970037),
+             {Protocol::Sony12, 0x170037},
+             0,
+             false},
+            {"samsung32",
+             sent(Protocol::Samsung32, 0x070702),
+             {Protocol::Samsung32, 0x070702},
+             0,
+             true},
+            {"samsung32 to an nec keymap",
+             sent(Protocol::Samsung32, 0x070702),
+             {Protocol::Necx, 0x070702},
+             0,
+             true},
+            {"rc5 with its toggle",
+             sent(Protocol::Rc5, 0x050C, 1u, 2),
+             {Protocol::Rc5, 0x050C},
+             1,
+             true},
+            {"rc5, another toggle",
+             sent(Protocol::Rc5, 0x050C, 1u),
+             {Protocol::Rc5, 0x050C},
+             0,
+             false},
+            {"rc5, another scancode", sent(Protocol::Rc5, 0x050C), {Protocol::Rc5, 0x050D}, 0, false},
+            {"rc6_mce, toggle given apart", mce, {Protocol::Rc6Mce, 0x800F0C0D}, 1, true},
+            {"rc6_mce, toggle in bit 15", mce, {Protocol::Rc6Mce, 0x800F8C0D}, 0, true},
+            {"rc6_mce, bit 15 clear", mce, {Protocol::Rc6Mce, 0x800F0C0D}, 0, false},
+            {"jvc has no toggle to compare",
+             sent(Protocol::Jvc, 0x1234),
+             {Protocol::Jvc, 0x1234},
+             1,
+             true},
+            {"two presses",
+             join({sent(Protocol::Rc5, 0x050C, 0u), sent(Protocol::Rc5, 0x050C, 1u)}),
+             {Protocol::Rc5, 0x050C},
+             0,
+             false},
+            {"a repeat code alone", {9008, 2252, 563, 96000}, {Protocol::Nec, 0}, 0, false},
+            {"nothing", {}, {Protocol::Nec, 0x0408}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AsSent r = decodeAsSent(c.durations, c.code, c.toggle);
+        EXPECT_EQ(r.asSent, c.asSent)
+                << (r.decoding.keys.empty() ? "no key" : summary(r.decoding).front().code);
+        EXPECT_EQ(r.enabled, ProtocolSet::keymap(c.code.protocol));
+    }
 }
 
 // ---- Pronto ----------------------------------------------------------------------------------

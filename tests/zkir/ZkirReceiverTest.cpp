@@ -86,7 +86,8 @@ TEST(ZkirReceiverTest, EveryProtocolComesBackAtEveryCarrier) {
         const char* code;
         int toggle;  // -1: not given
         unsigned repeats;
-        // false: rc-core reads the frame as another protocol (samsung32 is necx or nec32 to it),
+        // false: rc-core reads the frame as another protocol first (samsung32 is necx or nec32
+        // to it; a sony15 frame is rc5_sz to its rc5 decoder, which sees the frame's end first),
         // so the code is among the other matches listed.
         bool reportedFirst;
     } cases[] = {
@@ -98,7 +99,7 @@ TEST(ZkirReceiverTest, EveryProtocolComesBackAtEveryCarrier) {
             {"rc6_0:0x050c", 1, 1, true},          // toggle in the trailer bit
             {"rc6_mce:0x800f0416", 1, 0, true},    // toggle in bit 15
             {"sony12:0x010015", -1, 2, true},      // device 1, command 21: TV power
-            {"sony15:0x970037", -1, 0, true},      // device 0x97
+            {"sony15:0x970037", -1, 0, false},     // device 0x97
             {"sony20:0x1a5515", -1, 1, true},      // device 0x1a, extended 0x55
             {"jvc:0x1234", -1, 2, true},           // headerless repeats
             {"jvc:0xffff", -1, 1, true},           // all ones: the repeat gap at its minimum
@@ -119,10 +120,13 @@ TEST(ZkirReceiverTest, EveryProtocolComesBackAtEveryCarrier) {
             const Outcome run = zkir(args);
             ASSERT_EQ(run.exitCode, 0) << run.err;
             const std::string receiver = receiverPart(run.out);
-            const std::string shown = c.reportedFirst ? "\n  key             " + key + ","
-                                                      : "\n    also          " + key +
-                                                                " (no rc-core "
-                                                                "decoder);";
+            const std::string shown =
+                    c.reportedFirst
+                            ? "\n  key             " + key + ","
+                            : "\n    also          " + key +
+                                      (irproto::info(code.protocol).rcCore ? ";"
+                                                                           : " (no rc-core "
+                                                                             "decoder);");
             EXPECT_NE(receiver.find(shown), std::string::npos) << shown << "\nin\n" << receiver;
             EXPECT_EQ(receiver.find("warning"), std::string::npos) << receiver;
             const Margin margin = marginOf(receiver);

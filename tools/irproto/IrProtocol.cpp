@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "Codings.h"
@@ -438,6 +439,37 @@ const ProtocolInfo* protocolsEnd() {
 
 const ProtocolInfo& info(Protocol protocol) {
     return kProtocols[static_cast<size_t>(protocol)];
+}
+
+static_assert(std::size(kProtocols) <= 32, "a ProtocolSet has a bit for each protocol");
+
+ProtocolSet ProtocolSet::all() {
+    ProtocolSet s;
+    for (const ProtocolInfo& p : kProtocols) s = s.with(p.protocol);
+    return s;
+}
+
+ProtocolSet ProtocolSet::only(Protocol protocol) {
+    return ProtocolSet().with(protocol);
+}
+
+ProtocolSet ProtocolSet::keymap(Protocol protocol) {
+    // A group is one decoder's protocols, but for rc5_sz: the rc5 decoder reads it, under a word
+    // of its own.
+    const auto apart = [](Protocol p) { return p == Protocol::Rc5Sz; };
+    ProtocolSet s;
+    for (const ProtocolInfo& p : kProtocols) {
+        if (p.timing == info(protocol).timing && apart(p.protocol) == apart(protocol)) {
+            s = s.with(p.protocol);
+        }
+    }
+    return s;
+}
+
+ProtocolSet ProtocolSet::with(Protocol protocol) const {
+    ProtocolSet s = *this;
+    s.bits_ |= uint32_t{1} << static_cast<unsigned>(protocol);
+    return s;
 }
 
 const ProtocolInfo* findProtocol(std::string_view name) {

@@ -148,10 +148,34 @@ struct ProtocolInfo {
     Unpack unpack;
 };
 
-// All protocols, in the order they are listed: rc-core's first, as a decoder reports them.
+// All protocols, in the order they are listed: rc-core's first, then the two it lacks.
 const ProtocolInfo* protocolsBegin();
 const ProtocolInfo* protocolsEnd();
 const ProtocolInfo& info(Protocol protocol);
+
+// The protocols a receiver has enabled.
+class ProtocolSet {
+  public:
+    ProtocolSet() = default;
+    static ProtocolSet all();
+    static ProtocolSet only(Protocol protocol);
+    // What a keymap naming `protocol` enables. rc-core enables its protocols by group, one word
+    // per decoder: "nec" is nec, necx and nec32; "rc-5" rc5 and rc5x_20; "rc-5-sz" rc5_sz alone;
+    // "rc-6" every rc6 mode; "sony" sony12, sony15 and sony20; jvc, sanyo and sharp alone. The
+    // two protocols rc-core lacks, samsung32 and kaseikyo, each enable their own decoder alone.
+    static ProtocolSet keymap(Protocol protocol);
+
+    bool has(Protocol protocol) const {
+        return (bits_ >> static_cast<unsigned>(protocol) & 1) != 0;
+    }
+    ProtocolSet with(Protocol protocol) const;
+    bool empty() const { return bits_ == 0; }
+    bool operator==(const ProtocolSet& other) const { return bits_ == other.bits_; }
+    bool operator!=(const ProtocolSet& other) const { return bits_ != other.bits_; }
+
+  private:
+    uint32_t bits_ = 0;
+};
 // By rc-core name, letter case ignored; nullptr when there is none.
 const ProtocolInfo* findProtocol(std::string_view name);
 
