@@ -404,7 +404,9 @@ TEST(ZkirReceiverTest, ReceiverSeesTheLitEnvelope) {
             << run.out;
     EXPECT_NE(
             run.out.find("{\"element\": 0, \"segment\": \"#0\", \"role\": \"leader pulse\", "
-                         "\"measuredUs\": 8983.0, \"nominalUs\": 9008.0, \"halfWidthUs\": 1126.0,"),
+                         "\"measuredUs\": 8983.0, \"nominalUs\": 9008.0, \"lowerUs\": 7882.0, "
+                         "\"lowerIncluded\": false, \"upperUs\": 10134.0, \"upperIncluded\": "
+                         "false, \"atLeast\": false, \"slackUs\": 1101.0, \"percent\": 97.8}"),
             std::string::npos)
             << run.out;
     EXPECT_NE(run.out.find("\"failure\": null"), std::string::npos);

@@ -68,6 +68,19 @@ std::string bitRole(int bit, const char* what) {
     return "bit " + std::to_string(bit) + " " + what;
 }
 
+// What `zero` still takes when `first` is tried before it: where first overlaps zero's top, zero
+// ends where first begins, that bound included exactly when first excludes it.
+Window leftBy(const Window& zero, const Window& first) {
+    if (!first.present() || zero.atLeast() || !(first.lower() < zero.upper()) ||
+        !(first.lower() > zero.lower())) {
+        return zero;
+    }
+    Window w = zero;
+    w.above = first.lower() - zero.nominal;
+    w.upperIncluded = !first.lowerIncluded;
+    return w;
+}
+
 // Whichever of two windows d comes closer to fitting: the one a failure is reported against.
 const Window& closest(double d, const Window& a, const Window& b) {
     if (!b.present()) return a;
@@ -149,11 +162,12 @@ class Decoder {
             pass(e, measured, one, role);
             return 1;
         }
-        if (zero.accepts(measured)) {
-            pass(e, measured, zero, role);
+        const Window zeroLeft = leftBy(zero, one);
+        if (zeroLeft.accepts(measured)) {
+            pass(e, measured, zeroLeft, role);
             return 0;
         }
-        fail(e, measured, closest(measured, zero, one), role);
+        fail(e, measured, closest(measured, zeroLeft, one), role);
         return -1;
     }
 
@@ -396,15 +410,17 @@ class ManchesterDecoder : public Decoder {
     using Decoder::Decoder;
 
   protected:
-    // The second half of a bit in the event's r; true when an earlier half left part of it
-    // (r then holds that part) for the next state, false when the event is used up or failed.
+    // The second half of a bit in the event's r: rc-core takes the nominal half-bit off and
+    // goes on with what is left when that is above the floor (r then holds it, and true is
+    // returned); otherwise the half stood alone and the event is used up. A half has no window of
+    // its own beyond the floor; the check kept says how far it was from either edge.
     bool secondHalf(const Event& e, double* r, const Window& w, std::string role) {
         const double rest = *r - w.nominal;
         if (rest > t_.floor.lower()) {
             *r = rest;
             return true;
         }
-        expect(e, *r, w, std::move(role));
+        expect(e, *r, untilSplit(w.nominal, t_.floor.lower(), t_.floor), std::move(role));
         return false;
     }
 };
@@ -465,10 +481,15 @@ class Rc5Decoder : public ManchesterDecoder {
                 case State::CheckGap:
                     state_ = State::BitStart;
                     if (!e.lit && t_.gap.accepts(r)) {
-                        pass(e, r, t_.gap, "gap");
                         gap_ = true;
-                        r -= t_.gap.nominal;
-                        if (!(r > t_.floor.lower())) return;
+                        const double rest = r - t_.gap.nominal;
+                        if (!(rest > t_.floor.lower())) {
+                            // The gap stood alone: longer, its rest is the next first half.
+                            pass(e, r, untilSplit(t_.gap.nominal, t_.gap.lower(), t_.floor), "gap");
+                            return;
+                        }
+                        pass(e, r, t_.gap, "gap");
+                        r = rest;
                     }
                     break;
             }
@@ -651,7 +672,7 @@ class SonyDecoder : public Decoder {
                 if (expect(e, d, t_.leaderPulse, "leader pulse")) state_ = State::LeaderSpace;
                 return;
             case State::LeaderSpace:
-                if (!expect(e, d, t_.zeroSpace, "leader space")) return;
+                if (!expect(e, d, t_.leaderSpace, "leader space")) return;
                 count_ = 0;
                 bits_ = 0;
                 state_ = State::BitPulse;
@@ -971,15 +992,8 @@ const Check* Match::weakest() const {
 }
 
 std::string describe(const Check& check) {
-    const Window& w = check.window;
     std::string s = check.role + " (#" + std::to_string(check.index) + ") " +
-                    number(check.measured) + " us, window ";
-    if (w.atLeast) {
-        s += "at least " + number(w.nominal) + " (> " + number(w.lower()) + ")";
-    } else {
-        s += number(w.nominal) + " +/- " + number(w.halfWidth) + " (" + number(w.lower()) + " .. " +
-             number(w.upper()) + ")";
-    }
+                    number(check.measured) + " us, window " + describe(check.window);
     char tail[64];
     std::snprintf(tail, sizeof tail, ": slack %s us (%.1f %%)", number(check.slack()).c_str(),
                   check.percent());

@@ -43,8 +43,9 @@ struct Check {
     Window window;
 
     double slack() const { return window.slack(measured); }
-    // slack as a share of the window's half-width: 100 dead on nominal, 0 on the edge.
-    double percent() const { return 100.0 * slack() / window.halfWidth; }
+    // slack as a share of the most the window allows (Window::halfWidth): 100 in its middle, which
+    // is its nominal value where the window is symmetric, 0 on the edge.
+    double percent() const { return 100.0 * slack() / window.halfWidth(); }
 };
 
 enum class Part : uint8_t {
@@ -116,7 +117,7 @@ struct AsSent {
 };
 AsSent decodeAsSent(const std::vector<double>& durations, const Code& code, unsigned toggle = 0);
 
-// "bit 7 space 2365 us: outside 1689 +/- 281 (1408 .. 1970)"-style description of a check.
+// "bit 7 space (#15) 2365 us, window 1689 +/- 281 (1408 .. 1970): slack -395 us (-140.6 %)"
 std::string describe(const Check& check);
 
 }  // namespace zk::irproto

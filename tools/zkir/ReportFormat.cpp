@@ -188,17 +188,8 @@ std::string durationText(double us) {
     return format("%.1f us", us);
 }
 
-// A duration or window bound: whole numbers without decimals ("563"), others with one ("281.5").
-std::string number(double us) {
-    if (std::isinf(us)) return us > 0 ? "forever" : "-forever";
-    if (us == std::floor(us) && std::fabs(us) < 1e12) return format("%.0f", us);
-    return format("%.1f", us);
-}
-
 std::string windowText(const irproto::Window& w) {
-    if (w.atLeast) return "at least " + number(w.nominal) + " (> " + number(w.lower()) + ")";
-    return number(w.nominal) + " +/- " + number(w.halfWidth) + " (" + number(w.lower()) + " .. " +
-           number(w.upper()) + ")";
+    return irproto::describe(w);
 }
 
 // "#2 (bit 0 pulse): 533.0 us, window 563 +/- 281 (282 .. 844)"
@@ -340,12 +331,14 @@ std::string jsonNumber(double value) {
 std::string checkJson(const ReceiverView& v, const irproto::Check& c) {
     return format(
             "{\"element\": %zu, \"segment\": %s, \"role\": %s, \"measuredUs\": %s, "
-            "\"nominalUs\": %s, \"halfWidthUs\": %s, \"atLeast\": %s, \"slackUs\": %s, "
-            "\"percent\": %s}",
+            "\"nominalUs\": %s, \"lowerUs\": %s, \"lowerIncluded\": %s, \"upperUs\": %s, "
+            "\"upperIncluded\": %s, \"atLeast\": %s, \"slackUs\": %s, \"percent\": %s}",
             c.index, jsonString(v.label(c.index)).c_str(), jsonString(c.role).c_str(),
             jsonNumber(c.measured).c_str(), jsonNumber(c.window.nominal).c_str(),
-            jsonNumber(c.window.halfWidth).c_str(), jsonBool(c.window.atLeast),
-            jsonNumber(c.slack()).c_str(), jsonNumber(c.percent()).c_str());
+            jsonNumber(c.window.lower()).c_str(), jsonBool(c.window.lowerIncluded),
+            jsonNumber(c.window.upper()).c_str(), jsonBool(c.window.upperIncluded),
+            jsonBool(c.window.atLeast()), jsonNumber(c.slack()).c_str(),
+            jsonNumber(c.percent()).c_str());
 }
 
 std::string matchJson(const ReceiverView& v, const irproto::Match& m, const std::string& indent,
