@@ -16,9 +16,9 @@
 
 // What a TV's receiver makes of a signal: every protocol decoder runs over the lit/dark
 // durations as rc-core's decoders run over a receiver's events (same state machines, same
-// exclusive windows, floor checks, Manchester half-bit splitting, "at least" trailers), and each
-// check it makes is kept, so the report can say how close every element came to its window's
-// edge.
+// windows and comparisons, floor checks, Manchester half-bit splitting, "at least" trailers, same
+// order on each event), and each check it makes is kept, so the report can say how close every
+// element came to the first value the decoder would read differently.
 #pragma once
 
 #include <cstddef>
