@@ -18,8 +18,9 @@
 // Whatever the text, the reader returns or refuses without a crash or a hang, and:
 // - a refusal says what and where;
 // - what it read keeps the sizes the text gives (elements, header counts), within the limits;
-// - a code it read, encoded as the protocol library sends it, decodes back to itself: the same
-//   protocol and scancode are among the readings of the one key a receiver sees.
+// - a code it read, encoded as the protocol library sends it, decodes back to itself (its
+//   protocol, scancode, toggle and repeats) as a receiver enabled for that protocol alone reads
+//   it.
 
 #include <IrDecode.h>
 #include <IrEncode.h>
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,25 +105,23 @@ void checkSizes(std::string_view text, const Signal& s) {
     }
 }
 
-// The code sent as the library encodes it, then decoded from its durations (the dark after the
-// last mark lasts for good).
+// The code sent as the library encodes it, with a toggle and repeats the input picks, then read
+// from its durations (the dark after the last mark lasts for good) by a receiver that enables the
+// code's protocol alone, as a keymap naming it does.
 void checkRoundTrip(std::string_view text, const irproto::Code& code) {
+    const irproto::ProtocolInfo& p = irproto::info(code.protocol);
+    std::optional<unsigned> toggle;
+    if (p.hasToggle && (code.scancode & p.toggleBit) == 0) toggle = text.size() & 1;
+    const unsigned repeats = static_cast<unsigned>(text.size() / 2 % 3);
     const irproto::Result<std::vector<int32_t>> pattern =
-            irproto::encode(code.protocol, code.scancode);
+            irproto::encode(code.protocol, code.scancode, toggle, repeats);
     if (!pattern) return;  // a refusal names why (a frame rc-core would read as another code)
     std::vector<double> durations(pattern->begin(), pattern->end());
     if (durations.size() % 2 == 0) durations.pop_back();
-    const irproto::Decoding d = irproto::decode(durations);
-    require(d.keys.size() == 1, "not one key", text);
-    // rc6_mce's scancode may carry its toggle (bit 15); the decoder gives it apart.
-    const uint64_t toggleBit = irproto::info(code.protocol).toggleBit;
-    bool found = false;
-    for (const irproto::Match& m : d.keys[0].matches) {
-        const uint64_t scancode = m.scancode | (m.toggle != 0 ? toggleBit : 0);
-        found = found || (m.protocol == code.protocol && scancode == code.scancode &&
-                          m.part == irproto::Part::Whole && m.repeats == 0);
-    }
-    require(found, "the code does not decode back to itself", text);
+    const irproto::AsSent read = irproto::decodeAsSent(durations, code, toggle.value_or(0));
+    require(read.asSent, "the code does not decode back to itself", text);
+    require(read.decoding.keys[0].matches[0].repeats == repeats, "the repeats are not as sent",
+            text);
 }
 
 }  // namespace

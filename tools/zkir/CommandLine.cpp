@@ -235,6 +235,8 @@ bool encodeCode(const Signal& signal, const SendOptions& o, SendRequest* req, st
         return false;
     }
     req->pattern = *pattern;
+    req->code = code;
+    req->toggle = o.toggle.value_or(0);
     req->source += " " + irproto::formatCode(code.protocol, code.scancode);
     if (o.toggle) req->source += ", toggle " + std::to_string(*o.toggle);
     req->source += ", " + repeatsText(o.repeats);

@@ -77,7 +77,8 @@ std::string ReceiverView::label(size_t from, size_t to) const {
 }
 
 ReceiverView receive(const RenderReport& render, const NodeSignal& node,
-                     const std::vector<int32_t>& listedHz) {
+                     const std::vector<int32_t>& listedHz,
+                     const std::optional<irproto::Code>& named, unsigned toggle) {
     ReceiverView view;
     view.node = node;
     const NodeSignal& env = view.node;
@@ -113,6 +114,11 @@ ReceiverView receive(const RenderReport& render, const NodeSignal& node,
     }
 
     view.decoding = irproto::decode(view.durations);
+    if (named) {
+        view.named = named;
+        view.namedToggle = toggle;
+        view.alone = irproto::decodeAsSent(view.durations, *named, toggle);
+    }
     carrierWarnings(render.requestedCarrierHz, env, listedHz, &view.warnings);
     return view;
 }

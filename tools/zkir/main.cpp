@@ -128,9 +128,10 @@ class OutputFile {
 };
 
 // Sends t's pattern through the HAL; when it wrote to the node, reads the node's bytes into the
-// render and the receiver's view. False when the HAL said OK yet the node holds no bytes.
-bool transmit(Transmission* t, std::vector<uint8_t>* received, RenderReport* report,
-              ReceiverView* receiver) {
+// render and the receiver's view (named: the key the input named, sent with toggle). False when
+// the HAL said OK yet the node holds no bytes.
+bool transmit(Transmission* t, const std::optional<zk::irproto::Code>& named, unsigned toggle,
+              std::vector<uint8_t>* received, RenderReport* report, ReceiverView* receiver) {
     EmulatedNode& node = EmulatedNode::get();
     const std::shared_ptr<ConsumerIr> ir = ndk::SharedRefBase::make<ConsumerIr>();
     const ndk::ScopedAStatus status = ir->transmit(t->carrierHz, t->pattern);
@@ -157,7 +158,7 @@ bool transmit(Transmission* t, std::vector<uint8_t>* received, RenderReport* rep
     const NodeSignal signal = readNode(received->data(), received->size(), t->carrierHz);
     *report = decodeRender(t->carrierHz, t->pattern, signal);
     t->render = report;
-    *receiver = receive(*report, signal, listedHz);
+    *receiver = receive(*report, signal, listedHz, named, toggle);
     t->receiver = receiver;
     return true;
 }
@@ -194,7 +195,7 @@ int runSend(int argc, char** argv) {
     RenderReport report;
     ReceiverView receiver;
     std::vector<uint8_t> received;
-    if (!transmit(&t, &received, &report, &receiver)) return kExitRefused;
+    if (!transmit(&t, req.code, req.toggle, &received, &report, &receiver)) return kExitRefused;
 
     fputs((req.json ? formatJson(t) : formatText(t)).c_str(), stdout);
     const int sent = finish("zkir send", t.status.ok ? kExitOk : kExitRefused);
