@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "FlipperProtocols.h"
-#include "ZkirInput.h"
+#include "Formats.h"
 
 namespace zk::zkir::flipper {
 
