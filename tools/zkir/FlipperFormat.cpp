@@ -317,6 +317,8 @@ std::optional<InputError> Reader::judgeParsed(Pending* p) {
         return InputError{where(p->protocol.line) + ": protocol", name, "one of " + names};
     }
     s.parsed.protocol = protocol->protocol;
+    s.addressText = p->address.joined();
+    s.commandText = p->command.joined();
     if (auto e = hexBytes(p->address, "address", &s.parsed.address)) return e;
     if (auto e = hexBytes(p->command, "command", &s.parsed.command)) return e;
 
@@ -554,3 +556,121 @@ bool readIrFile(std::string_view text, std::string_view fileName, IrFile* out, I
 }
 
 }  // namespace zk::zkir::flipper
+
+namespace zk::zkir {
+
+namespace {
+
+using flipper::IrFile;
+using flipper::IrSignal;
+
+// "signal 7 'Power'", as messages name a signal.
+std::string signalLabel(const IrSignal& s) {
+    return "signal " + std::to_string(s.position) + " " + quoteToken(s.name);
+}
+
+DeclaredCode declaredCode(const IrSignal& s) {
+    const flipper::ProtocolInfo& p = flipper::info(s.parsed.protocol);
+    const flipper::RcCoreCode mapped = flipper::rcCoreCode(s.parsed);
+    DeclaredCode d;
+    d.fields = std::string(p.name) + ", address " + s.addressText + ", command " + s.commandText;
+    d.code = mapped.code;
+    d.note = mapped.note;
+    if (mapped.also) {
+        d.note += (d.note.empty() ? "also " : "; also ") +
+                  irproto::formatCode(mapped.also->protocol, mapped.also->scancode);
+    }
+    return d;
+}
+
+// One signal of the file as zkir sends it: a parsed one in a Flipper's parts (the first
+// transmission, then the next as often as asked, never fewer times than a Flipper sends it), a
+// raw one as its data.
+Signal signalOf(const IrSignal& s) {
+    Signal out;
+    out.name = s.name;
+    out.position = s.position;
+    out.line = s.line;
+    if (s.refused) {
+        out.refusal = s.refused->message() + " (" + signalLabel(s) + " is not sent)";
+        return out;
+    }
+    if (s.type == flipper::SignalType::Raw) {
+        out.carrierHz = s.raw.frequencyHz;
+        out.once = s.raw.data;
+        out.detail = ", raw, frequency " + std::to_string(s.raw.frequencyHz) + " Hz, duty_cycle " +
+                     (s.raw.dutyCycle.empty() ? std::string("none") : s.raw.dutyCycle) +
+                     " (shown, not used: the HAL's duty cycle is its own)";
+        return out;
+    }
+    // The reader refused what the encoder would: fields too wide for the protocol.
+    const irproto::Result<flipper::SendParts> parts = flipper::sendParts(s.parsed);
+    if (!parts) {
+        out.refusal = parts.error + " (" + signalLabel(s) + " is not sent)";
+        return out;
+    }
+    out.carrierHz = flipper::info(s.parsed.protocol).carrierHz;
+    out.once = parts->once;
+    out.repeat = parts->repeat;
+    out.minRepeats = parts->minRepeats;
+    out.declared = declaredCode(s);
+    out.detail = ", parsed, as a Flipper sends it:";
+    return out;
+}
+
+bool readFlipper(const ReaderInput& in, ReadResult* out, InputError* err) {
+    IrFile file;
+    if (!flipper::readIrFile(in.text, in.name, &file, err)) return false;
+    if (file.signals.empty()) {
+        *err = InputError{in.name + " holds no signal", "", "a signal, starting at a 'name:' line"};
+        return false;
+    }
+    out->warnings = std::move(file.warnings);
+    for (const IrSignal& s : file.signals) {
+        out->signals.push_back(signalOf(s));
+        if (!out->signals.back().refusal.empty()) {
+            out->warnings.push_back(out->signals.back().refusal);
+        }
+    }
+    return true;
+}
+
+// A raw signal is sent once, as a Flipper sends it.
+bool checkFlipper(const Signal& signal, const SendOptions& options, std::string* error) {
+    if (!options.hasRepeat || signal.declared) return true;
+    *error = "--repeat goes with a parsed signal; signal " + std::to_string(signal.position) + " " +
+             quoteToken(signal.name) + " is raw, sent once as a Flipper sends it";
+    return false;
+}
+
+std::string flipperHelp() {
+    return "      --flipper FILE|-    a Flipper Zero .ir file (IR signals file or IR library\n"
+           "                          file): a parsed signal sent as a Flipper sends it, with its\n"
+           "                          timings, gaps and frames per press (SIRC 3, Pioneer 2), at\n"
+           "                          the protocol's carrier; a raw one once, at its frequency\n"
+           "                          (duty_cycle shown, not used); --key and --index choose it\n";
+}
+
+}  // namespace
+
+extern const ReaderRow kFlipperReader = {
+        "flipper",
+        0,
+        "--flipper FILE|- [--key NAME] [--index N] [--repeat N] [OPTION]...",
+        flipperHelp,
+        "Flipper file",
+        Operand::File,
+        nullptr,
+        "",
+        CarrierRule::Overrides,
+        nullptr,
+        0,
+        nullptr,
+        true,
+        nullptr,
+        false,
+        readFlipper,
+        checkFlipper,
+};
+
+}  // namespace zk::zkir

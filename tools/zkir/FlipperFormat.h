@@ -54,7 +54,9 @@ struct IrSignal {
     size_t position = 0;  // 1-based, among all the file's signals, refused ones included
     size_t line = 0;      // of its name line
     SignalType type = SignalType::Parsed;
-    ParsedCode parsed;  // type Parsed
+    ParsedCode parsed;        // type Parsed
+    std::string addressText;  // type Parsed: the fields as written, continued lines joined
+    std::string commandText;
     RawTimings raw;     // type Raw
     // Set when the signal cannot be sent (what is wrong, where, what was expected); the fields
     // above may then be incomplete.
