@@ -16,23 +16,31 @@
 
 // The Flipper `.ir` reader over any text. It either refuses the file or gives its signals in
 // file order, each at a `name` line, numbered 1, 2, ...; a raw signal carries a carrier and
-// durations the HAL takes; a parsed one has fields its protocol can carry, is sent as a Flipper
-// sends it (mark first, no element below 1 us) and, where it stands for an rc-core key, the
-// receiver reads that key back from what was sent.
+// durations the HAL takes; a parsed one has fields its protocol can carry, and is sent as a
+// Flipper sends it (mark first, no element below 1 us). The reader's row, as `zkir send` reads
+// the file, keeps every signal in its place, refused or not, and sends each parsed one as the
+// first transmission and the repeats a press takes, then the dark after them; where it stands
+// for an rc-core key, a receiver that enables that key's protocol alone reads it as sent.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FlipperFormat.h"
 #include "FlipperProtocols.h"
+#include "Formats.h"
 #include "IrDecode.h"
 
 namespace {
 
 namespace flipper = zk::zkir::flipper;
 namespace irproto = zk::irproto;
+using zk::zkir::Signal;
 
 [[noreturn]] void fail(const flipper::IrSignal& s, const std::string& what) {
     fprintf(stderr, "FLIPPER READER: signal %zu (line %zu): %s\n", s.position, s.line, what.c_str());
@@ -51,7 +59,16 @@ std::string_view lineAt(std::string_view text, size_t number) {
     return text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
 }
 
-void checkParsed(const flipper::IrSignal& s) {
+const zk::zkir::ReaderRow& row() {
+    for (const zk::zkir::ReaderRow* r : zk::zkir::readers()) {
+        if (strcmp(r->option, "flipper") == 0) return *r;
+    }
+    fprintf(stderr, "no flipper reader\n");
+    abort();
+}
+
+// A parsed signal: as a Flipper sends one press of it, and as the row gives it.
+void checkParsed(const flipper::IrSignal& s, const Signal& signal) {
     const flipper::ParsedCode& code = s.parsed;
     const std::string fault = flipper::checkFields(code);
     if (!fault.empty()) fail(s, "sent with " + fault);
@@ -62,16 +79,31 @@ void checkParsed(const flipper::IrSignal& s) {
         if (d < 1) fail(s, "an element below 1 us");
     }
 
-    const flipper::RcCoreCode mapped = flipper::rcCoreCode(code);
-    if (!mapped.code) return;
-    const irproto::Decoding decoded =
-            irproto::decode(std::vector<double>(sent->begin(), sent->end()));
-    if (decoded.keys.empty()) fail(s, "the receiver reads nothing");
-    for (const irproto::Match& m : decoded.keys[0].matches) {
-        if (m.protocol == mapped.code->protocol && m.scancode == mapped.code->scancode) return;
+    if (!signal.repeat || !signal.declared ||
+        signal.carrierHz != flipper::info(code.protocol).carrierHz) {
+        fail(s, "the row's signal lacks its repeat part, its declared code or its carrier");
     }
-    fail(s, "the receiver does not read " +
-                    irproto::formatCode(mapped.code->protocol, mapped.code->scancode));
+    // The row's press: the same elements, then the dark a next transmission would follow.
+    std::vector<int32_t> press = signal.once;
+    for (unsigned i = 0; i < signal.minRepeats; ++i) {
+        press.insert(press.end(), signal.repeat->begin(), signal.repeat->end());
+    }
+    const size_t n = sent->size();
+    const bool sameStart =
+            press.size() >= n && std::equal(sent->begin(), sent->end() - 1, press.begin());
+    const bool darkAfter = (press.size() == n + 1 && press[n - 1] == sent->back()) ||
+                           (press.size() == n && press[n - 1] > sent->back() && n % 2 == 0);
+    if (!sameStart || !darkAfter) fail(s, "the row's press is not the Flipper's send");
+
+    const std::optional<irproto::Code>& key = signal.declared->code;
+    if (!key) return;
+    std::vector<double> durations(press.begin(), press.end());
+    durations.pop_back();  // the dark after the last mark lasts for good
+    const irproto::AsSent read = irproto::decodeAsSent(durations, *key);
+    if (!read.asSent) {
+        fail(s, "a receiver enabled for " + irproto::formatCode(key->protocol, key->scancode) +
+                        " alone does not read it as sent");
+    }
 }
 
 }  // namespace
@@ -80,13 +112,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     flipper::IrFile file;
     zk::zkir::InputError err;
+    zk::zkir::ReaderInput in;
+    in.text = text;
+    in.name = "fuzz.ir";
+    in.fromFile = true;
+    zk::zkir::ReadResult rowRead;
+    zk::zkir::InputError rowErr;
+    const bool rowOk = row().read(in, &rowRead, &rowErr);
     if (!flipper::readIrFile(text, "fuzz.ir", &file, &err)) {
         if (err.message().rfind("fuzz.ir", 0) != 0) {
             fprintf(stderr, "FLIPPER READER: a refusal that does not name the file: %s\n",
                     err.message().c_str());
             abort();
         }
+        if (rowOk) {
+            fprintf(stderr, "FLIPPER READER: the row reads a file the reader refuses\n");
+            abort();
+        }
         return 0;
+    }
+    if (rowOk != !file.signals.empty() || (rowOk && rowRead.signals.size() != file.signals.size())) {
+        fprintf(stderr, "FLIPPER READER: the row's signals are not the file's\n");
+        abort();
     }
 
     // A byte-order mark does not move the lines.
@@ -94,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t lastLine = 0;
     for (size_t i = 0; i < file.signals.size(); ++i) {
         const flipper::IrSignal& s = file.signals[i];
-        if (s.position != i + 1) fail(s, "out of sequence");
+        const Signal& signal = rowRead.signals[i];
+        if (s.position != i + 1 || signal.position != s.position) fail(s, "out of sequence");
         if (s.line <= lastLine) fail(s, "not after the signal before it");
         lastLine = s.line;
         std::string_view line = lineAt(body, s.line);
@@ -107,10 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (s.refused->message().rfind("fuzz.ir line ", 0) != 0) {
                 fail(s, "refused without naming the file and line: " + s.refused->message());
             }
+            if (signal.refusal.rfind(s.refused->message(), 0) != 0) fail(s, "sent by the row");
             continue;
         }
+        if (!signal.refusal.empty()) fail(s, "refused by the row alone: " + signal.refusal);
         if (s.type == flipper::SignalType::Parsed) {
-            checkParsed(s);
+            checkParsed(s, signal);
         } else {
             if (s.raw.frequencyHz < 1) fail(s, "a carrier below 1 Hz");
             if (s.raw.data.empty() || s.raw.data.size() > zk::zkir::kMaxElements) {
@@ -118,6 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             for (int32_t d : s.raw.data) {
                 if (d < 0) fail(s, "a negative timing");
+            }
+            if (signal.once != s.raw.data || signal.repeat || signal.declared ||
+                signal.carrierHz != s.raw.frequencyHz) {
+                fail(s, "the row does not send the raw data once at its frequency");
             }
         }
     }
