@@ -152,7 +152,8 @@ struct ProtocolInfo {
 const ProtocolInfo* protocolsBegin();
 const ProtocolInfo* protocolsEnd();
 const ProtocolInfo& info(Protocol protocol);
-// By rc-core name, letter case ignored; nullptr when there is none.
+// By rc-core name, with letter case, '-' and '_' ignored as the kernel's tools ignore them
+// ("rc-5-sz", "RC5_SZ" and "rc5sz" all name rc5_sz); nullptr when there is none.
 const ProtocolInfo* findProtocol(std::string_view name);
 
 // A key as rc-core keymaps write it.
