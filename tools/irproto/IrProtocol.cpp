@@ -440,20 +440,19 @@ const ProtocolInfo& info(Protocol protocol) {
     return kProtocols[static_cast<size_t>(protocol)];
 }
 
+bool sameProtocolName(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && (a[i] == '-' || a[i] == '_')) ++i;
+        while (j < b.size() && (b[j] == '-' || b[j] == '_')) ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (lower(a[i++]) != lower(b[j++])) return false;
+    }
+}
+
 const ProtocolInfo* findProtocol(std::string_view name) {
-    // Compared as the kernel's ir-ctl compares them: letter case, '-' and '_' ignored, so that
-    // the kernel's own spellings ("rc-5-sz", "nec-x", "sony-12") name the same rows.
-    const auto sameName = [](std::string_view a, std::string_view b) {
-        size_t i = 0, j = 0;
-        for (;;) {
-            while (i < a.size() && (a[i] == '-' || a[i] == '_')) ++i;
-            while (j < b.size() && (b[j] == '-' || b[j] == '_')) ++j;
-            if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
-            if (lower(a[i++]) != lower(b[j++])) return false;
-        }
-    };
     for (const ProtocolInfo& p : kProtocols) {
-        if (sameName(name, p.name)) return &p;
+        if (sameProtocolName(name, p.name)) return &p;
     }
     return nullptr;
 }

@@ -152,8 +152,10 @@ struct ProtocolInfo {
 const ProtocolInfo* protocolsBegin();
 const ProtocolInfo* protocolsEnd();
 const ProtocolInfo& info(Protocol protocol);
-// By rc-core name, with letter case, '-' and '_' ignored as the kernel's tools ignore them
-// ("rc-5-sz", "RC5_SZ" and "rc5sz" all name rc5_sz); nullptr when there is none.
+// Protocol names compare as the kernel's tools compare them: letter case, '-' and '_' ignored
+// ("rc-5-sz", "RC5_SZ" and "rc5sz" are one name).
+bool sameProtocolName(std::string_view a, std::string_view b);
+// By rc-core name, compared as above; nullptr when there is none.
 const ProtocolInfo* findProtocol(std::string_view name);
 
 // A key as rc-core keymaps write it.
