@@ -15,8 +15,9 @@
  */
 
 // Writes the fuzz targets' seed corpora: real remote-control frames and the boundary cases of a
-// transmission for fuzz_transmit, the writer's edge cases for fuzz_writer.
-// Usage: fuzz_seeds DIR   (creates DIR/transmit and DIR/writer)
+// transmission for fuzz_transmit, the writer's edge cases for fuzz_writer, keymaps of every kind
+// for fuzz_keymap.
+// Usage: fuzz_seeds DIR   (creates DIR/transmit, DIR/writer and DIR/keymap)
 
 #include <sys/stat.h>
 
@@ -158,7 +159,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    for (const std::string& d : {dir, dir + "/transmit", dir + "/writer"}) mkdir(d.c_str(), 0755);
+    for (const std::string& d : {dir, dir + "/transmit", dir + "/writer", dir + "/keymap"}) {
+        mkdir(d.c_str(), 0755);
+    }
 
     using namespace zk::fuzz;
     const std::vector<int32_t> nec = pulseDistance(9000, 4500, 560, 560, 1690, 0xED12FF00, 32);
@@ -219,7 +222,81 @@ int main(int argc, char** argv) {
                                      ones(7), zeros(8), ones(9), zeros(10), ones(15), zeros(16),
                                      ones(17), zeros(63), ones(64), zeros(65)})},
     };
+    const std::vector<std::pair<const char*, std::string>> keymaps = {
+            {"nec-variants", R"([[protocols]]
+name = 'TV'
+protocol = "nec"
+[protocols.scancodes]
+0x0408 = "KEY_POWER"
+0x04fb08 = "KEY_1"
+0xef12ba45 = 'KEY_2'
+0x0409 = "KEY_POWER"
+)"},
+            {"necx", R"([[protocols]]
+protocol = 'nec'
+variant = 'necx'
+[protocols.scancodes]
+0x807f12 = 'KEY_A'
+0x070702 = 'KEY_B'
+)"},
+            {"two-entries", R"([[protocols]]
+protocol = 'rc-5'
+variant = 'rc5'
+[protocols.scancodes]
+0x1e0c = 'KEY_POWER'
+0xeb01 = 'KEY_X'
+[[protocols]]
+protocol = 'rc6'
+variant = 'rc6_mce'
+[protocols.scancodes]
+0x800f0416 = 'KEY_PLAY'
+0x02000052 = 'KEY_UP'
+0x800f8416 = 'KEY_T'
+)"},
+            {"raw", R"([[protocols]]
+protocol = 'raw'
+carrier = 38000
+[[protocols.raw]]
+keycode = 'KEY_A'
+raw = '+9000 -4500 560 -560 +560'
+)"},
+            {"spellings", R"([[protocols]]
+protocol = 'RC-5-SZ'
+[protocols.scancodes]
+0x28c0 = 'KEY_A'
+[[protocols]]
+protocol = 'sony'
+variant = 'sony-20'
+[protocols.scancodes]
+0x1a5515 = 'KEY_B'
+[[protocols]]
+protocol = 'jvc'
+[protocols.scancodes]
+'0777' = 'KEY_C'
+)"},
+            {"refused", R"([[protocols]]
+protocol = 'unknown'
+[protocols.scancodes]
+0x10 = 'KEY_A'
+[[protocols]]
+protocol = 'pulse_distance'
+bits = 32
+[protocols.scancodes]
+0xe0e040bf = 'KEY_B'
+)"},
+            {"toml", R"(# comment
+[[protocols]]
+protocol = """nec"""
+x = {a = [1, 2.5, 'b'], c = 1979-05-27T07:32:00Z}
+[protocols.scancodes]
+"0x10" = '''KEY_A'''
+)"},
+    };
     bool ok = true;
+    for (const auto& [name, text] : keymaps) {
+        ok = writeFile(dir + "/keymap/" + name, std::vector<uint8_t>(text.begin(), text.end())) &&
+             ok;
+    }
     for (const auto& [name, in] : transmits) {
         ok = writeFile(dir + "/transmit/" + name, encodeTransmit(in)) && ok;
     }
@@ -230,7 +307,7 @@ int main(int argc, char** argv) {
         perror("fuzz_seeds");
         return 1;
     }
-    printf("%zu transmit and %zu writer seeds in %s\n", transmits.size(), writers.size(),
-           dir.c_str());
+    printf("%zu transmit, %zu writer and %zu keymap seeds in %s\n", transmits.size(),
+           writers.size(), keymaps.size(), dir.c_str());
     return 0;
 }

@@ -16,6 +16,10 @@ out=build/fuzz/run
 rm -rf "$out"
 mkdir -p "$out"
 "$bin/fuzz_seeds" "$out/seeds"
+# The kernel's own keymaps, where ir-keytable is installed, seed the keymap reader too.
+if [ -d /lib/udev/rc_keymaps ]; then
+    cp /lib/udev/rc_keymaps/*.toml "$out/seeds/keymap/" 2>/dev/null || true
+fi
 
 # -timeout: one input may take at most 10 s (the largest fuzzed pattern takes milliseconds);
 # -rss_limit_mb: the largest buffers stay in the fixed tests, so 2 GB is never reached honestly.
@@ -29,7 +33,7 @@ run() {
 
 status=0
 pids=()
-for name in transmit writer; do
+for name in transmit writer keymap; do
     run "$name" &
     pids+=($!)
 done
@@ -37,7 +41,7 @@ for i in "${!pids[@]}"; do
     wait "${pids[$i]}" || status=1
 done
 
-for name in transmit writer; do
+for name in transmit writer keymap; do
     log="$out/$name.log"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
@@ -49,7 +53,7 @@ done
 findings=$(find "$out" -maxdepth 1 -type f \
     \( -name '*-crash-*' -o -name '*-leak-*' -o -name '*-timeout-*' -o -name '*-oom-*' \) | sort)
 if [ "$status" -ne 0 ] || [ -n "$findings" ]; then
-    for name in transmit writer; do
+    for name in transmit writer keymap; do
         echo "--- fuzz_$name log (tail)"
         tail -40 "$out/$name.log"
     done

@@ -374,6 +374,11 @@ TEST(KeymapTest, FaultsNameTheFileTheLineWhatWasFoundAndWhatWasExpected) {
             {"a" + std::string(17, '.') + " = 1\n",
              "remote.toml line 1: more than 16 dots in one line"},
             {std::string(8193, '=') + "\n", "remote.toml line 1: more than 8192 keys"},
+            {"[[protocols]]\nname = 'TV \xff'\n", "remote.toml line 2: byte 0xFF: expected UTF-8"},
+            {"# \xc0\xaf overlong\n", "remote.toml line 1: byte 0xC0: expected UTF-8 text"},
+            {"\n# \xed\xa0\x80 surrogate\n", "remote.toml line 2: byte 0xED: expected UTF-8"},
+            {"# \xf4\x90\x80\x80 above U+10FFFF\n", "line 1: byte 0xF4: expected UTF-8"},
+            {"# \xe2\x82", "remote.toml line 1: byte 0xE2: expected UTF-8 text"},
             {std::string(kMaxKeymapBytes + 1, ' '),
              "remote.toml is longer than 262144 bytes, more than any keymap"},
     };
@@ -387,7 +392,15 @@ TEST(KeymapTest, FaultsNameTheFileTheLineWhatWasFoundAndWhatWasExpected) {
         EXPECT_EQ(keymap.keys.size(), 1u);
     }
 
-    // Brackets, dots and '=' inside strings and comments are not the document's.
+    // Text in any script, and brackets, dots and '=' inside strings and comments, which are not
+    // the document's.
+    const Keymap utf8 =
+            readOk("[[protocols]]\nname = 'Fernbedienung f\xc3\xbcr \xe2\x82\xac "
+                   "\xf0\x9f\x93\xba'\nprotocol = 'jvc'\n[protocols.scancodes]\n"
+                   "0x10 = 'KEY_\xc3\xa9'\n");
+    ASSERT_EQ(utf8.keys.size(), 1u);
+    EXPECT_EQ(utf8.keys[0].entryName, "Fernbedienung f\xc3\xbcr \xe2\x82\xac \xf0\x9f\x93\xba");
+    EXPECT_EQ(utf8.keys[0].name, "KEY_\xc3\xa9");
     const Keymap quoted =
             readOk("# [[[[[[[[[[[[[[[[[[[[ ....................\n[[protocols]]\n"
                    "name = \"[[[[[[[[[[[[[[[[[[[[....................\"\n"
