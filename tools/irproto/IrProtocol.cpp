@@ -19,20 +19,58 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "Codings.h"
 
 namespace zk::irproto {
 
-double Window::upper() const {
-    return atLeast ? std::numeric_limits<double>::infinity() : nominal + halfWidth;
+bool Window::atLeast() const {
+    return std::isinf(above);
+}
+
+double Window::halfWidth() const {
+    return atLeast() ? below : (below + above) / 2;
 }
 
 double Window::slack(double d) const {
     if (std::isnan(d)) return -std::numeric_limits<double>::infinity();
-    if (atLeast) return std::min(halfWidth, d - lower());
-    return halfWidth - std::fabs(d - nominal);
+    if (atLeast()) return std::min(below, d - lower());
+    return std::min(d - lower(), upper() - d);
+}
+
+bool Window::accepts(double d) const {
+    const bool aboveLower = lowerIncluded ? d >= lower() : d > lower();
+    const bool belowUpper = atLeast() || (upperIncluded ? d <= upper() : d < upper());
+    return aboveLower && belowUpper;
+}
+
+Window untilSplit(double nominal, double lower, const Window& floor) {
+    return {nominal, nominal - lower, floor.lower(), false, true};
+}
+
+namespace {
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    std::string s = text;
+    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+    return s;
+}
+
+}  // namespace
+
+std::string describe(const Window& w) {
+    if (w.atLeast()) {
+        return "at least " + number(w.nominal) + " (>" + (w.lowerIncluded ? "= " : " ") +
+               number(w.lower()) + ")";
+    }
+    const std::string widths = w.below == w.above ? " +/- " + number(w.below)
+                                                  : " -" + number(w.below) + "/+" + number(w.above);
+    return number(w.nominal) + widths + " " + (w.lowerIncluded ? "[" : "(") + number(w.lower()) +
+           " .. " + number(w.upper()) + (w.upperIncluded ? "]" : ")");
 }
 
 namespace {
@@ -47,11 +85,12 @@ constexpr int kSamsung = 560;
 constexpr int kKaseikyo = 432;
 constexpr int kSharpPulse = 320;
 
+// Both bounds excluded, as rc-core's comparisons have them.
 constexpr Window within(double nominal, double halfWidth) {
-    return {nominal, halfWidth, false};
+    return {nominal, halfWidth, halfWidth, false, false};
 }
 constexpr Window atLeast(double nominal, double halfWidth) {
-    return {nominal, halfWidth, true};
+    return {nominal, halfWidth, std::numeric_limits<double>::infinity(), false, false};
 }
 
 Timing pulseDistance(const char* decoder, Window leaderPulse, Window leaderSpace, int unit,
@@ -139,9 +178,11 @@ const Timing kSonyTiming = [] {
     t.decoder = "sony";
     t.floor = atLeast(kSony, kSony / 2);
     t.leaderPulse = within(4 * kSony, kSony / 2);
+    t.leaderSpace = within(kSony, kSony / 2);
     t.pulse = within(kSony, kSony / 2);
     t.onePulse = within(2 * kSony, kSony / 2);
-    t.zeroSpace = within(kSony, kSony / 2);
+    // rc-core takes a unit off a bit space and reads the rest above its floor as the frame's end.
+    t.zeroSpace = untilSplit(kSony, kSony - kSony / 2, t.floor);
     t.trailer = atLeast(11 * kSony, kSony / 2);
     t.trailingSpace = 11 * kSony;
     return t;
@@ -438,6 +479,37 @@ const ProtocolInfo* protocolsEnd() {
 
 const ProtocolInfo& info(Protocol protocol) {
     return kProtocols[static_cast<size_t>(protocol)];
+}
+
+static_assert(std::size(kProtocols) <= 32, "a ProtocolSet has a bit for each protocol");
+
+ProtocolSet ProtocolSet::all() {
+    ProtocolSet s;
+    for (const ProtocolInfo& p : kProtocols) s = s.with(p.protocol);
+    return s;
+}
+
+ProtocolSet ProtocolSet::only(Protocol protocol) {
+    return ProtocolSet().with(protocol);
+}
+
+ProtocolSet ProtocolSet::keymap(Protocol protocol) {
+    // A group is one decoder's protocols, but for rc5_sz: the rc5 decoder reads it, under a word
+    // of its own.
+    const auto apart = [](Protocol p) { return p == Protocol::Rc5Sz; };
+    ProtocolSet s;
+    for (const ProtocolInfo& p : kProtocols) {
+        if (p.timing == info(protocol).timing && apart(p.protocol) == apart(protocol)) {
+            s = s.with(p.protocol);
+        }
+    }
+    return s;
+}
+
+ProtocolSet ProtocolSet::with(Protocol protocol) const {
+    ProtocolSet s = *this;
+    s.bits_ |= uint32_t{1} << static_cast<unsigned>(protocol);
+    return s;
 }
 
 bool sameProtocolName(std::string_view a, std::string_view b) {

@@ -213,6 +213,8 @@ bool encodeCode(irproto::Protocol protocol, uint64_t scancode, const Given& g,
         return false;
     }
     req->pattern = *pattern;
+    req->code = irproto::Code{protocol, scancode};
+    req->toggle = g.toggle.value_or(0);
     req->source += separator + irproto::formatCode(protocol, scancode);
     if (g.toggle) req->source += ", toggle " + std::to_string(*g.toggle);
     req->source += ", " + repeatsText(repeats);

@@ -17,9 +17,11 @@
 // zkir's command line: each command's arguments parsed once, into the one request it carries out.
 #pragma once
 
+#include <IrProtocol.h>
 #include <getopt.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,10 @@ struct SendRequest {
     int32_t carrierHz = 0;
     std::vector<int32_t> pattern;
     int64_t totalUs = 0;  // the sum of the pattern
+    // The key the input names (--scancode, a protocol-coded Pronto code) and the toggle it was
+    // sent with; none for timings.
+    std::optional<irproto::Code> code;
+    unsigned toggle = 0;
     // Outputs; an empty path asks for none.
     std::string bitstreamPath;
     std::string svgPath;

@@ -125,7 +125,8 @@ Envelopes demodulate(const uint8_t* bytes, size_t length) {
 }
 
 ReceiverView receive(const RenderReport& render, const uint8_t* bytes, size_t length,
-                     const std::vector<int32_t>& listedHz) {
+                     const std::vector<int32_t>& listedHz,
+                     const std::optional<irproto::Code>& named, unsigned toggle) {
     ReceiverView view;
     view.envelopes = demodulate(bytes, length);
     const Envelopes& env = view.envelopes;
@@ -161,6 +162,11 @@ ReceiverView receive(const RenderReport& render, const uint8_t* bytes, size_t le
     }
 
     view.decoding = irproto::decode(view.durations);
+    if (named) {
+        view.named = named;
+        view.namedToggle = toggle;
+        view.alone = irproto::decodeAsSent(view.durations, *named, toggle);
+    }
     carrierWarnings(render.requestedCarrierHz, env, listedHz, &view.warnings);
     return view;
 }

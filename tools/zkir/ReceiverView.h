@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,7 +69,12 @@ struct ReceiverView {
     std::vector<double> durations;
     // For each element of durations, and one more for the dark after the last burst.
     std::vector<Segments> segments;
-    irproto::Decoding decoding;
+    irproto::Decoding decoding;  // every decoder on
+    // Where the input named a key: that key, its toggle, and what a receiver with only its
+    // protocol's keymap group on reads (whether it decodes as sent).
+    std::optional<irproto::Code> named;
+    unsigned namedToggle = 0;
+    irproto::AsSent alone;
     std::vector<std::string> warnings;
 
     // "#4", "#1-#3": the requested elements from received element `from` to `to`; "" when none.
@@ -76,8 +82,10 @@ struct ReceiverView {
     std::string label(size_t element) const { return label(element, element); }
 };
 
-// listedHz: the carriers the HAL lists (for the warning on a requested carrier far from all).
+// listedHz: the carriers the HAL lists (for the warning on a requested carrier far from all);
+// named: the key the input named, sent with toggle.
 ReceiverView receive(const RenderReport& render, const uint8_t* bytes, size_t length,
-                     const std::vector<int32_t>& listedHz);
+                     const std::vector<int32_t>& listedHz,
+                     const std::optional<irproto::Code>& named = std::nullopt, unsigned toggle = 0);
 
 }  // namespace zk::zkir

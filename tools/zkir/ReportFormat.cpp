@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zk::zkir {
 
@@ -188,17 +189,8 @@ std::string durationText(double us) {
     return format("%.1f us", us);
 }
 
-// A duration or window bound: whole numbers without decimals ("563"), others with one ("281.5").
-std::string number(double us) {
-    if (std::isinf(us)) return us > 0 ? "forever" : "-forever";
-    if (us == std::floor(us) && std::fabs(us) < 1e12) return format("%.0f", us);
-    return format("%.1f", us);
-}
-
 std::string windowText(const irproto::Window& w) {
-    if (w.atLeast) return "at least " + number(w.nominal) + " (> " + number(w.lower()) + ")";
-    return number(w.nominal) + " +/- " + number(w.halfWidth) + " (" + number(w.lower()) + " .. " +
-           number(w.upper()) + ")";
+    return irproto::describe(w);
 }
 
 // "#2 (bit 0 pulse): 533.0 us, window 563 +/- 281 (282 .. 844)"
@@ -272,6 +264,63 @@ std::string fieldLabel(const std::string& field) {
     return field.rfind("mode bit ", 0) == 0 ? "m" + number : number;
 }
 
+// "sony12, sony15, sony20"
+std::string protocolList(irproto::ProtocolSet set) {
+    std::string out;
+    for (const irproto::ProtocolInfo* p = irproto::protocolsBegin(); p != irproto::protocolsEnd();
+         ++p) {
+        if (!set.has(p->protocol)) continue;
+        out += (out.empty() ? "" : ", ") + std::string(p->name);
+    }
+    return out;
+}
+
+// The key the input named as a receiver reports it: rc6_mce's toggle taken out of bit 15.
+struct SentKey {
+    std::string code;
+    unsigned toggle;
+};
+SentKey sentKey(const irproto::Code& code, unsigned toggle) {
+    const irproto::ProtocolInfo& p = irproto::info(code.protocol);
+    return {irproto::formatCode(code.protocol, code.scancode & ~p.toggleBit),
+            (code.scancode & p.toggleBit) != 0 ? 1u : toggle & 1};
+}
+
+// "rc6_0:0x8001, toggle 1"
+std::string sentText(const irproto::Code& code, unsigned toggle) {
+    const SentKey key = sentKey(code, toggle);
+    if (!irproto::info(code.protocol).hasToggle) return key.code;
+    return key.code + format(", toggle %u", key.toggle);
+}
+
+// What a receiver with only the named protocol's keymap group on reads: decodes as sent or not.
+std::string aloneText(const ReceiverView& v) {
+    const irproto::ProtocolInfo& p = irproto::info(v.named->protocol);
+    const irproto::Decoding& d = v.alone.decoding;
+    std::string out = "  keymap          " + protocolList(v.alone.enabled);
+    if (!p.rcCore) {
+        out += " on alone (the library's own decoder: rc-core has none)\n";
+    } else {
+        out += std::string(" on, as a keymap for ") + p.name + " enables " +
+               (v.alone.enabled == irproto::ProtocolSet::only(p.protocol) ? "it\n" : "them\n");
+    }
+    std::string reads;
+    for (const irproto::Key& key : d.keys) {
+        if (key.matches.empty()) continue;
+        const irproto::Match& m = key.matches[0];
+        const std::string span = v.label(m.first, m.last);
+        reads += (reads.empty() ? "" : "; then ") + matchText(m) + (span.empty() ? "" : ", " + span);
+    }
+    if (reads.empty()) reads = "nothing";
+    out += "    reads         " + reads +
+           (v.alone.asSent ? ": as sent\n"
+                           : ": not as sent (" + sentText(*v.named, v.namedToggle) + ")\n");
+    if (d.keys.empty() && d.failure) {
+        out += "    broke at      " + checkText(v, d.failure->check) + "\n";
+    }
+    return out;
+}
+
 std::string receiverText(const ReceiverView& v) {
     const Envelopes& e = v.envelopes;
     std::string out =
@@ -329,6 +378,7 @@ std::string receiverText(const ReceiverView& v) {
             if (!why.empty()) out += "    why           " + why + "\n";
         }
     }
+    if (v.named) out += aloneText(v);
     return out;
 }
 
@@ -340,12 +390,14 @@ std::string jsonNumber(double value) {
 std::string checkJson(const ReceiverView& v, const irproto::Check& c) {
     return format(
             "{\"element\": %zu, \"segment\": %s, \"role\": %s, \"measuredUs\": %s, "
-            "\"nominalUs\": %s, \"halfWidthUs\": %s, \"atLeast\": %s, \"slackUs\": %s, "
-            "\"percent\": %s}",
+            "\"nominalUs\": %s, \"lowerUs\": %s, \"lowerIncluded\": %s, \"upperUs\": %s, "
+            "\"upperIncluded\": %s, \"atLeast\": %s, \"slackUs\": %s, \"percent\": %s}",
             c.index, jsonString(v.label(c.index)).c_str(), jsonString(c.role).c_str(),
             jsonNumber(c.measured).c_str(), jsonNumber(c.window.nominal).c_str(),
-            jsonNumber(c.window.halfWidth).c_str(), jsonBool(c.window.atLeast),
-            jsonNumber(c.slack()).c_str(), jsonNumber(c.percent()).c_str());
+            jsonNumber(c.window.lower()).c_str(), jsonBool(c.window.lowerIncluded),
+            jsonNumber(c.window.upper()).c_str(), jsonBool(c.window.upperIncluded),
+            jsonBool(c.window.atLeast()), jsonNumber(c.slack()).c_str(),
+            jsonNumber(c.percent()).c_str());
 }
 
 std::string matchJson(const ReceiverView& v, const irproto::Match& m, const std::string& indent,
@@ -370,6 +422,44 @@ std::string matchJson(const ReceiverView& v, const irproto::Match& m, const std:
         out += m.checks.empty() ? "]" : "\n" + indent + " ]";
     }
     return out + "}";
+}
+
+std::string failureJson(const ReceiverView& v, const std::optional<irproto::Failure>& failure) {
+    if (!failure) return "null";
+    const irproto::Failure& f = *failure;
+    return format(
+            "{\"decoder\": %s, \"frameStart\": %zu, \"segment\": %s, \"checksPassed\": %zu, "
+            "\"check\": %s, \"reason\": %s}",
+            jsonString(f.decoder).c_str(), f.frameStart, jsonString(v.label(f.frameStart)).c_str(),
+            f.checksPassed, checkJson(v, f.check).c_str(), jsonString(f.reason).c_str());
+}
+
+// What a receiver with only the named protocol's keymap group on reads.
+std::string aloneJson(const ReceiverView& v) {
+    const irproto::ProtocolInfo& p = irproto::info(v.named->protocol);
+    std::string enabled;
+    for (const irproto::ProtocolInfo* q = irproto::protocolsBegin(); q != irproto::protocolsEnd();
+         ++q) {
+        if (v.alone.enabled.has(q->protocol)) {
+            enabled += (enabled.empty() ? "\"" : ", \"") + std::string(q->name) + "\"";
+        }
+    }
+    const SentKey sent = sentKey(*v.named, v.namedToggle);
+    std::string out =
+            format("{\"code\": \"%s\", \"toggle\": %s, \"enabled\": [%s], \"asSent\": %s,\n"
+                   "      \"keys\": [",
+                   sent.code.c_str(), p.hasToggle ? format("%u", sent.toggle).c_str() : "null",
+                   enabled.c_str(), jsonBool(v.alone.asSent));
+    const irproto::Decoding& d = v.alone.decoding;
+    bool any = false;
+    for (const irproto::Key& key : d.keys) {
+        if (key.matches.empty()) continue;
+        out += std::string(any ? "," : "") + "\n        " +
+               matchJson(v, key.matches[0], "        ", false);
+        any = true;
+    }
+    out += any ? "\n      ],\n" : "],\n";
+    return out + "      \"failure\": " + failureJson(v, d.failure) + "}";
 }
 
 std::string receiverJson(const ReceiverView& v) {
@@ -404,17 +494,8 @@ std::string receiverJson(const ReceiverView& v) {
         out += matches.size() == 1 ? "]}" : "\n       ]}";
     }
     out += d.keys.empty() ? "],\n" : "\n    ],\n";
-    if (d.failure) {
-        const irproto::Failure& f = *d.failure;
-        out +=
-                format("    \"failure\": {\"decoder\": %s, \"frameStart\": %zu, \"segment\": %s, "
-                       "\"checksPassed\": %zu, \"check\": %s, \"reason\": %s}\n",
-                       jsonString(f.decoder).c_str(), f.frameStart,
-                       jsonString(v.label(f.frameStart)).c_str(), f.checksPassed,
-                       checkJson(v, f.check).c_str(), jsonString(f.reason).c_str());
-    } else {
-        out += "    \"failure\": null\n";
-    }
+    out += "    \"failure\": " + failureJson(v, d.failure) + ",\n";
+    out += "    \"asSent\": " + (v.named ? aloneJson(v) : std::string("null")) + "\n";
     return out + "  }\n";
 }
 

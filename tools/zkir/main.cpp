@@ -176,7 +176,7 @@ int runSend(int argc, char** argv) {
         received = writes.back().bytes;
         report = decodeRender(req.carrierHz, req.pattern, received.data(), received.size());
         t.render = &report;
-        receiver = receive(report, received.data(), received.size(), listedHz);
+        receiver = receive(report, received.data(), received.size(), listedHz, req.code, req.toggle);
         t.receiver = &receiver;
     }
 

@@ -18,6 +18,7 @@
 // layer's process-wide ZkConsumerIr.
 #pragma once
 
+#include <ZkConsumerIr.h>
 #include <aidl/android/hardware/ir/BnConsumerIr.h>
 
 #include <cstdint>
@@ -25,7 +26,7 @@
 
 namespace aidl::android::hardware::ir {
 
-class __attribute__((visibility("default"))) ConsumerIr : public BnConsumerIr {
+class ZK_IR_EXPORT ConsumerIr : public BnConsumerIr {
   public:
     // The six carrier frequencies the emitter offers; always OK.
     ::ndk::ScopedAStatus getCarrierFreqs(std::vector<ConsumerIrFreqRange>* _aidl_return) override;
