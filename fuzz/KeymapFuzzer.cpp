@@ -17,8 +17,8 @@
 // The keymap reader on any text: it must not crash, hang or run out of stack, and what it reads
 // must hold together. Keys and refusals share the positions 1..N in file order; a key is sent
 // as a code or as an odd number of raw timings; a code is one the encoder takes and that a
-// receiver reads back from its frame as that code; the decoder finds the first few in the frames
-// they are sent as.
+// receiver reads back from its frame as that code; a receiver enabled for its protocol alone, as
+// a keymap enables it, reads the first few as sent.
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,26 +46,16 @@ constexpr size_t kDecodedKeys = 4;
 void checkCode(const zk::zkir::KeymapKey& key, bool decode) {
     const irproto::Code code = *key.code;
     const std::string name = key.name + " " + irproto::formatCode(code.protocol, code.scancode);
-    const std::optional<irproto::Code> read = irproto::readBack(code);
-    if (!read || read->protocol != code.protocol || read->scancode != code.scancode) {
+    const std::optional<irproto::Code> back = irproto::readBack(code);
+    if (!back || back->protocol != code.protocol || back->scancode != code.scancode) {
         broken(name + ": a receiver reads another code from its frame");
     }
     const auto pattern = irproto::encode(code.protocol, code.scancode);
     if (!pattern) broken(name + ": the encoder refuses it: " + pattern.error);
     if (!decode) return;
-    const irproto::ProtocolInfo& p = irproto::info(code.protocol);
-    const uint64_t scancode = code.scancode & ~p.toggleBit;
-    const unsigned toggle = (code.scancode & p.toggleBit) != 0 ? 1 : 0;
-    const irproto::Decoding decoded =
-            irproto::decode(std::vector<double>(pattern->begin(), pattern->end()));
-    bool found = false;
-    for (const irproto::Key& k : decoded.keys) {
-        for (const irproto::Match& m : k.matches) {
-            found = found || (m.protocol == code.protocol && m.scancode == scancode &&
-                              m.toggle == toggle && m.part == irproto::Part::Whole);
-        }
-    }
-    if (!found) broken(name + ": not decoded from the frame it is sent as");
+    const irproto::AsSent read =
+            irproto::decodeAsSent(std::vector<double>(pattern->begin(), pattern->end()), code);
+    if (!read.asSent) broken(name + ": a receiver enabled for its protocol reads another key");
 }
 
 }  // namespace

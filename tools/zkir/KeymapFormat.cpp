@@ -336,32 +336,31 @@ bool parseRawTimings(std::string_view text, const std::string& where, std::vecto
 
 // ---- Protocols ---------------------------------------------------------------------------------
 
-// A kernel protocol group as keymaps name it (the rc device's sysfs word), and its variants.
+// A kernel protocol group as keymaps name it (the rc device's sysfs word). Its variants are the
+// protocols a keymap naming it enables, and, as rc_keymap(5) has it, rc-5 also takes rc5_sz.
 struct Group {
     const char* name;
-    std::vector<Protocol> variants;
+    Protocol member;                    // any one of its protocols
     std::optional<Protocol> byDefault;  // without a variant; nec picks by width instead
+    irproto::ProtocolSet variants() const {
+        const irproto::ProtocolSet s = irproto::ProtocolSet::keymap(member);
+        return member == Protocol::Rc5 ? s.with(Protocol::Rc5Sz) : s;
+    }
 };
 
-const std::vector<Group>& groups() {
-    static const std::vector<Group> kGroups = {
-            {"nec", {Protocol::Nec, Protocol::Necx, Protocol::Nec32}, std::nullopt},
-            {"rc-5", {Protocol::Rc5, Protocol::Rc5x20, Protocol::Rc5Sz}, Protocol::Rc5},
-            {"rc-5-sz", {Protocol::Rc5Sz}, Protocol::Rc5Sz},
-            {"rc-6",
-             {Protocol::Rc6_0, Protocol::Rc6_6a20, Protocol::Rc6_6a24, Protocol::Rc6_6a32,
-              Protocol::Rc6Mce},
-             std::nullopt},
-            {"sony", {Protocol::Sony12, Protocol::Sony15, Protocol::Sony20}, std::nullopt},
-            {"jvc", {Protocol::Jvc}, Protocol::Jvc},
-            {"sanyo", {Protocol::Sanyo}, Protocol::Sanyo},
-            {"sharp", {Protocol::Sharp}, Protocol::Sharp},
-            // Not the kernel's: read only by zkir.
-            {"samsung32", {Protocol::Samsung32}, Protocol::Samsung32},
-            {"kaseikyo", {Protocol::Kaseikyo}, Protocol::Kaseikyo},
-    };
-    return kGroups;
-}
+const Group kGroups[] = {
+        {"nec", Protocol::Nec, std::nullopt},
+        {"rc-5-sz", Protocol::Rc5Sz, Protocol::Rc5Sz},
+        {"rc-5", Protocol::Rc5, Protocol::Rc5},
+        {"rc-6", Protocol::Rc6_0, std::nullopt},
+        {"sony", Protocol::Sony12, std::nullopt},
+        {"jvc", Protocol::Jvc, Protocol::Jvc},
+        {"sanyo", Protocol::Sanyo, Protocol::Sanyo},
+        {"sharp", Protocol::Sharp, Protocol::Sharp},
+        // Not the kernel's: read only by zkir.
+        {"samsung32", Protocol::Samsung32, Protocol::Samsung32},
+        {"kaseikyo", Protocol::Kaseikyo, Protocol::Kaseikyo},
+};
 
 // Protocol names that are kernel protocols or groups zkir does not encode.
 constexpr const char* kNotEncoded[] = {
@@ -375,10 +374,14 @@ bool fits(Protocol p, uint64_t scancode) {
 }
 
 std::string variantList(const Group& g) {
+    std::vector<const char*> names;
+    for (const ProtocolInfo* p = irproto::protocolsBegin(); p != irproto::protocolsEnd(); ++p) {
+        if (g.variants().has(p->protocol)) names.push_back(p->name);
+    }
     std::string s;
-    for (size_t i = 0; i < g.variants.size(); ++i) {
-        if (i > 0) s += i + 1 == g.variants.size() ? " or " : ", ";
-        s += irproto::info(g.variants[i]).name;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) s += i + 1 == names.size() ? " or " : ", ";
+        s += names[i];
     }
     return s;
 }
@@ -393,10 +396,8 @@ struct EntryKind {
 };
 
 const Group* groupOf(Protocol p) {
-    for (const Group& g : groups()) {
-        for (Protocol v : g.variants) {
-            if (v == p) return &g;
-        }
+    for (const Group& g : kGroups) {
+        if (g.variants().has(p)) return &g;
     }
     return nullptr;
 }
@@ -430,7 +431,7 @@ EntryKind classify(const std::string& protocol, const std::optional<std::string>
         k.refusal = what + " " + quoted(name) + ": a kernel protocol zkir does not encode yet";
         return k;
     };
-    for (const Group& g : groups()) {
+    for (const Group& g : kGroups) {
         if (irproto::sameProtocolName(protocol, g.name)) k.group = &g;
     }
     if (k.group == nullptr) {
@@ -457,9 +458,7 @@ EntryKind classify(const std::string& protocol, const std::optional<std::string>
                         ": expected " + variantList(*k.group);
             return k;
         }
-        bool member = false;
-        for (Protocol p : k.group->variants) member = member || p == v->protocol;
-        if (!member) {
+        if (!k.group->variants().has(v->protocol)) {
             k.refusal = "variant " + quoted(*variant) + " is not one of protocol " +
                         quoted(protocol) + "'s: expected " + variantList(*k.group);
             return k;
