@@ -203,6 +203,20 @@ TEST(KeymapTest, ReclassifiesByTheFramesCheckBytes) {
     }
 }
 
+// Every protocol of ours, named as a keymap's protocol, is sent in it.
+TEST(KeymapTest, TakesEveryProtocolByItsName) {
+    for (const irproto::ProtocolInfo* p = irproto::protocolsBegin(); p != irproto::protocolsEnd();
+         ++p) {
+        SCOPED_TRACE(p->name);
+        const Keymap keymap = readOk(oneKey(std::string("protocol = '") + p->name + "'", "0x0"));
+        ASSERT_EQ(keymap.keys.size(), 1u);
+        ASSERT_TRUE(keymap.keys[0].code);
+        // rc6_mce:0 is no MCE remote's code: a receiver reads rc6_6a_32.
+        EXPECT_EQ(keymap.keys[0].code->protocol,
+                  p->protocol == Protocol::Rc6Mce ? Protocol::Rc6_6a32 : p->protocol);
+    }
+}
+
 TEST(KeymapTest, RefusesWhatNamesNoProtocolZkirEncodes) {
     struct Case {
         const char* protocol;

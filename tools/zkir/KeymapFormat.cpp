@@ -445,7 +445,7 @@ EntryKind classify(const std::string& protocol, const std::optional<std::string>
                         " is no kernel protocol but a BPF decoder, which zkir does not encode";
             return k;
         }
-        k.group = groupOf(p->protocol);
+        k.group = groupOf(p->protocol);  // every protocol has one (the tests hold it so)
         k.variant = p->protocol;
     }
     if (variant) {
