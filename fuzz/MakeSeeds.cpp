@@ -15,9 +15,9 @@
  */
 
 // Writes the fuzz targets' seed corpora: real remote-control frames and the boundary cases of a
-// transmission for fuzz_transmit, the writer's edge cases for fuzz_writer, keymaps of every kind
-// for fuzz_keymap.
-// Usage: fuzz_seeds DIR   (creates DIR/transmit, DIR/writer and DIR/keymap)
+// transmission for fuzz_transmit, the writer's edge cases for fuzz_writer, and texts of each
+// format for zkir's readers (fuzz_read_NAME).
+// Usage: fuzz_seeds DIR   (creates DIR/transmit, DIR/writer and DIR/read_NAME)
 
 #include <sys/stat.h>
 
@@ -159,9 +159,95 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    for (const std::string& d : {dir, dir + "/transmit", dir + "/writer", dir + "/keymap"}) {
-        mkdir(d.c_str(), 0755);
-    }
+    for (const std::string& d : {dir, dir + "/transmit", dir + "/writer"}) mkdir(d.c_str(), 0755);
+    // Texts as people write them, and the edges each reader must refuse.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> texts = {
+            {"pattern", {"9000,4500,560,560,560", " 1 , -2 ,3", "", "+5", "1,,2", "2147483648"}},
+            {"raw", {"+9000 -4500 +560 -560", "+1,-2,+3", "+1 +2", "-1", "+1,", "+2147483647"}},
+            {"scancode",
+             {"nec:0x0408", "necx:0x123456", "rc5:0x050c", "RC6_MCE:0x800f0416", "sony20:1234",
+              "sharp:0x1fff", "samsung32:0x070702", "kaseikyo:0x2002ff176", "jvc : 0x1", "nec:x",
+              "nec32:18446744073709551616"}},
+            {"pronto",
+             {"0000 006D 0002 0000 0157 00AC 0015 0689", "0000 0073 0000 0001 0020 0040",
+              "5000 0073 0000 0001 0005 000C", "5001 0073 0000 0002 0005 000C 0001 0000",
+              "6000 0073 0000 0001 0004 000C", "900A 006D 0000 0001 04FB 08F7",
+              "0000 0000 0001 0000 0001 0001", "0000 006d\n0001 0000\t0015 0689\n"}},
+            {"mode2",
+             {"carrier 38000\npulse 9000\nspace 4500\npulse 560\n",
+              "# capture\nspace 100\npulse 1\npulse 2\nspace 3\ntimeout 5\n", "pulse x\n",
+              "carrier 1\ncarrier 2\npulse 1\n"}},
+            {"keymap",
+             {R"([[protocols]]
+name = 'TV'
+protocol = "nec"
+[protocols.scancodes]
+0x0408 = "KEY_POWER"
+0x04fb08 = "KEY_1"
+0xef12ba45 = 'KEY_2'
+0x0409 = "KEY_POWER"
+)",
+              R"([[protocols]]
+protocol = 'nec'
+variant = 'necx'
+[protocols.scancodes]
+0x807f12 = 'KEY_A'
+0x070702 = 'KEY_B'
+)",
+              R"([[protocols]]
+protocol = 'rc-5'
+variant = 'rc5'
+[protocols.scancodes]
+0x1e0c = 'KEY_POWER'
+0xeb01 = 'KEY_X'
+[[protocols]]
+protocol = 'rc6'
+variant = 'rc6_mce'
+[protocols.scancodes]
+0x800f0416 = 'KEY_PLAY'
+0x02000052 = 'KEY_UP'
+0x800f8416 = 'KEY_T'
+)",
+              R"([[protocols]]
+protocol = 'raw'
+carrier = 38000
+[[protocols.raw]]
+keycode = 'KEY_A'
+raw = '+9000 -4500 560 -560 +560'
+)",
+              R"([[protocols]]
+protocol = 'RC-5-SZ'
+[protocols.scancodes]
+0x28c0 = 'KEY_A'
+[[protocols]]
+protocol = 'sony'
+variant = 'sony-20'
+[protocols.scancodes]
+0x1a5515 = 'KEY_B'
+[[protocols]]
+protocol = 'jvc'
+[protocols.scancodes]
+'0777' = 'KEY_C'
+)",
+              R"([[protocols]]
+protocol = 'unknown'
+[protocols.scancodes]
+0x10 = 'KEY_A'
+[[protocols]]
+protocol = 'pulse_distance'
+bits = 32
+[protocols.scancodes]
+0xe0e040bf = 'KEY_B'
+)",
+              R"(# comment
+[[protocols]]
+protocol = """nec"""
+x = {a = [1, 2.5, 'b'], c = 1979-05-27T07:32:00Z}
+[protocols.scancodes]
+"0x10" = '''KEY_A'''
+)"}},
+    };
+    for (const auto& [reader, list] : texts) mkdir((dir + "/read_" + reader).c_str(), 0755);
 
     using namespace zk::fuzz;
     const std::vector<int32_t> nec = pulseDistance(9000, 4500, 560, 560, 1690, 0xED12FF00, 32);
@@ -222,92 +308,27 @@ int main(int argc, char** argv) {
                                      ones(7), zeros(8), ones(9), zeros(10), ones(15), zeros(16),
                                      ones(17), zeros(63), ones(64), zeros(65)})},
     };
-    const std::vector<std::pair<const char*, std::string>> keymaps = {
-            {"nec-variants", R"([[protocols]]
-name = 'TV'
-protocol = "nec"
-[protocols.scancodes]
-0x0408 = "KEY_POWER"
-0x04fb08 = "KEY_1"
-0xef12ba45 = 'KEY_2'
-0x0409 = "KEY_POWER"
-)"},
-            {"necx", R"([[protocols]]
-protocol = 'nec'
-variant = 'necx'
-[protocols.scancodes]
-0x807f12 = 'KEY_A'
-0x070702 = 'KEY_B'
-)"},
-            {"two-entries", R"([[protocols]]
-protocol = 'rc-5'
-variant = 'rc5'
-[protocols.scancodes]
-0x1e0c = 'KEY_POWER'
-0xeb01 = 'KEY_X'
-[[protocols]]
-protocol = 'rc6'
-variant = 'rc6_mce'
-[protocols.scancodes]
-0x800f0416 = 'KEY_PLAY'
-0x02000052 = 'KEY_UP'
-0x800f8416 = 'KEY_T'
-)"},
-            {"raw", R"([[protocols]]
-protocol = 'raw'
-carrier = 38000
-[[protocols.raw]]
-keycode = 'KEY_A'
-raw = '+9000 -4500 560 -560 +560'
-)"},
-            {"spellings", R"([[protocols]]
-protocol = 'RC-5-SZ'
-[protocols.scancodes]
-0x28c0 = 'KEY_A'
-[[protocols]]
-protocol = 'sony'
-variant = 'sony-20'
-[protocols.scancodes]
-0x1a5515 = 'KEY_B'
-[[protocols]]
-protocol = 'jvc'
-[protocols.scancodes]
-'0777' = 'KEY_C'
-)"},
-            {"refused", R"([[protocols]]
-protocol = 'unknown'
-[protocols.scancodes]
-0x10 = 'KEY_A'
-[[protocols]]
-protocol = 'pulse_distance'
-bits = 32
-[protocols.scancodes]
-0xe0e040bf = 'KEY_B'
-)"},
-            {"toml", R"(# comment
-[[protocols]]
-protocol = """nec"""
-x = {a = [1, 2.5, 'b'], c = 1979-05-27T07:32:00Z}
-[protocols.scancodes]
-"0x10" = '''KEY_A'''
-)"},
-    };
     bool ok = true;
-    for (const auto& [name, text] : keymaps) {
-        ok = writeFile(dir + "/keymap/" + name, std::vector<uint8_t>(text.begin(), text.end())) &&
-             ok;
-    }
     for (const auto& [name, in] : transmits) {
         ok = writeFile(dir + "/transmit/" + name, encodeTransmit(in)) && ok;
     }
     for (const auto& [name, in] : writers) {
         ok = writeFile(dir + "/writer/" + name, encodeWriter(in)) && ok;
     }
+    size_t textCount = 0;
+    for (const auto& [reader, list] : texts) {
+        for (size_t i = 0; i < list.size(); ++i, ++textCount) {
+            const std::string& t = list[i];
+            ok = writeFile(dir + "/read_" + reader + "/" + std::to_string(i),
+                           std::vector<uint8_t>(t.begin(), t.end())) &&
+                 ok;
+        }
+    }
     if (!ok) {
         perror("fuzz_seeds");
         return 1;
     }
-    printf("%zu transmit, %zu writer and %zu keymap seeds in %s\n", transmits.size(),
-           writers.size(), keymaps.size(), dir.c_str());
+    printf("%zu transmit, %zu writer and %zu reader seeds in %s\n", transmits.size(),
+           writers.size(), textCount, dir.c_str());
     return 0;
 }

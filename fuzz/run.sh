@@ -12,13 +12,16 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
 bin=build/fuzz/fuzz
+# Every target runs side by side with the others: the transmission, the bitstream writer and one
+# target for each of zkir's readers (fuzz/CMakeLists.txt lists them).
+targets="transmit writer $(cd "$bin" && ls fuzz_read_* | sed 's/^fuzz_//' | tr '\n' ' ')"
 out=build/fuzz/run
 rm -rf "$out"
 mkdir -p "$out"
 "$bin/fuzz_seeds" "$out/seeds"
 # The kernel's own keymaps, where ir-keytable is installed, seed the keymap reader too.
 if [ -d /lib/udev/rc_keymaps ]; then
-    cp /lib/udev/rc_keymaps/*.toml "$out/seeds/keymap/" 2>/dev/null || true
+    cp /lib/udev/rc_keymaps/*.toml "$out/seeds/read_keymap/" 2>/dev/null || true
 fi
 
 # -timeout: one input may take at most 10 s (the largest fuzzed pattern takes milliseconds);
@@ -33,7 +36,7 @@ run() {
 
 status=0
 pids=()
-for name in transmit writer keymap; do
+for name in $targets; do
     run "$name" &
     pids+=($!)
 done
@@ -41,7 +44,7 @@ for i in "${!pids[@]}"; do
     wait "${pids[$i]}" || status=1
 done
 
-for name in transmit writer keymap; do
+for name in $targets; do
     log="$out/$name.log"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
@@ -53,7 +56,7 @@ done
 findings=$(find "$out" -maxdepth 1 -type f \
     \( -name '*-crash-*' -o -name '*-leak-*' -o -name '*-timeout-*' -o -name '*-oom-*' \) | sort)
 if [ "$status" -ne 0 ] || [ -n "$findings" ]; then
-    for name in transmit writer keymap; do
+    for name in $targets; do
         echo "--- fuzz_$name log (tail)"
         tail -40 "$out/$name.log"
     done

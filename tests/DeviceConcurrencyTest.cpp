@@ -219,11 +219,12 @@ TEST_F(ConcurrentDeviceCalls, EveryOperationWaitsForAListingInProgress) {
         EXPECT_EQ(listingResult, 0);
         EXPECT_EQ(listed, listedCarriers());
         EXPECT_EQ(result, 0);
-        // The listing's six lines come first, whole; the contender's records follow.
+        // The listing's lines come first, whole; the contender's records follow.
         const std::vector<LogLine> logs = node().logs();
         const std::vector<LogLine> listedLines = hal::carriersListed();
         ASSERT_GE(logs.size(), listedLines.size());
-        EXPECT_EQ(std::vector<LogLine>(logs.begin(), logs.begin() + 6), listedLines);
+        EXPECT_EQ(std::vector<LogLine>(logs.begin(), logs.begin() + listedLines.size()),
+                  listedLines);
         EXPECT_EQ(shape(node().events()), c.shapeAfter);
     }
 }

@@ -216,13 +216,13 @@ TEST_F(ServiceTest, ConcurrentCallsStayExactAndSerialized) {
             ++writes;
             i += 6;
         } else {
-            // A listing: its six lines in order.
-            ASSERT_LE(i + 6, events.size());
+            // A listing: its lines in order.
             const std::vector<LogLine> listed = hal::carriersListed();
-            for (size_t k = 0; k < 6; ++k) {
+            ASSERT_LE(i + listed.size(), events.size());
+            for (size_t k = 0; k < listed.size(); ++k) {
                 ASSERT_EQ(logLineOf(events[i + k]), listed[k]) << "event " << i + k;
             }
-            i += 6;
+            i += listed.size();
         }
     }
     EXPECT_EQ(writes, static_cast<size_t>(kThreads * kRounds));

@@ -28,7 +28,7 @@ namespace aidl::android::hardware::ir {
 
 class ZK_IR_EXPORT ConsumerIr : public BnConsumerIr {
   public:
-    // The six carrier frequencies the emitter offers; always OK.
+    // The carrier frequencies the emitter offers; always OK.
     ::ndk::ScopedAStatus getCarrierFreqs(std::vector<ConsumerIrFreqRange>* _aidl_return) override;
     // Sends pattern (us, marks first) on carrierHz; EX_UNSUPPORTED_OPERATION on any failure,
     // whose reason is in the log.

@@ -27,12 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "HalFacts.h"
 #include "IrDecode.h"
 #include "IrEncode.h"
 #include "IrPronto.h"
 #include "IrProtocol.h"
+#include "ProntoFormat.h"
 #include "Receiver.h"
-#include "ZkirInput.h"
 
 namespace zk::irproto {
 namespace {
@@ -337,7 +338,12 @@ const RoundTrip kRoundTrips[] = {
 const unsigned kRepeatCounts[] = {0, 1, 3};
 // 0: the pattern as encoded; otherwise rendered by the writer at that carrier; -1: the protocol's
 // own carrier.
-const int32_t kCarriers[] = {0, 30000, 33000, 36000, 38000, 40000, 56000, -1};
+const std::vector<int32_t> kCarriers = [] {
+    std::vector<int32_t> carriers = {0};
+    carriers.insert(carriers.end(), zk::hal::kCarriersHz.begin(), zk::hal::kCarriersHz.end());
+    carriers.push_back(-1);
+    return carriers;
+}();
 
 void expectRoundTrip(const RoundTrip& c, unsigned repeats, int32_t carrier) {
     const ProtocolInfo& p = info(c.protocol);

@@ -29,8 +29,10 @@
 #include <vector>
 
 #include "HalFacts.h"
+#include "Mode2Format.h"
+#include "PatternFormat.h"
+#include "ProntoFormat.h"
 #include "ScratchDir.h"
-#include "ZkirInput.h"
 #include "ZkirRun.h"
 
 namespace zk::zkir {
@@ -502,7 +504,7 @@ TEST(ZkirReceiverTest, CarrierWarnings) {
             {{"-c", "20000", "-p", "500"},
              {"20000 Hz requested is more than 5 % from every carrier the HAL lists; the "
               "nearest, 30000 Hz, is -33.3 % from it"}},
-            // The six listed ones render within 2.1 %.
+            // The listed ones render within 2.1 %.
             {{"-c", "56000", "-p", "500"}, {}},
             {{"-c", "33000", "-p", "500"}, {}},
     };

@@ -164,9 +164,13 @@ struct ProtocolInfo {
     double repeatPeriodUs;  // JVC: between headerless repeats; otherwise periodUs
     Pack pack;
     Unpack unpack;
+    // Protocols rc-core lacks: how their scancode is made up ("address << 8 | command");
+    // nullptr for rc-core's, whose layouts are rc-core's own.
+    const char* scancodeLayout;
 };
 
-// All protocols, in the order they are listed: rc-core's first, then the two it lacks.
+// All protocols, in the order they are listed: rc-core's first, then the two it lacks. The row
+// of each protocol stands at its enumerator's place (checked where the table is written).
 const ProtocolInfo* protocolsBegin();
 const ProtocolInfo* protocolsEnd();
 const ProtocolInfo& info(Protocol protocol);

@@ -44,7 +44,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ZkirInput.h"
+#include "Formats.h"
 
 namespace zk::zkir {
 
