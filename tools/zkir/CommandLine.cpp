@@ -21,6 +21,7 @@
 #include <getopt.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "Formats.h"
@@ -70,14 +71,18 @@ const char kSendPatternOptions[] =
         "Pattern options:\n"
         "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw; with --mode2\n"
         "                          it replaces the text's carrier line (38000 when there is\n"
-        "                          none), with --scancode the protocol's own carrier\n"
+        "                          none), with --scancode and --keymap the protocol's own\n"
+        "                          carrier (a raw keymap's carrier field, else 38000)\n"
         "  -r, --repeat N          with a learned --pronto code: send the repeat sequence N times\n"
         "                          (default: once when the once sequence is empty, else not at\n"
-        "                          all); with --scancode or a protocol-coded --pronto: N repeats\n"
-        "                          as the protocol makes them (NEC's repeat code, JVC's\n"
-        "                          headerless repeat, the frame again elsewhere; default 0)\n"
+        "                          all); with --scancode, a protocol-coded --pronto or a\n"
+        "                          --keymap key sent as a code: N repeats as the protocol makes\n"
+        "                          them (NEC's repeat code, JVC's headerless repeat, the frame\n"
+        "                          again elsewhere; default 0)\n"
         "      --toggle 0|1        the toggle bit, for protocols that have one (rc5*, rc6_0,\n"
         "                          rc6_mce: scancode bit 15, which must then be 0); default 0\n"
+        "      --key NAME          the key of that name in a file of named keys (--keymap), the\n"
+        "                          first of them that can be sent; names compare exactly\n"
         "\n"
         "Output:\n"
         "  -b, --bitstream FILE    save the bytes the node received\n"
@@ -105,7 +110,7 @@ constexpr int64_t kMaxRenderUs = 4000000;
 constexpr int64_t kHalRefusedUs = int64_t(1) << 31;
 
 // Long options without a letter: the fixed ones, then one per reader and one per writer.
-enum : int { kOptToggle = 256, kOptReader = 512, kOptWriter = 768 };
+enum : int { kOptToggle = 256, kOptKey, kOptReader = 512, kOptWriter = 768 };
 
 int readerVal(size_t i) {
     const char letter = readers()[i]->shortOption;
@@ -120,6 +125,7 @@ const std::vector<option>& sendOptions() {
         }
         o.push_back({"repeat", required_argument, nullptr, 'r'});
         o.push_back({"toggle", required_argument, nullptr, kOptToggle});
+        o.push_back({"key", required_argument, nullptr, kOptKey});
         o.push_back({"bitstream", required_argument, nullptr, 'b'});
         o.push_back({"svg", required_argument, nullptr, 's'});
         for (size_t i = 0; i < writers().size(); ++i) {
@@ -202,6 +208,14 @@ std::string repeatTakers() {
     std::vector<std::string> items;
     for (const ReaderRow* row : listedReaders()) {
         if (row->takesRepeat) items.push_back(dashed(row));
+    }
+    return joined(items, " or ");
+}
+
+std::string keyTakers() {
+    std::vector<std::string> items;
+    for (const ReaderRow* row : listedReaders()) {
+        if (row->keyed) items.push_back(dashed(row));
     }
     return joined(items, " or ");
 }
@@ -303,9 +317,46 @@ bool chooseCarrier(const ReaderRow& row, const Signal& signal, const SendOptions
     return true;
 }
 
+// "  3  KEY_MUTE  necx:0x070702": a file's signals, one a line, for choosing one.
+std::string signalList(const std::vector<Signal>& signals) {
+    size_t width = 0;
+    for (const Signal& s : signals) width = std::max(width, s.name.size());
+    std::string text;
+    for (const Signal& s : signals) {
+        std::string what = !s.refusal.empty() ? "cannot be sent"
+                           : s.code ? irproto::formatCode(s.code->protocol, s.code->scancode)
+                                    : std::to_string(s.once.size()) + " timings";
+        const std::string position = std::to_string(s.position);
+        text += "\n  " + std::string(position.size() < 3 ? 3 - position.size() : 0, ' ') +
+                position + "  " + s.name + std::string(width - s.name.size(), ' ') + "  " + what;
+    }
+    return text;
+}
+
+// The signal --key names: the first of that name that can be sent; else why not.
+const Signal* pickSignal(const std::vector<Signal>& signals, const std::string& fileName,
+                         const std::optional<std::string>& key, std::string* error) {
+    const std::string choose = "expected --key with the name of one of its " +
+                               std::to_string(signals.size()) + " keys:";
+    if (!key) {
+        *error = fileName + ": " + choose + signalList(signals);
+        return nullptr;
+    }
+    const Signal* refused = nullptr;
+    for (const Signal& s : signals) {
+        if (s.name != *key) continue;
+        if (s.refusal.empty()) return &s;
+        if (refused == nullptr) refused = &s;
+    }
+    *error = refused != nullptr ? refused->refusal
+                                : fileName + " has no key " + quoteToken(*key) + ": " + choose +
+                                          signalList(signals);
+    return nullptr;
+}
+
 // Reads the source the row names and makes the pattern of its signal.
-bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions& o,
-                  SendRequest* req, std::string* error) {
+bool buildPattern(const ReaderRow& row, const char* argument, const std::optional<std::string>& key,
+                  const SendOptions& o, SendRequest* req, std::string* error) {
     if (row.carrier == CarrierRule::Required && !o.hasCarrier) {
         *error = dashed(&row) + " needs --carrier HZ";
         return false;
@@ -334,9 +385,16 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
         *error = err.message();
         return false;
     }
-    // One signal a source, for now: the first.
-    const Signal& signal = read.signals.front();
+    const Signal* picked = &read.signals.front();
+    if (row.keyed) picked = pickSignal(read.signals, in.name, key, error);
+    if (picked == nullptr) return false;
+    const Signal& signal = *picked;
+    if (!signal.refusal.empty()) {
+        *error = signal.refusal;
+        return false;
+    }
     req->warnings = std::move(read.warnings);
+    req->warnings.insert(req->warnings.end(), signal.notes.begin(), signal.notes.end());
     req->source = row.label;
     if (in.fromFile) req->source += " from " + in.name;
     req->source += signal.detail;
@@ -440,6 +498,7 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
     SendOptions o;
     const ReaderRow* row = nullptr;
     const char* argument = nullptr;
+    std::optional<std::string> key;
     std::vector<int> seen;
     req->writerPaths.assign(writers().size(), std::string());
     CommandArgs args("send", argc, argv);
@@ -459,6 +518,10 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
         bool known = false;
         if (!takeOption(c, optarg, &o, req, &known, error)) return ParseOutcome::BadInput;
         if (known) continue;
+        if (c == kOptKey) {
+            key = optarg;
+            continue;
+        }
         if (c >= kOptWriter && c < kOptWriter + static_cast<int>(writers().size())) {
             req->writerPaths[static_cast<size_t>(c - kOptWriter)] = optarg;
             continue;
@@ -485,11 +548,15 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
         *error = "--toggle goes with " + toggleTakers();
         return ParseOutcome::BadInput;
     }
+    if (key && (row == nullptr || !row->keyed)) {
+        *error = "--key goes with " + keyTakers();
+        return ParseOutcome::BadInput;
+    }
     if (row == nullptr) {
         *error = "expected a pattern: " + sourcesExpected();
         return ParseOutcome::BadInput;
     }
-    if (!buildPattern(*row, argument, o, req, error)) return ParseOutcome::BadInput;
+    if (!buildPattern(*row, argument, key, o, req, error)) return ParseOutcome::BadInput;
 
     req->totalUs = 0;
     for (int32_t p : req->pattern) req->totalUs += p;

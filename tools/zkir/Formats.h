@@ -19,10 +19,10 @@
 // for --carrier, --repeat and --toggle. Every format it writes is a writer (writers()).
 //
 // A reader gets the text of one file (or of one command-line argument) and returns the signals
-// it holds, in file order, or the first fault it met (InputError: where, what was found, what
-// was expected; for a file, `where` names the file and the line). Warnings (accepted, but worth
-// telling: a line skipped, two pulses added together) go beside the signals, each naming its
-// place; they reach the report.
+// it holds, in file order (those it cannot send among them, with why), or the first fault it met
+// (InputError: where, what was found, what was expected; for a file, `where` names the file and the
+// line). Warnings (accepted, but worth telling: a line skipped, two pulses added together) go
+// beside the signals, each naming its place; they reach the report.
 //
 // A Signal is sent either as durations (`once`, then an optional `repeat` part as often as the
 // command line's --repeat asks) or as a code (protocol and scancode), which the protocol library
@@ -54,6 +54,8 @@ namespace zk::zkir {
 constexpr size_t kMaxInputBytes = 1 << 20;
 // Elements in one pattern (a binder transaction could carry little more).
 constexpr size_t kMaxElements = 100000;
+// The carrier of timings whose text names none (most remotes use it).
+constexpr int32_t kDefaultCarrierHz = 38000;
 
 // A fault in an input: "<where> '<token>': expected <expected>" (just "<where>" when expected is
 // empty: where says it all).
@@ -97,6 +99,14 @@ struct Signal {
 
     // Set only on signals sent as durations.
     std::optional<DeclaredCode> declared;
+
+    // Why the signal cannot be sent, naming its place ("remote.toml line 9 (entry 1): KEY_EJECTCD:
+    // protocol 'unknown' names no IR protocol"); "" where it can. A refused signal has neither a
+    // code nor durations, and keeps its position.
+    std::string refusal;
+    // Told in the report when it is sent, as warnings: how the file's code was taken
+    // ("necx:0x04fb08 is sent as nec:0x0408: ...") and what else the file gives for the same name.
+    std::vector<std::string> notes;
 
     // How messages name the code ("--scancode 'nec:0x0408'", "the Pronto code").
     std::string askedAs;
@@ -163,6 +173,9 @@ struct ReaderRow {
     bool takesRepeat;
     const char* togglePhrase;  // how "--toggle goes with ..." names it; nullptr: no --toggle
     bool codeOnly;             // every signal is a code (named last where sources are listed)
+    // Its signals have names, and --key picks the one sent (the first of that name that can be
+    // sent); without --key the command lists them.
+    bool keyed;
     ReadFn read;
     CheckFn check;
 };

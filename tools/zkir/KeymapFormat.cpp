@@ -774,4 +774,99 @@ bool readKeymap(std::string_view text, std::string_view fileName, Keymap* out, I
     return true;
 }
 
+// ---- The reader row ----------------------------------------------------------------------------
+
+namespace {
+
+std::string keyPlace(std::string_view file, size_t line, size_t entry) {
+    return std::string(file) + " line " + std::to_string(line) + " (entry " +
+           std::to_string(entry) + ")";
+}
+
+bool readKeymapSignals(const ReaderInput& in, ReadResult* out, InputError* err) {
+    Keymap keymap;
+    if (!readKeymap(in.text, in.name, &keymap, err)) return false;
+    std::vector<Signal> signals(keymap.keys.size() + keymap.refused.size());
+    if (signals.empty()) {
+        *err = {in.name, "",
+                "keys: a [protocols.scancodes] table or [[protocols.raw]] entries, found none"};
+        return false;
+    }
+    for (const KeymapKey& k : keymap.keys) {
+        Signal& s = signals[k.position - 1];
+        s.name = k.name;
+        s.group = k.entryName;
+        s.position = k.position;
+        s.line = k.line;
+        s.code = k.code;
+        s.once = k.raw;
+        s.carrierHz = k.carrierHz;
+        if (!k.reclassified.empty()) s.notes.push_back(k.name + ": " + k.reclassified);
+        for (const std::string& other : k.others) {
+            s.notes.push_back(k.name + " is also " + other + ", not sent");
+        }
+        if (k.code) {
+            s.askedAs = k.name + " (" + in.name + " line " + std::to_string(k.line) + ", " +
+                        irproto::formatCode(k.code->protocol, k.code->scancode) + ")";
+            s.detail = ", key " + k.name + " (line " + std::to_string(k.line) + "):";
+        } else {
+            s.toggleRefusal = "--toggle goes with a code, not with " + k.name + "'s raw timings";
+            s.detail = ", key " + k.name + " (line " + std::to_string(k.line) + "), raw timings";
+        }
+    }
+    for (const KeymapRefusal& r : keymap.refused) {
+        Signal& s = signals[r.position - 1];
+        s.name = r.name;
+        s.position = r.position;
+        s.line = r.line;
+        s.refusal = keyPlace(in.name, r.line, r.entry) + ": " + r.name + " (" + r.declared +
+                    ") cannot be sent: " + r.why;
+    }
+    out->signals = std::move(signals);
+    return true;
+}
+
+bool checkKeymapSignal(const Signal& signal, const SendOptions& options, std::string* error) {
+    if (options.hasRepeat && !signal.code) {
+        *error = "--repeat goes with a key sent as a code, not with " + signal.name +
+                 "'s raw timings";
+        return false;
+    }
+    return true;
+}
+
+std::string keymapHelp() {
+    return "      --keymap FILE|-     a key of an ir-keytable keymap (TOML, rc_keymap(5)), "
+           "picked\n" +
+           wrapHelp(
+                   "by --key KEY_NAME: sent as the entry's protocol and variant give it (nec "
+                   "without a variant by the scancode's width; a nec-family or rc6_mce "
+                   "scancode a receiver reads as another variant is sent as that, with a "
+                   "warning), or as its raw timings; keys of other protocols are refused, "
+                   "saying why");
+}
+
+}  // namespace
+
+extern const ReaderRow kKeymapReader = {
+        "keymap",
+        0,
+        "--keymap FILE|- --key KEY_NAME [--repeat N] [--toggle 0|1] [OPTION]...",
+        keymapHelp,
+        "keymap",
+        Operand::File,
+        nullptr,
+        "",
+        CarrierRule::Overrides,
+        nullptr,
+        kDefaultCarrierHz,
+        "no carrier in the keymap",
+        true,
+        "--keymap",
+        false,
+        true,
+        readKeymapSignals,
+        checkKeymapSignal,
+};
+
 }  // namespace zk::zkir
