@@ -187,14 +187,20 @@ bool checkShape(std::string_view t, std::string_view file, InputError* err) {
     return true;
 }
 
-// toml11's first line, without its tag and the name of the function that found the fault.
+// toml11's first line, without its tag and the name of the function that found the fault; where
+// that leaves nothing, the note it puts under the offending text.
 std::string parserSummary(const char* what) {
-    std::string s = what;
-    s = s.substr(0, s.find('\n'));
+    const std::string all = what;
+    std::string s = all.substr(0, all.find('\n'));
     if (s.rfind("[error] ", 0) == 0) s.erase(0, 8);
     if (s.rfind("toml::", 0) == 0) {
-        const size_t colon = s.find(": ");
-        if (colon != std::string::npos) s.erase(0, colon + 2);
+        const size_t colon = s.find(':', 6);
+        s.erase(0, colon == std::string::npos ? s.size() : colon + 1);
+    }
+    while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+    if (s.empty()) {
+        const size_t note = all.rfind("--- ");
+        if (note != std::string::npos) s = all.substr(note + 4, all.find('\n', note) - note - 4);
     }
     return s;
 }
