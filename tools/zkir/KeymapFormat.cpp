@@ -14,6 +14,9 @@
  * limitations under the License.
  */
 
+// The kernel's keymap files (KeymapFormat.h), read with toml11, and their row: zkir send
+// --keymap FILE --key KEY_NAME.
+
 #include "KeymapFormat.h"
 
 #include <IrEncode.h>
@@ -576,109 +579,70 @@ bool optionalString(const Value& entry, const char* name, const EntryPlace& plac
     return true;
 }
 
-bool readEntry(const Value& entry, const EntryPlace& place, std::vector<Mapping>* out,
-               InputError* err) {
-    const std::string entryAt = std::string(place.file) + " line " + std::to_string(lineOf(entry)) +
-                                " (entry " + std::to_string(place.entry) + ")";
-    if (!entry.is_table()) {
-        *err = {entryAt, "", std::string("a [[protocols]] table, found ") + typeName(entry)};
-        return false;
-    }
+// An entry's carrier field, if it has one.
+bool readCarrier(const Value& entry, const EntryPlace& place, std::optional<int32_t>* out,
+                 InputError* err) {
     const auto& table = entry.as_table();
-    std::optional<std::string> protocol, variant, name;
-    if (!optionalString(entry, "protocol", place, &protocol, err) ||
-        !optionalString(entry, "variant", place, &variant, err) ||
-        !optionalString(entry, "name", place, &name, err)) {
+    const auto it = table.find("carrier");
+    if (it == table.end()) return true;
+    const Value& c = it->second;
+    if (!c.is_integer() || c.as_integer() < 1 || c.as_integer() > INT32_MAX) {
+        *err = {place.at(c, "carrier"), c.is_integer() ? std::to_string(c.as_integer()) : "",
+                std::string("a carrier in Hz from 1 to 2147483647") +
+                        (c.is_integer() ? "" : std::string(", found ") + typeName(c))};
         return false;
     }
-    if (!protocol) {
-        *err = {entryAt, "", "a protocol field (protocol = \"nec\"), found none"};
-        return false;
-    }
-    const EntryKind kind = classify(*protocol, variant);
+    *out = static_cast<int32_t>(c.as_integer());
+    return true;
+}
 
-    std::optional<int32_t> carrier;
-    const auto carrierIt = table.find("carrier");
-    if (carrierIt != table.end()) {
-        const Value& c = carrierIt->second;
-        if (!c.is_integer() || c.as_integer() < 1 || c.as_integer() > INT32_MAX) {
-            *err = {place.at(c, "carrier"), c.is_integer() ? std::to_string(c.as_integer()) : "",
-                    std::string("a carrier in Hz from 1 to 2147483647") +
-                            (c.is_integer() ? "" : std::string(", found ") + typeName(c))};
+// The [[protocols.raw]] entries of a raw keymap: keycode and timings each.
+bool readRawKeys(const Value& raw, const EntryPlace& place, const std::string& entryName,
+                 std::optional<int32_t> carrier, std::vector<Mapping>* out, InputError* err) {
+    if (!raw.is_array()) {
+        *err = {place.at(raw, "raw"), "",
+                std::string("[[protocols.raw]] entries, found ") + typeName(raw)};
+        return false;
+    }
+    for (const Value& r : raw.as_array()) {
+        if (!r.is_table()) {
+            *err = {place.at(r, "raw"), "",
+                    std::string("a [[protocols.raw]] table, found ") + typeName(r)};
             return false;
         }
-        carrier = static_cast<int32_t>(c.as_integer());
-    }
-
-    const auto scancodesIt = table.find("scancodes");
-    const auto rawIt = table.find("raw");
-    if (kind.raw && scancodesIt != table.end()) {
-        *err = {place.at(scancodesIt->second, "scancodes"), "",
-                "[[protocols.raw]] entries in a raw keymap, found a scancodes table"};
-        return false;
-    }
-    if (!kind.raw && rawIt != table.end()) {
-        *err = {place.at(rawIt->second, "raw"), "",
-                "raw timings only with protocol = \"raw\", found protocol '" + *protocol + "'"};
-        return false;
-    }
-
-    const std::string entryName = name.value_or("");
-    if (kind.raw) {
-        if (rawIt == table.end()) return true;
-        if (!rawIt->second.is_array()) {
-            *err = {place.at(rawIt->second, "raw"), "",
-                    std::string("[[protocols.raw]] entries, found ") + typeName(rawIt->second)};
+        const auto& rt = r.as_table();
+        const auto keycode = rt.find("keycode");
+        const auto timings = rt.find("raw");
+        if (keycode == rt.end() || timings == rt.end()) {
+            *err = {place.at(r, "raw"), "",
+                    std::string("keycode and raw fields, found no ") +
+                            (keycode == rt.end() ? "keycode" : "raw")};
             return false;
         }
-        for (const Value& r : rawIt->second.as_array()) {
-            if (!r.is_table()) {
-                *err = {place.at(r, "raw"), "",
-                        std::string("a [[protocols.raw]] table, found ") + typeName(r)};
-                return false;
-            }
-            const auto& rt = r.as_table();
-            const auto keycode = rt.find("keycode");
-            const auto timings = rt.find("raw");
-            if (keycode == rt.end() || timings == rt.end()) {
-                *err = {place.at(r, "raw"), "",
-                        std::string("keycode and raw fields, found no ") +
-                                (keycode == rt.end() ? "keycode" : "raw")};
-                return false;
-            }
-            if (!keycode->second.is_string() || !isKeyName(keycode->second.as_string().str)) {
-                *err = {place.at(keycode->second, "keycode"),
-                        keycode->second.is_string() ? keycode->second.as_string().str : "",
-                        keycode->second.is_string()
-                                ? kKeyNameExpected
-                                : std::string("a string, found ") + typeName(keycode->second)};
-                return false;
-            }
-            if (!timings->second.is_string()) {
-                *err = {place.at(timings->second, "raw"), "",
-                        std::string("a string of pulses and spaces, found ") +
-                                typeName(timings->second)};
-                return false;
-            }
-            Mapping m{keycode->second.as_string().str,
-                      place.entry,
-                      entryName,
-                      lineOf(timings->second),
-                      "raw timings",
-                      {},
-                      {},
-                      carrier};
-            if (!parseRawTimings(timings->second.as_string().str, place.at(timings->second, "raw"),
-                                 &m.raw, err)) {
-                return false;
-            }
-            out->push_back(std::move(m));
+        const Value& key = keycode->second;
+        if (!key.is_string() || !isKeyName(key.as_string().str)) {
+            *err = {place.at(key, "keycode"), key.is_string() ? key.as_string().str : "",
+                    key.is_string() ? kKeyNameExpected
+                                    : std::string("a string, found ") + typeName(key)};
+            return false;
         }
-        return true;
+        const Value& t = timings->second;
+        if (!t.is_string()) {
+            *err = {place.at(t, "raw"), "",
+                    std::string("a string of pulses and spaces, found ") + typeName(t)};
+            return false;
+        }
+        Mapping m{key.as_string().str, place.entry, entryName, lineOf(t),
+                  "raw timings",       {},          {},        carrier};
+        if (!parseRawTimings(t.as_string().str, place.at(t, "raw"), &m.raw, err)) return false;
+        out->push_back(std::move(m));
     }
+    return true;
+}
 
-    if (scancodesIt == table.end()) return true;
-    const Value& scancodes = scancodesIt->second;
+// The [protocols.scancodes] table of an entry: scancode = key name, each sent as kind says.
+bool readScancodes(const Value& scancodes, const EntryPlace& place, const std::string& entryName,
+                   const EntryKind& kind, std::vector<Mapping>* out, InputError* err) {
     if (!scancodes.is_table()) {
         *err = {place.at(scancodes, "scancodes"), "",
                 std::string("a [protocols.scancodes] table, found ") + typeName(scancodes)};
@@ -708,6 +672,48 @@ bool readEntry(const Value& entry, const EntryPlace& place, std::vector<Mapping>
         out->push_back(std::move(m));
     }
     return true;
+}
+
+bool readEntry(const Value& entry, const EntryPlace& place, std::vector<Mapping>* out,
+               InputError* err) {
+    const std::string entryAt = std::string(place.file) + " line " + std::to_string(lineOf(entry)) +
+                                " (entry " + std::to_string(place.entry) + ")";
+    if (!entry.is_table()) {
+        *err = {entryAt, "", std::string("a [[protocols]] table, found ") + typeName(entry)};
+        return false;
+    }
+    std::optional<std::string> protocol, variant, name;
+    std::optional<int32_t> carrier;
+    if (!optionalString(entry, "protocol", place, &protocol, err) ||
+        !optionalString(entry, "variant", place, &variant, err) ||
+        !optionalString(entry, "name", place, &name, err) ||
+        !readCarrier(entry, place, &carrier, err)) {
+        return false;
+    }
+    if (!protocol) {
+        *err = {entryAt, "", "a protocol field (protocol = \"nec\"), found none"};
+        return false;
+    }
+    const EntryKind kind = classify(*protocol, variant);
+    const auto& table = entry.as_table();
+    const auto scancodes = table.find("scancodes");
+    const auto raw = table.find("raw");
+    if (kind.raw && scancodes != table.end()) {
+        *err = {place.at(scancodes->second, "scancodes"), "",
+                "[[protocols.raw]] entries in a raw keymap, found a scancodes table"};
+        return false;
+    }
+    if (!kind.raw && raw != table.end()) {
+        *err = {place.at(raw->second, "raw"), "",
+                "raw timings only with protocol = \"raw\", found protocol '" + *protocol + "'"};
+        return false;
+    }
+    const std::string entryName = name.value_or("");
+    if (kind.raw) {
+        return raw == table.end() || readRawKeys(raw->second, place, entryName, carrier, out, err);
+    }
+    return scancodes == table.end() ||
+           readScancodes(scancodes->second, place, entryName, kind, out, err);
 }
 
 std::string place(const Mapping& m) {
