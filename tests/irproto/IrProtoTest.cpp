@@ -137,6 +137,51 @@ TEST(CodeTest, RefusesNamingTheOffendingText) {
     }
 }
 
+// The kernel's own spellings of each protocol (its log and filter names, ir-keytable's and
+// ir-ctl's), and the same names with case and separators changed, as ir-ctl takes them.
+TEST(CodeTest, TakesNamesAsTheKernelsToolsSpellThem) {
+    struct Case {
+        const char* name;
+        Protocol protocol;
+    };
+    const Case cases[] = {
+            {"rc-5", Protocol::Rc5},
+            {"RC5", Protocol::Rc5},
+            {"rc_5", Protocol::Rc5},
+            {"rc-5x-20", Protocol::Rc5x20},
+            {"rc5x20", Protocol::Rc5x20},
+            {"rc-5-sz", Protocol::Rc5Sz},
+            {"RC5SZ", Protocol::Rc5Sz},
+            {"rc5_sz", Protocol::Rc5Sz},
+            {"sony-12", Protocol::Sony12},
+            {"Sony_15", Protocol::Sony15},
+            {"sony-20", Protocol::Sony20},
+            {"nec-x", Protocol::Necx},
+            {"NEC-32", Protocol::Nec32},
+            {"rc-6-0", Protocol::Rc6_0},
+            {"rc-6-6a-20", Protocol::Rc6_6a20},
+            {"rc-6-6a-24", Protocol::Rc6_6a24},
+            {"rc-6-6a-32", Protocol::Rc6_6a32},
+            {"rc-6-mce", Protocol::Rc6Mce},
+            {"RC6MCE", Protocol::Rc6Mce},
+            {"-jvc_", Protocol::Jvc},
+            {"Samsung-32", Protocol::Samsung32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProtocolInfo* p = findProtocol(c.name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->protocol, c.protocol);
+    }
+    // Names that are no protocol of ours even with separators ignored; output keeps ours.
+    for (const char* name : {"", "-", "rc", "rc-6", "rc5x", "sony", "necxx", "nec 32", "mce_kbd"}) {
+        EXPECT_EQ(findProtocol(name), nullptr) << "'" << name << "'";
+    }
+    const Result<Code> r = parseCode("rc-5-sz:0x28c0");
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(formatCode(r->protocol, r->scancode), "rc5_sz:0x28c0");
+}
+
 TEST(CodeTest, DescriptionsFollowRcCore) {
     struct Case {
         const char* name;

@@ -277,6 +277,159 @@ TEST_F(ZkirCommandTest, RefusedTransmissionExitsOneWithStatusAndLog) {
     }
 }
 
+// A keymap of two protocols, a nec entry without a variant, a key with several scancodes, raw
+// timings and a key of no IR protocol.
+const char kRemoteKeymap[] = R"([[protocols]]
+name = 'Living room'
+protocol = "nec"
+[protocols.scancodes]
+0x0408 = "KEY_POWER"
+0x070702 = "KEY_VOLUMEUP"
+0x8012abcd = 'KEY_MUTE'
+0x04fb08 = "KEY_1"
+0x0409 = "KEY_POWER"
+[[protocols]]
+protocol = "rc-5"
+variant = "rc5"
+[protocols.scancodes]
+0x1e0c = "KEY_POWER"
+0x1e10 = "KEY_VOLUMEDOWN"
+[[protocols]]
+protocol = "raw"
+carrier = 36000
+[[protocols.raw]]
+keycode = "KEY_RECORD"
+raw = "+9000 -4500 560 -560 +560"
+[[protocols]]
+protocol = "unknown"
+[protocols.scancodes]
+0x10 = "KEY_EJECTCD"
+)";
+
+TEST_F(ZkirCommandTest, KeymapKeysAreSentAsTheirEntriesSayAndDecodeAsSent) {
+    const std::string keymap = file("remote.toml", kRemoteKeymap);
+    const struct {
+        std::vector<std::string> options;  // after --keymap FILE
+        std::string transmit;              // the transmit line, from the carrier on
+        std::string reads;                 // what a receiver enabled for the protocol reads
+        std::vector<std::string> warnings;
+    } cases[] = {
+            {{"--key", "KEY_POWER"},
+             "38000 Hz, 68 elements, 73753 us (keymap from " + keymap +
+                     ", signal 1 of 7 'KEY_POWER', line 5: nec:0x0408, no repeats, at nec's carrier)",
+             "nec:0x0408, no repeats",
+             {"KEY_POWER is also nec:0x0409 (entry 1, line 9), not sent",
+              "KEY_POWER is also rc5:0x1e0c (entry 2, line 14), not sent"}},
+            {{"--key", "KEY_VOLUMEUP", "--repeat", "2"},
+             "38000 Hz, 76 elements, 233453 us (keymap from " + keymap +
+                     ", signal 2 of 7 'KEY_VOLUMEUP', line 6: necx:0x070702, 2 repeats, at necx's carrier)",
+             "necx:0x070702, 2 repeats",
+             {}},
+            {{"--key", "KEY_MUTE"},
+             "38000 Hz, 68 elements, 70375 us (keymap from " + keymap +
+                     ", signal 3 of 7 'KEY_MUTE', line 7: nec32:0x8012abcd, no repeats, at nec32's carrier)",
+             "nec32:0x8012abcd, no repeats",
+             {}},
+            {{"--key", "KEY_1"},
+             "38000 Hz, 68 elements, 73753 us (keymap from " + keymap +
+                     ", signal 4 of 7 'KEY_1', line 8: nec:0x0408, no repeats, at nec's carrier)",
+             "nec:0x0408, no repeats",
+             {"KEY_1: nec:0x04fb08 is sent as nec:0x0408: its address bytes 04 fb are "
+              "complements"}},
+            {{"--key", "KEY_VOLUMEDOWN", "--toggle", "1", "--carrier", "40000"},
+             "40000 Hz, 24 elements, 32893 us (keymap from " + keymap +
+                     ", signal 5 of 7 'KEY_VOLUMEDOWN', line 15: rc5:0x1e10, toggle 1, no repeats)",
+             "rc5:0x1e10, toggle 1, no repeats",
+             {}},
+            {{"--key", "KEY_RECORD"},
+             "36000 Hz, 5 elements, 15180 us (keymap from " + keymap +
+                     ", signal 6 of 7 'KEY_RECORD', line 21, raw timings)",
+             "",
+             {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send", "--keymap", keymap};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(joined(args));
+        const Outcome run = zkir(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("transmit: " + c.transmit), std::string::npos) << run.out;
+        std::vector<std::string> warnings;
+        for (size_t at = run.out.find("\nwarning: "); at != std::string::npos;
+             at = run.out.find("\nwarning: ", at + 1)) {
+            warnings.push_back(run.out.substr(at + 10, run.out.find('\n', at + 1) - at - 10));
+        }
+        EXPECT_EQ(warnings, c.warnings);
+        if (!c.reads.empty()) {
+            const std::string receiver = receiverPart(run.out);
+            EXPECT_NE(receiver.find("\n    reads         " + c.reads + ", "), std::string::npos)
+                    << receiver;
+            EXPECT_NE(receiver.find(": as sent\n"), std::string::npos) << receiver;
+        }
+    }
+    // From standard input too.
+    const Outcome piped = zkir({"send", "--keymap", "-", "--key", "KEY_POWER"}, kRemoteKeymap);
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_NE(piped.out.find("(keymap from standard input, signal 1 of 7 'KEY_POWER', line 5: nec:0x0408"),
+              std::string::npos)
+            << piped.out;
+}
+
+TEST_F(ZkirCommandTest, KeymapKeysThatCannotBeSentAreNamedWithWhy) {
+    const std::string keymap = file("remote.toml", kRemoteKeymap);
+    const std::string bad = file("bad.toml", "[[protocols]]\nprotocol = nec\n");
+    const std::string list =
+            "  1  'KEY_POWER'  nec:0x0408\n"
+            "  2  'KEY_VOLUMEUP'  necx:0x070702\n"
+            "  3  'KEY_MUTE'  nec32:0x8012abcd\n"
+            "  4  'KEY_1'  nec:0x0408\n"
+            "  5  'KEY_VOLUMEDOWN'  rc5:0x1e10\n"
+            "  6  'KEY_RECORD'  5 durations at 36000 Hz\n"
+            "  7  'KEY_EJECTCD'  (cannot be sent)\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+            {{"send", "--keymap", keymap},
+             "zkir send: " + keymap + " holds 7 signals: choose one with --key NAME or --index N:\n" +
+                     list},
+            {{"send", "--keymap", keymap, "--key", "key_power"},
+             "zkir send: --key 'key_power': " + keymap +
+                     " has no signal of that name (names are compared exactly, letter case and "
+                     "blanks included); its signals:\n" +
+                     list},
+            {{"send", "--keymap", keymap, "--key", "KEY_EJECTCD"},
+             "zkir send: " + keymap +
+                     " line 25 (entry 4): KEY_EJECTCD (unknown:0x10) cannot be "
+                     "sent: protocol 'unknown' names no IR protocol (the receiver decodes it in "
+                     "its own "
+                     "way)\n"},
+            {{"send", "--keymap", keymap, "--key", "KEY_RECORD", "--repeat", "1"},
+             "zkir send: --repeat goes with a key sent as a code, not with KEY_RECORD's raw "
+             "timings\n"},
+            {{"send", "--keymap", keymap, "--key", "KEY_RECORD", "--toggle", "0"},
+             "zkir send: --toggle goes with a code, not with KEY_RECORD's raw timings\n"},
+            {{"send", "--keymap", keymap, "--key", "KEY_POWER", "--toggle", "1"},
+             "zkir send: cannot send KEY_POWER (" + keymap +
+                     " line 5, nec:0x0408) with --toggle 1: nec has no toggle\n"},
+            {{"send", "-c", "38000", "-p", "100", "--key", "KEY_POWER"},
+             "zkir send: --key goes with --flipper or --keymap\n"},
+            {{"send", "--keymap", bad, "--key", "KEY_POWER"},
+             "zkir send: " + bad +
+                     " line 2 'protocol = nec': expected TOML (the next token is not a float)\n"},
+            {{"send", "--keymap", path("missing.toml"), "--key", "KEY_POWER"},
+             "zkir send: cannot read '" + path("missing.toml") + "': No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Outcome run = zkir(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "") << "nothing is sent on bad input";
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
     const std::string missing = path("missing.mode2");
     const struct {
@@ -291,7 +444,7 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
             {{"send"},
              "",
              "zkir send: expected a pattern: --pattern or --raw (with --carrier), --pronto, "
-             "--mode2, --flipper or --scancode\n"},
+             "--mode2, --flipper, --keymap or --scancode\n"},
             {{"send", "--bogus"}, "", "zkir send: unrecognized option '--bogus'\n"},
             {{"send", "-p"}, "", "zkir send: option requires an argument -- 'p'\n"},
             {{"send", "-p", "1"}, "", "zkir send: --pattern needs --carrier HZ\n"},
@@ -314,32 +467,32 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
              "the emulated node keeps of a write\n"},
             {{"send", "-c", "38000", "-p", "1", "--pronto", kNecPower},
              "",
-             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper "
-             "and --scancode\n"},
+             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper, "
+             "--keymap and --scancode\n"},
             {{"send", "--raw", "+1", "--mode2", "-"},
              "",
-             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper "
-             "and --scancode\n"},
+             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper, "
+             "--keymap and --scancode\n"},
             {{"send", "--scancode", "nec:1", "--mode2", "-"},
              "",
-             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper "
-             "and --scancode\n"},
+             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper, "
+             "--keymap and --scancode\n"},
             {{"send", "--raw", "+1"}, "", "zkir send: --raw needs --carrier HZ\n"},
             {{"send", "--pronto", kNecPower, "-c", "38000"},
              "",
              "zkir send: --carrier cannot go with --pronto: the code gives its own carrier\n"},
             {{"send", "-c", "38000", "-p", "1", "-r", "2"},
              "",
-             "zkir send: --repeat goes with --pronto, --flipper or --scancode\n"},
+             "zkir send: --repeat goes with --pronto, --flipper, --keymap or --scancode\n"},
             {{"send", "--scancode", "nec:1", "--index", "0"},
              "",
              "zkir send: --index '0': expected a signal's position, counted from 1\n"},
             {{"send", "--scancode", "nec:1", "--index", "2"},
              "",
-             "zkir send: --index 2: --scancode holds 1 signal:\n  1  ''  nec:0x0001\n"},
+             "zkir send: --index goes with --flipper or --keymap\n"},
             {{"send", "-c", "38000", "-p", "1", "--toggle", "1"},
              "",
-             "zkir send: --toggle goes with --scancode or a protocol-coded --pronto\n"},
+             "zkir send: --toggle goes with --scancode, a protocol-coded --pronto or --keymap\n"},
             {{"send", "--scancode", "rc5:1", "--toggle", "2"},
              "",
              "zkir send: --toggle '2': expected 0 or 1\n"},

@@ -21,6 +21,7 @@
 #include <getopt.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "Formats.h"
@@ -70,22 +71,24 @@ const char kSendPatternOptions[] =
         "Pattern options:\n"
         "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw; with --mode2\n"
         "                          it replaces the text's carrier line (38000 when there is\n"
-        "                          none), with --scancode the protocol's own carrier, with\n"
+        "                          none), with --scancode and --keymap the protocol's own\n"
+        "                          carrier (a raw keymap's carrier field, else 38000), with\n"
         "                          --flipper the signal's frequency or its protocol's carrier\n"
-        "  -k, --key NAME          the file's signal of that name, compared exactly (letter case\n"
-        "                          and blanks count): the first of several, or the N-th of them\n"
-        "                          with --index N\n"
+        "  -k, --key NAME          the signal (--flipper) or key (--keymap) of that name,\n"
+        "                          compared exactly (letter case and blanks count): the first\n"
+        "                          of several, or the N-th of them with --index N\n"
         "      --index N           the file's N-th signal, counted from 1 as the list of its\n"
         "                          signals counts them; a file of several signals needs --key\n"
         "                          or --index\n"
         "  -r, --repeat N          with a learned --pronto code: send the repeat sequence N times\n"
         "                          (default: once when the once sequence is empty, else not at\n"
-        "                          all); with --scancode or a protocol-coded --pronto: N repeats\n"
-        "                          as the protocol makes them (NEC's repeat code, JVC's\n"
-        "                          headerless repeat, the frame again elsewhere; default 0);\n"
-        "                          with a parsed --flipper signal: N transmissions after the\n"
-        "                          first, as a Flipper makes them; at least 2 for SIRC and 1\n"
-        "                          for Pioneer, as one press of theirs has (default 0)\n"
+        "                          all); with --scancode, a protocol-coded --pronto or a\n"
+        "                          --keymap key sent as a code: N repeats as the protocol makes\n"
+        "                          them (NEC's repeat code, JVC's headerless repeat, the frame\n"
+        "                          again elsewhere; default 0); with a parsed --flipper signal:\n"
+        "                          N transmissions after the first, as a Flipper makes them; at\n"
+        "                          least 2 for SIRC and 1 for Pioneer, as one press of theirs\n"
+        "                          has (default 0)\n"
         "      --toggle 0|1        the toggle bit, for protocols that have one (rc5*, rc6_0,\n"
         "                          rc6_mce: scancode bit 15, which must then be 0); default 0\n"
         "\n"
@@ -214,6 +217,14 @@ std::string repeatTakers() {
     std::vector<std::string> items;
     for (const ReaderRow* row : listedReaders()) {
         if (row->takesRepeat) items.push_back(dashed(row));
+    }
+    return joined(items, " or ");
+}
+
+std::string keyTakers() {
+    std::vector<std::string> items;
+    for (const ReaderRow* row : listedReaders()) {
+        if (row->keyed) items.push_back(dashed(row));
     }
     return joined(items, " or ");
 }
@@ -405,8 +416,7 @@ std::string chosenText(const std::vector<Signal>& signals, size_t chosen) {
 }
 
 // Reads the source the row names and makes the pattern of its signal.
-bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions& o,
-                  SendRequest* req, std::string* error) {
+bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions& o, SendRequest* req, std::string* error) {
     if (row.carrier == CarrierRule::Required && !o.hasCarrier) {
         *error = dashed(&row) + " needs --carrier HZ";
         return false;
@@ -436,13 +446,14 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
         return false;
     }
     size_t chosen = 0;
-    if (!chooseSignal(read.signals, o, in.name, &chosen, error)) return false;
+    if (row.keyed && !chooseSignal(read.signals, o, in.name, &chosen, error)) return false;
     const Signal& signal = read.signals[chosen];
     if (!signal.refusal.empty()) {
         *error = signal.refusal;
         return false;
     }
     req->warnings = std::move(read.warnings);
+    req->warnings.insert(req->warnings.end(), signal.notes.begin(), signal.notes.end());
     req->source = row.label;
     if (in.fromFile) req->source += " from " + in.name;
     req->source += chosenText(read.signals, chosen) + signal.detail;
@@ -604,6 +615,10 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
     }
     if (o.toggle && (row == nullptr || row->togglePhrase == nullptr)) {
         *error = "--toggle goes with " + toggleTakers();
+        return ParseOutcome::BadInput;
+    }
+    if ((o.key || o.index) && (row == nullptr || !row->keyed)) {
+        *error = std::string(o.key ? "--key" : "--index") + " goes with " + keyTakers();
         return ParseOutcome::BadInput;
     }
     if (row == nullptr) {
