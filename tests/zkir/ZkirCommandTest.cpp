@@ -315,19 +315,21 @@ TEST_F(ZkirCommandTest, KeymapKeysAreSentAsTheirEntriesSayAndDecodeAsSent) {
         std::vector<std::string> warnings;
     } cases[] = {
             {{"--key", "KEY_POWER"},
-             "38000 Hz, 68 elements, 73753 us (keymap from " + keymap +
-                     ", signal 1 of 7 'KEY_POWER', line 5: nec:0x0408, no repeats, at nec's carrier)",
+             "38000 Hz, 68 elements, 73753 us (keymap from " +
+                     keymap + ", signal 1 of 7 'KEY_POWER', line 5: nec:0x0408, no repeats, at nec's carrier)",
              "nec:0x0408, no repeats",
              {"KEY_POWER is also nec:0x0409 (entry 1, line 9), not sent",
               "KEY_POWER is also rc5:0x1e0c (entry 2, line 14), not sent"}},
             {{"--key", "KEY_VOLUMEUP", "--repeat", "2"},
              "38000 Hz, 76 elements, 233453 us (keymap from " + keymap +
-                     ", signal 2 of 7 'KEY_VOLUMEUP', line 6: necx:0x070702, 2 repeats, at necx's carrier)",
+                     ", signal 2 of 7 'KEY_VOLUMEUP', line 6: necx:0x070702, 2 repeats, at necx's "
+                     "carrier)",
              "necx:0x070702, 2 repeats",
              {}},
             {{"--key", "KEY_MUTE"},
              "38000 Hz, 68 elements, 70375 us (keymap from " + keymap +
-                     ", signal 3 of 7 'KEY_MUTE', line 7: nec32:0x8012abcd, no repeats, at nec32's carrier)",
+                     ", signal 3 of 7 'KEY_MUTE', line 7: nec32:0x8012abcd, no repeats, at nec32's "
+                     "carrier)",
              "nec32:0x8012abcd, no repeats",
              {}},
             {{"--key", "KEY_1"},
@@ -370,7 +372,8 @@ TEST_F(ZkirCommandTest, KeymapKeysAreSentAsTheirEntriesSayAndDecodeAsSent) {
     // From standard input too.
     const Outcome piped = zkir({"send", "--keymap", "-", "--key", "KEY_POWER"}, kRemoteKeymap);
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
-    EXPECT_NE(piped.out.find("(keymap from standard input, signal 1 of 7 'KEY_POWER', line 5: nec:0x0408"),
+    EXPECT_NE(piped.out.find(
+                      "(keymap from standard input, signal 1 of 7 'KEY_POWER', line 5: nec:0x0408"),
               std::string::npos)
             << piped.out;
 }
@@ -391,8 +394,8 @@ TEST_F(ZkirCommandTest, KeymapKeysThatCannotBeSentAreNamedWithWhy) {
         std::string message;
     } cases[] = {
             {{"send", "--keymap", keymap},
-             "zkir send: " + keymap + " holds 7 signals: choose one with --key NAME or --index N:\n" +
-                     list},
+             "zkir send: " + keymap +
+                     " holds 7 signals: choose one with --key NAME or --index N:\n" + list},
             {{"send", "--keymap", keymap, "--key", "key_power"},
              "zkir send: --key 'key_power': " + keymap +
                      " has no signal of that name (names are compared exactly, letter case and "

@@ -416,7 +416,8 @@ std::string chosenText(const std::vector<Signal>& signals, size_t chosen) {
 }
 
 // Reads the source the row names and makes the pattern of its signal.
-bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions& o, SendRequest* req, std::string* error) {
+bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions& o,
+                  SendRequest* req, std::string* error) {
     if (row.carrier == CarrierRule::Required && !o.hasCarrier) {
         *error = dashed(&row) + " needs --carrier HZ";
         return false;
