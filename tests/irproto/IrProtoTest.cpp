@@ -791,6 +791,45 @@ TEST(SequenceTest, ContentFailures) {
     }
 }
 
+// The failure reported is worded from the decoder's state when that frame broke, whatever the
+// decoder read after it: here it starts a shorter frame on the same signal, which changes the
+// bit count and payload it holds.
+TEST(SequenceTest, FailureIsWordedAsTheFrameBroke) {
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        const char* reason;  // the whole text
+    };
+    std::vector<double> sony13 = sent(Protocol::Sony12, 0x1F007F);
+    sony13.pop_back();
+    sony13.insert(sony13.end(), {600, 600, 7000});                   // a 13th bit, then the trailer
+    sony13.insert(sony13.end(), {2400, 600, 1200, 600, 5000, 600});  // leader, bit 0, no bit 1
+    const Case cases[] = {
+            {"sony with 13 bits", sony13,
+             "13 bits, payload 0xfff: no protocol of this decoder takes it (bits: sony12 12, "
+             "sony15 15, sony20 20): trailer (#27) 7000 us, window at least 6600 (> 6300): slack "
+             "300 us (100.0 %)"},
+            {"rc5 with the gap after 8 bits",
+             {1793, 1791, 872, 903, 1753, 1797, 1807, 903, 901, 20000, 889, 889, 889, 4000},
+             "8 bits, payload 0xb4: no protocol of this decoder takes it (bits: rc5 14, rc5x_20 "
+             "20, rc5_sz 15), with the rc5x gap: trailer (#9) 15555 us, window at least 5334 (> "
+             "4890): slack 444 us (100.0 %)"},
+            {"rc6 mode 6A with 2 body bits",
+             {2709, 874, 439, 449, 439, 453, 436, 875, 436, 881, 1306, 446, 452, 3000, 2664, 888,
+              444, 2000},
+             "2 body bits in mode 6A: no rc6 protocol takes them: trailer (#13) 2556 us, window at "
+             "least 2664 (> 2442): slack 114 us (51.4 %)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoding d = decode(c.durations);
+        EXPECT_TRUE(d.keys.empty());
+        ASSERT_TRUE(d.failure);
+        EXPECT_EQ(d.failure->frameStart, 0u);
+        EXPECT_EQ(d.failure->reason, c.reason);
+    }
+}
+
 TEST(SequenceTest, Rc6CustomerCodeDecidesMce) {
     struct Case {
         uint64_t body;
