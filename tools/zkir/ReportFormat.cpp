@@ -447,7 +447,7 @@ Summary summarize(const Transmission& t) {
     s.warnings = t.warnings.size() + (t.receiver == nullptr ? 0 : t.receiver->warnings.size());
     std::string text;
     if (t.receiver == nullptr) {
-        text = !t.status.ok        ? "the HAL refused it: nothing was sent"
+        text = !t.status.ok          ? "the HAL refused it: nothing was sent"
                : t.render == nullptr ? "nothing reached the node"
                                      : "no receiver's view";
     } else {
@@ -724,8 +724,10 @@ std::string memberNames(const RenderReport& r, const std::vector<size_t>& member
     size_t items = 0;
     for (size_t i = 0; i < members.size();) {
         size_t j = i;
-        while (j + 1 < members.size() && r.rows[members[j + 1]].first == r.rows[members[j]].first + 2)
+        while (j + 1 < members.size() &&
+               r.rows[members[j + 1]].first == r.rows[members[j]].first + 2) {
             ++j;
+        }
         if (items == 10) {
             out += format(" and %zu more", members.size() - i);
             break;
@@ -895,7 +897,8 @@ std::string formatText(const Transmission& t, TextLayout layout) {
                 static_cast<unsigned long long>(r.strayRuns), usOfBits(r.firstStrayBit));
     }
 
-    out += segmentTable(r, layout == TextLayout::Segments ? everyRow(r) : groupedRows(r, t.receiver));
+    out += segmentTable(r, layout == TextLayout::Segments ? everyRow(r)
+                                                          : groupedRows(r, t.receiver));
     bool spaceToEnd = false;
     for (const Row& row : r.rows) spaceToEnd = spaceToEnd || row.toEnd;
     if (!spaceToEnd) {
