@@ -58,11 +58,13 @@ namespace {
 
 // What `zkir send --help` says, around the entries the tables give.
 const char kSendAbout[] =
-        "Transmit one pattern through the HAL and print the status the client gets, the HAL's\n"
-        "log, the render (carrier, duty cycle and segments decoded from the bytes the emulated\n"
-        "node received, beside the requested ones) and the receiver's view: the lit envelopes\n"
-        "demodulated from those bytes, decoded as the Linux kernel's rc-core decoders would,\n"
-        "with the margin of every mark and space inside the decoder's window.\n"
+        "Transmit one pattern through the HAL and print a summary line first (the key a\n"
+        "receiver reads, its margin, the warnings, the status), then the status the client\n"
+        "gets, the HAL's log, the render (carrier, duty cycle and segments decoded from the\n"
+        "bytes the emulated node received, beside the requested ones; segments that render\n"
+        "alike share a row) and the receiver's view: the lit envelopes demodulated from those\n"
+        "bytes, decoded as the Linux kernel's rc-core decoders would, with the margin of every\n"
+        "mark and space inside the decoder's window.\n"
         "\n"
         "Pattern, exactly one of:\n";
 
@@ -98,7 +100,10 @@ const char kSendPatternOptions[] =
         "                          view (decoded fields, the weakest segment) as SVG\n";
 
 const char kSendEnd[] =
-        "  -j, --json              print the report as JSON\n"
+        "      --segments          give every segment a row of the table (by default the\n"
+        "                          segments that render alike share one)\n"
+        "      --brief             print the transmit line and the summary alone\n"
+        "  -j, --json              print the report as JSON (every segment in it)\n"
         "  -h, --help              show this help and exit\n"
         "\n"
         "Numbers may have blanks around them. A pattern may have up to 100000 elements lasting\n"
@@ -118,7 +123,14 @@ constexpr int64_t kMaxRenderUs = 4000000;
 constexpr int64_t kHalRefusedUs = int64_t(1) << 31;
 
 // Long options without a letter: the fixed ones, then one per reader and one per writer.
-enum : int { kOptToggle = 256, kOptIndex, kOptReader = 512, kOptWriter = 768 };
+enum : int {
+    kOptToggle = 256,
+    kOptIndex,
+    kOptSegments,
+    kOptBrief,
+    kOptReader = 512,
+    kOptWriter = 768,
+};
 
 int readerVal(size_t i) {
     const char letter = readers()[i]->shortOption;
@@ -141,6 +153,8 @@ const std::vector<option>& sendOptions() {
             o.push_back({writers()[i]->option, required_argument, nullptr,
                          kOptWriter + static_cast<int>(i)});
         }
+        o.push_back({"segments", no_argument, nullptr, kOptSegments});
+        o.push_back({"brief", no_argument, nullptr, kOptBrief});
         o.push_back({"json", no_argument, nullptr, 'j'});
         o.push_back({"help", no_argument, nullptr, 'h'});
         o.push_back({nullptr, 0, nullptr, 0});
@@ -561,6 +575,12 @@ bool takeOption(int c, const char* arg, SendOptions* o, SendRequest* req, bool* 
         case 'j':
             req->json = true;
             return true;
+        case kOptSegments:
+            req->segments = true;
+            return true;
+        case kOptBrief:
+            req->brief = true;
+            return true;
         default:
             *known = false;
             return true;
@@ -620,6 +640,10 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
     }
     if ((o.key || o.index) && (row == nullptr || !row->keyed)) {
         *error = std::string(o.key ? "--key" : "--index") + " goes with " + keyTakers();
+        return ParseOutcome::BadInput;
+    }
+    if (int(req->json) + int(req->segments) + int(req->brief) > 1) {
+        *error = "expected at most one of --segments, --brief and --json";
         return ParseOutcome::BadInput;
     }
     if (row == nullptr) {
