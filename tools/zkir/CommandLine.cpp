@@ -117,8 +117,6 @@ const char kSendEnd[] =
         "created is found before anything is sent). 3 wins over 1. What the receiver\n"
         "decodes does not change the status: a code nothing decodes is still sent.\n";
 
-// The emulated node keeps the first 1 MiB of a write, that is 4,194,304 us of signal.
-constexpr int64_t kMaxRenderUs = 4000000;
 // Durations from here on are refused by the HAL itself; such patterns go to it all the same.
 constexpr int64_t kHalRefusedUs = int64_t(1) << 31;
 
@@ -462,22 +460,30 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
     }
     size_t chosen = 0;
     if (row.keyed && !chooseSignal(read.signals, o, in.name, &chosen, error)) return false;
-    const Signal& signal = read.signals[chosen];
+    req->source = row.label;
+    if (in.fromFile) req->source += " from " + in.name;
+    req->source += chosenText(read.signals, chosen);
+    if (!requestFor(row, read.signals[chosen], in.name, o, req, error)) return false;
+    req->warnings.insert(req->warnings.begin(), read.warnings.begin(), read.warnings.end());
+    return true;
+}
+
+}  // namespace
+
+bool requestFor(const ReaderRow& row, const Signal& signal, const std::string& textName,
+                const SendOptions& o, SendRequest* req, std::string* error) {
     if (!signal.refusal.empty()) {
         *error = signal.refusal;
         return false;
     }
-    req->warnings = std::move(read.warnings);
-    req->warnings.insert(req->warnings.end(), signal.notes.begin(), signal.notes.end());
-    req->source = row.label;
-    if (in.fromFile) req->source += " from " + in.name;
-    req->source += chosenText(read.signals, chosen) + signal.detail;
+    req->warnings = signal.notes;
+    req->source += signal.detail;
     if (o.toggle && !signal.toggleRefusal.empty()) {
         *error = signal.toggleRefusal;
         return false;
     }
     if (o.toggle && !signal.code) {
-        *error = "--toggle goes with a code, not with " + in.name + "'s durations";
+        *error = "--toggle goes with a code, not with " + textName + "'s durations";
         return false;
     }
     if (row.check != nullptr && !row.check(signal, o, error)) return false;
@@ -488,10 +494,17 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
         req->declared = signal.declared;
         req->code = signal.declared->code;
     }
-    return built && chooseCarrier(row, signal, o, req, error);
+    if (!built || !chooseCarrier(row, signal, o, req, error)) return false;
+    req->totalUs = 0;
+    for (int32_t p : req->pattern) req->totalUs += p;
+    return true;
 }
 
-}  // namespace
+std::string renderLimitError(int64_t totalUs) {
+    if (totalUs <= kMaxRenderUs || totalUs >= kHalRefusedUs) return std::string();
+    return "the pattern lasts " + std::to_string(totalUs) + " us: expected at most " +
+           std::to_string(kMaxRenderUs) + " us, as much as the emulated node keeps of a write";
+}
 
 std::string sendUsage() {
     std::string text;
@@ -651,15 +664,8 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
         return ParseOutcome::BadInput;
     }
     if (!buildPattern(*row, argument, o, req, error)) return ParseOutcome::BadInput;
-
-    req->totalUs = 0;
-    for (int32_t p : req->pattern) req->totalUs += p;
-    if (req->totalUs > kMaxRenderUs && req->totalUs < kHalRefusedUs) {
-        *error = "the pattern lasts " + std::to_string(req->totalUs) + " us: expected at most " +
-                 std::to_string(kMaxRenderUs) + " us, as much as the emulated node keeps of a write";
-        return ParseOutcome::BadInput;
-    }
-    return ParseOutcome::Run;
+    *error = renderLimitError(req->totalUs);
+    return error->empty() ? ParseOutcome::Run : ParseOutcome::BadInput;
 }
 
 }  // namespace zk::zkir

@@ -29,8 +29,6 @@
 
 namespace zk::zkir {
 
-namespace {
-
 __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
@@ -52,6 +50,8 @@ __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
     va_end(ap);
     return out;
 }
+
+namespace {
 
 const char* kindName(const Row& row) {
     if (row.kind != RowKind::Dark) return "mark";
@@ -142,6 +142,8 @@ std::string carrierText(const CarrierMeasure& c, int32_t requestedHz) {
     return text;
 }
 
+}  // namespace
+
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
     for (char ch : s) {
@@ -165,6 +167,8 @@ std::string jsonString(const std::string& s) {
 const char* jsonBool(bool b) {
     return b ? "true" : "false";
 }
+
+namespace {
 
 std::string xmlEscape(const std::string& s) {
     std::string out;
@@ -206,12 +210,19 @@ std::string elementLabel(const ReceiverView& v, size_t element) {
     return label;
 }
 
-// "#2 (bit 0 pulse): 533.0 us, window 563 +/- 281 (282 .. 844)"
-std::string checkText(const ReceiverView& v, const irproto::Check& c) {
-    std::string text = elementLabel(v, c.index) + " (" + c.role + "): ";
+}  // namespace
+
+std::string checkTextAt(const std::string& label, const irproto::Check& c) {
+    std::string text = label + " (" + c.role + "): ";
     text += std::isinf(c.measured) ? std::string("dark to the end") : format("%.1f us", c.measured);
     return text + ", window " + windowText(c.window);
 }
+
+std::string checkText(const ReceiverView& v, const irproto::Check& c) {
+    return checkTextAt(elementLabel(v, c.index), c);
+}
+
+namespace {
 
 std::string marginText(const ReceiverView& v, const irproto::Match& m) {
     const irproto::Check* weakest = m.weakest();
@@ -219,6 +230,8 @@ std::string marginText(const ReceiverView& v, const irproto::Match& m) {
     return format("%.1f us = %.1f %% at ", weakest->slack(), weakest->percent()) +
            checkText(v, *weakest);
 }
+
+}  // namespace
 
 const char* partName(irproto::Part part) {
     switch (part) {
@@ -233,6 +246,8 @@ const char* partName(irproto::Part part) {
     }
     return "";
 }
+
+namespace {
 
 // "rc5:0x050c, toggle 1, 2 repeats"
 std::string matchText(const irproto::Match& m) {
@@ -402,7 +417,8 @@ const irproto::Match* firstKey(const irproto::Decoding& d, size_t* keys) {
     return first;
 }
 
-// A key as the summary names it: "nec:0x0408", "rc5:0x050c (toggle 1, 2 repeats)".
+}  // namespace
+
 std::string keyBrief(const irproto::Match& m) {
     const irproto::ProtocolInfo& p = irproto::info(m.protocol);
     std::string text = m.part == irproto::Part::RepeatOnly
@@ -418,6 +434,8 @@ std::string keyBrief(const irproto::Match& m) {
     if (!p.rcCore) add("no rc-core decoder");
     return more.empty() ? text : text + " (" + more + ")";
 }
+
+namespace {
 
 // "nec:0x0408, then 1 more key", or "nothing".
 std::string readsBrief(const irproto::Decoding& d) {
@@ -496,10 +514,14 @@ Summary summarize(const Transmission& t) {
     return s;
 }
 
+}  // namespace
+
 std::string jsonNumber(double value) {
     if (!std::isfinite(value)) return "null";
     return format("%.1f", value);
 }
+
+namespace {
 
 std::string checkJson(const ReceiverView& v, const irproto::Check& c) {
     return format(
@@ -626,10 +648,11 @@ std::string summaryJson(const Transmission& t) {
                                        ? std::string("null")
                                        : checkJson(*t.receiver, *s.margin);
     const char* asSent = !s.asSent ? "null" : jsonBool(*s.asSent);
-    return format("  \"summary\": {\"text\": %s, \"ok\": %s, \"key\": %s, \"keys\": %zu,\n"
-                  "    \"margin\": %s,\n    \"asSent\": %s, \"warnings\": %zu},\n",
-                  jsonString(s.text).c_str(), jsonBool(t.status.ok), key.c_str(), s.keys,
-                  margin.c_str(), asSent, s.warnings);
+    return format(
+            "  \"summary\": {\"text\": %s, \"ok\": %s, \"key\": %s, \"keys\": %zu,\n"
+            "    \"margin\": %s,\n    \"asSent\": %s, \"warnings\": %zu},\n",
+            jsonString(s.text).c_str(), jsonBool(t.status.ok), key.c_str(), s.keys, margin.c_str(),
+            asSent, s.warnings);
 }
 
 // One line of the segment table: a row of the report, or several that render alike, named by
@@ -657,11 +680,10 @@ std::string segmentTable(const RenderReport& r, const std::vector<TableLine>& li
         const std::string envelope = vanished ? std::string() : format("%.1f", row.envelopeUs());
         std::string note = rowNote(r, row);
         if (!l.note.empty()) note += (note.empty() ? "" : "; ") + l.note;
-        std::string line =
-                format("    %*s  %-6s  %12lld  %11s  %9s  %11s  %s", w, l.label.c_str(),
-                       kindName(row), static_cast<long long>(row.requestedUs),
-                       vanished ? "" : format("%.1f", row.renderedUs()).c_str(), diffText.c_str(),
-                       envelope.c_str(), note.c_str());
+        std::string line = format("    %*s  %-6s  %12lld  %11s  %9s  %11s  %s", w, l.label.c_str(),
+                                  kindName(row), static_cast<long long>(row.requestedUs),
+                                  vanished ? "" : format("%.1f", row.renderedUs()).c_str(),
+                                  diffText.c_str(), envelope.c_str(), note.c_str());
         while (line.back() == ' ') line.pop_back();
         out += line + "\n";
     }
@@ -704,8 +726,8 @@ void receiverNotes(const RenderReport& r, const ReceiverView* v, std::vector<boo
         ++k;
         const irproto::Check* weakest = key.matches[0].weakest();
         if (weakest == nullptr) continue;
-        name(weakest->index, keys == 1 ? std::string("the key's margin")
-                                       : format("key %zu's margin", k));
+        name(weakest->index,
+             keys == 1 ? std::string("the key's margin") : format("key %zu's margin", k));
     }
     if (d.keys.empty() && d.failure) {
         name(d.failure->frameStart, "the furthest decoder's frame starts");
@@ -915,8 +937,8 @@ std::string formatText(const Transmission& t, TextLayout layout) {
                 static_cast<unsigned long long>(r.strayRuns), usOfBits(r.firstStrayBit));
     }
 
-    out += segmentTable(r, layout == TextLayout::Segments ? everyRow(r)
-                                                          : groupedRows(r, t.receiver));
+    out += segmentTable(r,
+                        layout == TextLayout::Segments ? everyRow(r) : groupedRows(r, t.receiver));
     bool spaceToEnd = false;
     for (const Row& row : r.rows) spaceToEnd = spaceToEnd || row.toEnd;
     if (!spaceToEnd) {

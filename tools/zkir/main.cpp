@@ -32,6 +32,7 @@
 #include "NodeSignal.h"
 #include "RenderReport.h"
 #include "ReportFormat.h"
+#include "Transmitter.h"
 
 namespace {
 
@@ -53,14 +54,6 @@ int finish(const char* who, int status) {
         return kExitOutputFailed;
     }
     return status;
-}
-
-HalStatus statusOf(const ndk::ScopedAStatus& status) {
-    HalStatus out;
-    out.ok = status.isOk();
-    out.exceptionCode = status.getExceptionCode();
-    out.description = status.getDescription();
-    return out;
 }
 
 std::vector<zk::hostlog::LogLine> halLog() {
@@ -127,42 +120,6 @@ class OutputFile {
     FILE* file_ = nullptr;
 };
 
-// Sends t's pattern through the HAL; when it wrote to the node, reads the node's bytes into the
-// render and the receiver's view (named: the key the input named, sent with toggle). False when
-// the HAL said OK yet the node holds no bytes.
-bool transmit(Transmission* t, const std::optional<zk::irproto::Code>& named, unsigned toggle,
-              std::vector<uint8_t>* received, RenderReport* report, ReceiverView* receiver) {
-    EmulatedNode& node = EmulatedNode::get();
-    const std::shared_ptr<ConsumerIr> ir = ndk::SharedRefBase::make<ConsumerIr>();
-    const ndk::ScopedAStatus status = ir->transmit(t->carrierHz, t->pattern);
-    t->status = statusOf(status);
-    t->log = halLog();
-    const std::vector<zk::node::Event> writes = node.writes();
-
-    // The carriers the HAL lists, for the warning on a carrier far from all of them; asked after
-    // the transmission, so its log is the transmission's alone.
-    std::vector<ConsumerIrFreqRange> ranges;
-    std::vector<int32_t> listedHz;
-    if (ir->getCarrierFreqs(&ranges).isOk()) {
-        for (const ConsumerIrFreqRange& r : ranges) {
-            if (r.minHz == r.maxHz) listedHz.push_back(r.minHz);
-        }
-    }
-    if (!t->status.ok) return true;
-    if (writes.empty() || !writes.back().bytesKept) {
-        fprintf(stderr, "zkir send: the node %s\n",
-                writes.empty() ? "received nothing" : "did not keep the bytes it received");
-        return false;
-    }
-    *received = writes.back().bytes;
-    const NodeSignal signal = readNode(received->data(), received->size(), t->carrierHz);
-    *report = decodeRender(t->carrierHz, t->pattern, signal);
-    t->render = report;
-    *receiver = receive(*report, signal, listedHz, named, toggle);
-    t->receiver = receiver;
-    return true;
-}
-
 int runSend(int argc, char** argv) {
     SendRequest req;
     std::string error;
@@ -196,7 +153,11 @@ int runSend(int argc, char** argv) {
     RenderReport report;
     ReceiverView receiver;
     std::vector<uint8_t> received;
-    if (!transmit(&t, req.code, req.toggle, &received, &report, &receiver)) return kExitRefused;
+    Transmitter transmitter;
+    if (!transmitter.send(&t, req.code, req.toggle, &received, &report, &receiver, &error)) {
+        fprintf(stderr, "zkir send: %s\n", error.c_str());
+        return kExitRefused;
+    }
 
     const TextLayout layout = req.brief      ? TextLayout::Brief
                               : req.segments ? TextLayout::Segments
