@@ -147,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         if (s.code) {
-            require(s.once.empty() && !s.repeat && !s.declared, "a code with durations", text);
+            require(s.once.empty() && !s.repeat, "a code with durations", text);
+            require(!s.declared || s.declared->code, "a code declared as no code", text);
             checkRoundTrip(text, *s.code);
             continue;
         }

@@ -733,8 +733,8 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
         std::string input;
         std::string message;
     } cases[] = {
-            {{}, "", "zkir: expected a command: freqs or send\n"},
-            {{"blink"}, "", "zkir: unknown command 'blink': expected freqs or send\n"},
+            {{}, "", "zkir: expected a command: freqs, send or check\n"},
+            {{"blink"}, "", "zkir: unknown command 'blink': expected freqs, send or check\n"},
             {{"--bogus"}, "", "zkir: unrecognized option '--bogus'\n"},
             {{"freqs", "x"}, "", "zkir freqs: unexpected argument 'x'\n"},
             {{"send"},

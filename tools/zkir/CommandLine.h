@@ -84,6 +84,22 @@ enum class ParseOutcome { Run, Help, BadInput };
 // has already printed its own complaints, leaving *error empty).
 ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* request, std::string* error);
 
+// Everything `zkir check` was asked to do.
+struct CheckRequest {
+    std::vector<std::string> paths;
+    const ReaderRow* format = nullptr;  // --format; nullptr: each file's by its content
+    // --carrier and --repeat, applied where `zkir send` takes them for a signal.
+    SendOptions options;
+    unsigned jobs = 0;  // worker processes; 0: one per core
+    bool json = false;
+    bool quiet = false;  // the summary alone
+};
+
+std::string checkUsage();
+
+// Parses `zkir check ARGS` (argv[0] is "check"), as parseSendCommand does.
+ParseOutcome parseCheckCommand(int argc, char** argv, CheckRequest* request, std::string* error);
+
 // The most a pattern may last to be rendered whole: the emulated node keeps the first 1 MiB of
 // a write, that is 4,194,304 us of signal.
 constexpr int64_t kMaxRenderUs = 4000000;

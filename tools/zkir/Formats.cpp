@@ -39,9 +39,8 @@ extern const WriterRow kProntoWriter;
 
 const std::vector<const ReaderRow*>& readers() {
     static const std::vector<const ReaderRow*> rows = {
-            &kPatternReader, &kRawReader,   &kScancodeReader,
-            &kProntoReader,  &kMode2Reader, &kFlipperReader,
-            &kKeymapReader,
+            &kPatternReader, &kRawReader,     &kScancodeReader, &kProntoReader,
+            &kMode2Reader,   &kFlipperReader, &kKeymapReader,
     };
     return rows;
 }
@@ -49,6 +48,13 @@ const std::vector<const ReaderRow*>& readers() {
 const std::vector<const WriterRow*>& writers() {
     static const std::vector<const WriterRow*> rows = {&kMode2Writer, &kProntoWriter};
     return rows;
+}
+
+const ReaderRow* recognizeFormat(std::string_view text) {
+    for (const ReaderRow* row : readers()) {
+        if (row->recognize != nullptr && row->recognize(text)) return row;
+    }
+    return nullptr;
 }
 
 namespace {

@@ -60,7 +60,10 @@ struct KeymapKey {
     size_t line = 0;        // the line of the scancode or raw timings sent
     // A code, as a receiver enabled for its protocol reads it...
     std::optional<irproto::Code> code;
-    std::string declared;      // as the file gives it: "necx:0x04fb08" (variant or protocol)
+    std::string declared;  // as the file gives it: "necx:0x04fb08" (variant or protocol)
+    // The same as a code: the scancode under the variant it fits (the file's variant, or the
+    // nec variant its width gives); the code sent differs where it is reclassified.
+    std::optional<irproto::Code> declaredCode;
     std::string reclassified;  // why the code sent is not the declared one; "" when it is
     // ...or raw timings (us, mark first), at the entry's carrier if it names one.
     std::vector<int32_t> raw;

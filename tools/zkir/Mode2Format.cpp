@@ -141,6 +141,14 @@ bool readMode2(const ReaderInput& in, ReadResult* out, InputError* err) {
     return true;
 }
 
+// mode2 text: its first line (after comments) is a pulse, space, carrier or timeout line.
+bool looksLikeMode2(std::string_view text) {
+    const std::vector<Word> words = splitWords(firstContentLine(text));
+    if (words.empty()) return false;
+    const std::string_view kind = words[0].text;
+    return kind == "pulse" || kind == "space" || kind == "carrier" || kind == "timeout";
+}
+
 std::string mode2Help() {
     return "      --mode2 FILE|-      LIRC mode2 text (pulse, space, carrier and timeout lines);\n"
            "                          - reads standard input\n";
@@ -175,6 +183,7 @@ extern const ReaderRow kMode2Reader = {
         false,
         readMode2,
         nullptr,
+        looksLikeMode2,
 };
 
 extern const WriterRow kMode2Writer = {"save-mode2", mode2WriterHelp, mode2Text};

@@ -134,6 +134,12 @@ bool readRaw(const ReaderInput& in, ReadResult* out, InputError* err) {
     return true;
 }
 
+// Signed raw timings: the first thing the text holds is a mark, +N.
+bool looksLikeRawTimings(std::string_view text) {
+    const std::string_view line = firstContentLine(text);
+    return line.size() >= 2 && line[0] == '+' && line[1] >= '0' && line[1] <= '9';
+}
+
 std::string patternHelp() {
     return "  -p, --pattern LIST      the HAL's own elements: durations in us, comma-separated,\n"
            "                          first a mark; negative ones are passed on as the HAL takes\n"
@@ -155,15 +161,29 @@ extern const ReaderRow kPatternReader = {
         nullptr,     0,           nullptr,
         false,       nullptr,     false,
         false,       readPattern, nullptr,
+        nullptr,
 };
 
 extern const ReaderRow kRawReader = {
-        "raw",   0,       "--carrier HZ --raw TIMINGS [OPTION]...",
-        rawHelp, "--raw", Operand::Argument,
-        nullptr, "",      CarrierRule::Required,
-        nullptr, 0,       nullptr,
-        false,   nullptr, false,
-        false,   readRaw, nullptr,
+        "raw",
+        0,
+        "--carrier HZ --raw TIMINGS [OPTION]...",
+        rawHelp,
+        "--raw",
+        Operand::Argument,
+        nullptr,
+        "",
+        CarrierRule::Required,
+        nullptr,
+        0,
+        nullptr,
+        false,
+        nullptr,
+        false,
+        false,
+        readRaw,
+        nullptr,
+        looksLikeRawTimings,
 };
 
 }  // namespace zk::zkir

@@ -76,11 +76,19 @@ std::string ReceiverView::label(size_t from, size_t to) const {
     return "#" + std::to_string(first) + "-#" + std::to_string(last);
 }
 
-ReceiverView receive(const RenderReport& render, const NodeSignal& node,
+Reading readDurations(const std::vector<double>& durations,
+                      const std::optional<irproto::Code>& named, unsigned toggle) {
+    Reading reading;
+    reading.decoding = irproto::decode(durations);
+    if (named) reading.alone = irproto::decodeAsSent(durations, *named, toggle);
+    return reading;
+}
+
+ReceiverView receive(const RenderReport& render, NodeSignal node,
                      const std::vector<int32_t>& listedHz,
                      const std::optional<irproto::Code>& named, unsigned toggle) {
     ReceiverView view;
-    view.node = node;
+    view.node = std::move(node);
     const NodeSignal& env = view.node;
     view.durations = env.durations();
 
@@ -113,11 +121,12 @@ ReceiverView receive(const RenderReport& render, const NodeSignal& node,
         view.segments.push_back(s);
     }
 
-    view.decoding = irproto::decode(view.durations);
+    Reading reading = readDurations(view.durations, named, toggle);
+    view.decoding = std::move(reading.decoding);
     if (named) {
         view.named = named;
         view.namedToggle = toggle;
-        view.alone = irproto::decodeAsSent(view.durations, *named, toggle);
+        view.alone = std::move(*reading.alone);
     }
     carrierWarnings(render.requestedCarrierHz, env, listedHz, &view.warnings);
     return view;

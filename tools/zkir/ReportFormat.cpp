@@ -200,7 +200,8 @@ std::string windowText(const irproto::Window& w) {
     return irproto::describe(w);
 }
 
-// "#2": the requested segments a received element stands for, or what it is when none.
+}  // namespace
+
 std::string elementLabel(const ReceiverView& v, size_t element) {
     std::string label = v.label(element);
     if (label.empty()) {
@@ -209,8 +210,6 @@ std::string elementLabel(const ReceiverView& v, size_t element) {
     }
     return label;
 }
-
-}  // namespace
 
 std::string checkTextAt(const std::string& label, const irproto::Check& c) {
     std::string text = label + " (" + c.role + "): ";

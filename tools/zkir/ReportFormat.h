@@ -92,6 +92,9 @@ std::string jsonNumber(double value);
 const char* partName(irproto::Part part);
 // A key as the summary names it: "nec:0x0408", "rc5:0x050c (toggle 1, 2 repeats)".
 std::string keyBrief(const irproto::Match& m);
+// "#2": the requested segments a received element stands for, or what it is when none ("the
+// dark after the last mark", "received element 5").
+std::string elementLabel(const ReceiverView& v, size_t element);
 // "#2 (bit 0 pulse): 533.0 us, window 563 +/- 281 (282 .. 844)": a check at the segments label
 // names.
 std::string checkTextAt(const std::string& label, const irproto::Check& c);

@@ -89,6 +89,7 @@ extern const ReaderRow kScancodeReader = {
         false,
         readScancode,
         nullptr,
+        nullptr,
 };
 
 }  // namespace zk::zkir

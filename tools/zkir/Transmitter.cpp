@@ -63,10 +63,10 @@ bool Transmitter::send(Transmission* t, const std::optional<irproto::Code>& name
         return false;
     }
     *received = std::move(write->bytes);
-    const NodeSignal signal = readNode(received->data(), received->size(), t->carrierHz);
+    NodeSignal signal = readNode(received->data(), received->size(), t->carrierHz);
     *report = decodeRender(t->carrierHz, t->pattern, signal);
     t->render = report;
-    *receiver = receive(*report, signal, *listedHz_, named, toggle);
+    *receiver = receive(*report, std::move(signal), *listedHz_, named, toggle);
     t->receiver = receiver;
     return true;
 }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckRun.h"
 #include "CommandLine.h"
 #include "EmulatedNode.h"
 #include "Formats.h"
@@ -184,6 +185,21 @@ int runSend(int argc, char** argv) {
     return sent;
 }
 
+int runCheck(int argc, char** argv) {
+    CheckRequest req;
+    std::string error;
+    switch (parseCheckCommand(argc, argv, &req, &error)) {
+        case ParseOutcome::Help:
+            fputs(checkUsage().c_str(), stdout);
+            return finish("zkir check", kExitOk);
+        case ParseOutcome::BadInput:
+            return badInput("check", error);
+        case ParseOutcome::Run:
+            break;
+    }
+    return zk::zkir::runCheck(req);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,13 +215,14 @@ int main(int argc, char** argv) {
         return kExitBadInput;
     }
     if (optind >= argc) {
-        fputs("zkir: expected a command: freqs or send\nTry 'zkir --help'.\n", stderr);
+        fputs("zkir: expected a command: freqs, send or check\nTry 'zkir --help'.\n", stderr);
         return kExitBadInput;
     }
     const std::string command = argv[optind];
     if (command == "freqs") return runFreqs(argc - optind, argv + optind);
     if (command == "send") return runSend(argc - optind, argv + optind);
-    fprintf(stderr, "zkir: unknown command %s: expected freqs or send\nTry 'zkir --help'.\n",
+    if (command == "check") return runCheck(argc - optind, argv + optind);
+    fprintf(stderr, "zkir: unknown command %s: expected freqs, send or check\nTry 'zkir --help'.\n",
             quoteToken(command).c_str());
     return kExitBadInput;
 }
