@@ -193,6 +193,13 @@ void EmulatedNode::clearEvents() {
     state().events.clear();
 }
 
+std::vector<Event> EmulatedNode::takeEvents() {
+    std::lock_guard<std::mutex> g(state().lock);
+    std::vector<Event> taken;
+    taken.swap(state().events);
+    return taken;
+}
+
 std::vector<Event> EmulatedNode::events() const {
     std::lock_guard<std::mutex> g(state().lock);
     return state().events;

@@ -87,6 +87,8 @@ class EmulatedNode {
 
     // Records.
     void clearEvents();
+    // The records so far, handed over (not copied) and cleared.
+    std::vector<Event> takeEvents();
     std::vector<Event> events() const;
     std::vector<Event> events(EventKind kind) const;
     std::vector<LogLine> logs() const;

@@ -811,4 +811,37 @@ bool decodeResult(const char* data, size_t size, SignalResult* out) {
     return true;
 }
 
+std::string encodeFile(const CheckedFile& file, uint64_t row) {
+    WireWriter w;
+    w.u64(file.index);
+    w.u64(static_cast<uint64_t>(file.kind));
+    w.u64(row);
+    w.u64(file.signals);
+    w.str(file.error);
+    w.u64(file.warnings.size());
+    for (const std::string& s : file.warnings) w.str(s);
+    return w.take();
+}
+
+bool decodeFile(const char* data, size_t size, CheckedFile* out, uint64_t* row) {
+    WireReader r(data, size);
+    CheckedFile f;
+    uint64_t index = 0, kind = 0, signals = 0, warnings = 0;
+    if (!r.u64(&index) || !r.u64(&kind) || kind > static_cast<uint64_t>(FileKind::NotRegular) ||
+        !r.u64(row) || !r.u64(&signals) || !r.str(&f.error) || !r.u64(&warnings) ||
+        warnings > (uint64_t{1} << 20)) {
+        return false;
+    }
+    f.warnings.resize(static_cast<size_t>(warnings));
+    for (std::string& s : f.warnings) {
+        if (!r.str(&s)) return false;
+    }
+    if (!r.atEnd()) return false;
+    f.index = static_cast<size_t>(index);
+    f.kind = static_cast<FileKind>(kind);
+    f.signals = static_cast<size_t>(signals);
+    *out = std::move(f);
+    return true;
+}
+
 }  // namespace zk::zkir

@@ -216,8 +216,11 @@ class CheckSummary {
     std::vector<std::pair<std::string, FileKind>> notChecked_;  // path, why
 };
 
-// The wire between a worker and the parent: a result as bytes and back.
+// The wire between a worker and the parent: a result as bytes and back; a file's facts (its
+// format as its place in readers()) as bytes and back.
 std::string encodeResult(const SignalResult& r);
 bool decodeResult(const char* data, size_t size, SignalResult* out);
+std::string encodeFile(const CheckedFile& file, uint64_t row);
+bool decodeFile(const char* data, size_t size, CheckedFile* out, uint64_t* row);
 
 }  // namespace zk::zkir

@@ -30,7 +30,9 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <list>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "EmulatedNode.h"
@@ -242,55 +244,86 @@ SignalResult wholeFileUnreadable(const CheckedFile& file) {
     return r;
 }
 
-// ---- Jobs: a few signals of one file -----------------------------------------------------------
+// ---- Jobs: signals of one file ----------------------------------------------------------------
+
+// A file's share of the work. The first job of a file reads it and tells what it holds (its kind,
+// format, signals and warnings) before it checks the first signals; the file's later jobs, made
+// once that is known, check the rest.
+constexpr uint64_t kByContent = UINT64_MAX;
 
 struct Job {
-    uint64_t file = 0;     // CheckedFile::index
-    uint64_t row = 0;      // its format: the place in readers()
-    uint64_t signals = 0;  // how many the file held when it was read first
+    uint64_t file = 0;  // CheckedFile::index
     uint64_t first = 0;
-    uint64_t count = 0;
+    uint64_t count = 0;         // at most this many
+    uint64_t row = kByContent;  // the format: readers()[row], else told by content
+    uint64_t signals = 0;       // later jobs: the signals the first job found
     std::string path;
 };
 
-size_t rowIndex(const ReaderRow* row) {
+uint64_t rowIndex(const ReaderRow* row) {
     const std::vector<const ReaderRow*>& rows = readers();
-    return static_cast<size_t>(std::find(rows.begin(), rows.end(), row) - rows.begin());
+    const auto it = std::find(rows.begin(), rows.end(), row);
+    return it == rows.end() ? kByContent : static_cast<uint64_t>(it - rows.begin());
 }
 
-// Runs jobs, reading each file once for the jobs of it that follow one another.
+const ReaderRow* rowAt(uint64_t index) {
+    return index < readers().size() ? readers()[static_cast<size_t>(index)] : nullptr;
+}
+
+// Runs jobs, keeping the last few files read for the jobs of them that follow.
 class JobRunner {
   public:
+    static constexpr size_t kFilesKept = 4;
+
     explicit JobRunner(const CheckRequest& request) : request_(request), checker_(request) {}
 
-    void run(const Job& job, const std::function<void(SignalResult&&)>& out) {
-        if (job.path != path_ || job.file != file_.index) {
-            readCheckedFile(job.path, request_.format, &file_, &read_);
-            file_.index = static_cast<size_t>(job.file);
-            path_ = job.path;
-        }
-        const bool same = file_.kind == FileKind::Signals && rowIndex(file_.row) == job.row &&
-                          file_.signals == job.signals;
+    void run(const Job& job, const std::function<void(const CheckedFile&)>& onFile,
+             const std::function<void(SignalResult&&)>& onResult) {
+        const Read& read = readFor(job);
+        const CheckedFile& file = read.file;
+        if (job.first == 0) onFile(file);
+        if (file.kind != FileKind::Signals) return;
+        const bool same =
+                job.first == 0 || (file.signals == job.signals && rowIndex(file.row) == job.row);
         for (uint64_t i = job.first; i < job.first + job.count; ++i) {
-            if (same) {
-                out(checker_.check(file_, read_, static_cast<size_t>(i)));
-                continue;
+            if (same && i < file.signals) {
+                onResult(checker_.check(file, read.signals, static_cast<size_t>(i)));
+            } else if (!same) {
+                SignalResult r;
+                r.file = static_cast<size_t>(job.file);
+                r.position = static_cast<size_t>(i) + 1;
+                r.verdict = Verdict::Unreadable;
+                r.detail = "'" + job.path + "' changed while it was checked";
+                onResult(std::move(r));
             }
-            SignalResult r;
-            r.file = static_cast<size_t>(job.file);
-            r.position = static_cast<size_t>(i) + 1;
-            r.verdict = Verdict::Unreadable;
-            r.detail = "'" + job.path + "' changed while it was checked";
-            out(std::move(r));
         }
     }
 
   private:
+    struct Read {
+        CheckedFile file;
+        ReadResult signals;
+    };
+
+    const Read& readFor(const Job& job) {
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->file.index == job.file && it->file.path == job.path) {
+                kept_.splice(kept_.begin(), kept_, it);
+                return kept_.front();
+            }
+        }
+        if (kept_.size() == kFilesKept) kept_.pop_back();
+        kept_.emplace_front();
+        Read& read = kept_.front();
+        const ReaderRow* format = job.row == kByContent ? request_.format : rowAt(job.row);
+        readCheckedFile(job.path, format, &read.file, &read.signals);
+        read.file.index = static_cast<size_t>(job.file);
+        return read;
+    }
+
     const CheckRequest& request_;
     SignalChecker checker_;
-    std::string path_;
-    CheckedFile file_;
-    ReadResult read_;
+    std::list<Read> kept_;  // the last used first
 };
 
 // ---- Pipes between the parent and its workers --------------------------------------------------
@@ -325,155 +358,116 @@ bool writeFrame(int fd, const std::string& bytes) {
     return writeAll(fd, frame.data(), frame.size());
 }
 
-bool sendJob(int fd, const Job& job) {
+constexpr size_t kJobFields = 5;
+
+// Jobs go to a worker in batches, one frame each: the batch's size, then each job's fields and
+// its path's length and bytes.
+bool sendJobs(int fd, const std::vector<Job>& jobs) {
     std::string bytes;
-    for (uint64_t v : {job.file, job.row, job.signals, job.first, job.count}) {
-        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+    auto put = [&bytes](uint64_t v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(jobs.size());
+    for (const Job& job : jobs) {
+        for (uint64_t v : {job.file, job.first, job.count, job.row, job.signals}) put(v);
+        put(job.path.size());
+        bytes += job.path;
     }
-    return writeFrame(fd, bytes + job.path);
+    return writeFrame(fd, bytes);
 }
 
-bool receiveJob(int fd, Job* job) {
+bool receiveJobs(int fd, std::vector<Job>* jobs) {
     uint64_t size = 0;
-    if (!readAll(fd, reinterpret_cast<char*>(&size), sizeof size) || size < 5 * sizeof size ||
-        size > (uint64_t{1} << 20)) {
+    if (!readAll(fd, reinterpret_cast<char*>(&size), sizeof size) || size > (uint64_t{1} << 26)) {
         return false;
     }
     std::string bytes(static_cast<size_t>(size), '\0');
     if (!readAll(fd, &bytes[0], bytes.size())) return false;
-    uint64_t* fields[] = {&job->file, &job->row, &job->signals, &job->first, &job->count};
-    for (size_t i = 0; i < 5; ++i) memcpy(fields[i], bytes.data() + i * 8, 8);
-    job->path = bytes.substr(5 * 8);
-    return true;
+    size_t at = 0;
+    auto get = [&bytes, &at](uint64_t* v) {
+        if (bytes.size() - at < sizeof *v) return false;
+        memcpy(v, bytes.data() + at, sizeof *v);
+        at += sizeof *v;
+        return true;
+    };
+    uint64_t count = 0;
+    if (!get(&count)) return false;
+    jobs->clear();
+    for (uint64_t i = 0; i < count; ++i) {
+        Job job;
+        uint64_t length = 0;
+        if (!get(&job.file) || !get(&job.first) || !get(&job.count) || !get(&job.row) ||
+            !get(&job.signals) || !get(&length) || bytes.size() - at < length) {
+            return false;
+        }
+        job.path = bytes.substr(at, static_cast<size_t>(length));
+        at += static_cast<size_t>(length);
+        jobs->push_back(std::move(job));
+    }
+    return at == bytes.size();
 }
 
+// What a worker sends back: a file's facts ('F') or a signal's result ('R').
+std::string fileFrame(const CheckedFile& file) {
+    return 'F' + encodeFile(file, rowIndex(file.row));
+}
+
+std::string resultFrame(const SignalResult& r) {
+    return 'R' + encodeResult(r);
+}
+
+// A worker: batches of jobs in, the frames of a batch out in writes of up to 64 KiB.
 [[noreturn]] void workerMain(const CheckRequest& request, int jobs, int results) {
     JobRunner runner(request);
     bool ok = true;
-    for (Job job; ok && receiveJob(jobs, &job);) {
-        runner.run(job, [&](SignalResult&& r) { ok = ok && writeFrame(results, encodeResult(r)); });
+    std::string out;
+    auto add = [&](const std::string& frame) {
+        const uint64_t size = frame.size();
+        out.append(reinterpret_cast<const char*>(&size), sizeof size);
+        out += frame;
+        if (out.size() >= 65536) {
+            ok = ok && writeAll(results, out.data(), out.size());
+            out.clear();
+        }
+    };
+    for (std::vector<Job> batch; ok && receiveJobs(jobs, &batch);) {
+        for (const Job& job : batch) {
+            runner.run(
+                    job, [&](const CheckedFile& f) { add(fileFrame(f)); },
+                    [&](SignalResult&& r) { add(resultFrame(r)); });
+        }
+        ok = ok && writeAll(results, out.data(), out.size());
+        out.clear();
     }
     _exit(ok ? 0 : 1);
 }
+
+// ---- The parent --------------------------------------------------------------------------------
+
+// What is printed next, in the input's order: a file's own lines, or the results of one job.
+struct Item {
+    std::shared_ptr<CheckedFile> file;
+    bool lines = false;  // the file's own lines, once its facts are known
+    bool known = false;
+    // A job: its results, as many as expected once that is known (a first job learns it from
+    // the file's facts).
+    struct Item* linesItem = nullptr;  // a first job: the file's lines before it
+    std::optional<Job> pending;        // a later job of a file, not yet sent
+    bool dispatched = false;
+    bool lastOfBatch = false;
+    bool sized = false;
+    size_t expected = 0;
+    std::vector<SignalResult> results;
+
+    bool done() const { return lines ? known : sized && results.size() == expected; }
+};
 
 struct Worker {
     pid_t pid = -1;
     int jobs = -1;     // the parent writes jobs here
     int results = -1;  // and reads results here
     std::string buffer;
-    std::deque<struct Item*> queue;  // its jobs, in the order sent
-};
-
-// ---- The parent --------------------------------------------------------------------------------
-
-// What is printed next: a file's own lines, or the results of one job of it.
-struct Item {
-    std::shared_ptr<CheckedFile> file;
-    bool header = false;
-    size_t expected = 0;
-    std::vector<SignalResult> results;
-    bool done() const { return header || results.size() == expected; }
-};
-
-// The files under the paths, read one at a time, cut into jobs.
-class Producer {
-  public:
-    Producer(const CheckRequest& request, size_t jobSize)
-        : request_(request), walk_(request.paths), jobSize_(jobSize) {}
-
-    // The next job, with the items before it (the file's own lines, whole-file entries) pushed
-    // onto items; false when every file has been cut.
-    bool next(Job* job, std::deque<Item>* items) {
-        while (current_ == nullptr || nextSignal_ == current_->signals) {
-            current_ = nullptr;
-            if (!take(items)) return false;
-        }
-        job->file = current_->index;
-        job->row = rowIndex(current_->row);
-        job->signals = current_->signals;
-        job->first = nextSignal_;
-        job->count = std::min(jobSize_, current_->signals - nextSignal_);
-        job->path = current_->path;
-        nextSignal_ += static_cast<size_t>(job->count);
-        Item item;
-        item.file = current_;
-        item.expected = static_cast<size_t>(job->count);
-        items->push_back(std::move(item));
-        return true;
-    }
-
-    // Reads one more file ahead of the jobs, for the progress line's total; false when there
-    // is none.
-    bool readAhead() {
-        std::shared_ptr<CheckedFile> file = read();
-        if (file == nullptr) return false;
-        ahead_.push_back(std::move(file));
-        return true;
-    }
-    bool walked() const { return walked_; }
-    size_t signalsFound() const { return found_; }
-
-  private:
-    std::shared_ptr<CheckedFile> read() {
-        if (walked_) return nullptr;
-        std::string path;
-        FileKind kind = FileKind::Signals;
-        std::string error;
-        if (!walk_.next(&path, &kind, &error)) {
-            walked_ = true;
-            return nullptr;
-        }
-        auto file = std::make_shared<CheckedFile>();
-        if (kind == FileKind::Signals) {
-            ReadResult unused;
-            readCheckedFile(path, request_.format, file.get(), &unused);
-        } else {
-            file->path = path;
-            file->kind = kind;
-            file->error = error;
-            file->signals = kind == FileKind::Unreadable ? 1 : 0;
-        }
-        file->index = files_++;
-        found_ += file->signals;
-        return file;
-    }
-
-    // The next file: its own lines onto items; the file to cut into jobs, if it holds signals.
-    bool take(std::deque<Item>* items) {
-        std::shared_ptr<CheckedFile> file;
-        if (!ahead_.empty()) {
-            file = std::move(ahead_.front());
-            ahead_.pop_front();
-        } else {
-            file = read();
-        }
-        if (file == nullptr) return false;
-        Item header;
-        header.file = file;
-        header.header = true;
-        items->push_back(std::move(header));
-        if (file->kind == FileKind::Unreadable) {
-            Item entry;
-            entry.file = file;
-            entry.expected = 1;
-            entry.results.push_back(wholeFileUnreadable(*file));
-            items->push_back(std::move(entry));
-        } else if (file->kind == FileKind::Signals) {
-            current_ = file;
-            nextSignal_ = 0;
-        }
-        return true;
-    }
-
-    const CheckRequest& request_;
-    PathWalk walk_;
-    size_t jobSize_;
-    bool walked_ = false;
-    size_t files_ = 0;
-    size_t found_ = 0;
-    std::deque<std::shared_ptr<CheckedFile>> ahead_;
-    std::shared_ptr<CheckedFile> current_;
-    size_t nextSignal_ = 0;
+    std::deque<Item*> queue;         // its jobs, in the order sent
+    size_t batches = 0;              // batches of them sent and not all done
+    std::deque<uint64_t> filesKept;  // the files it keeps read, the last used first
 };
 
 // "12,345"
@@ -489,18 +483,19 @@ class Progress {
     explicit Progress(bool on) : on_(on), start_(Clock::now()) {}
     bool on() const { return on_; }
 
-    void show(size_t done, size_t found, bool walked, bool force = false) {
+    void show(size_t done, size_t found, bool complete) {
         if (!on_) return;
         const Clock::time_point now = Clock::now();
-        if (!force && shown_ && now - last_ < std::chrono::milliseconds(200)) return;
+        if (shown_ && now - last_ < std::chrono::milliseconds(200)) return;
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - start_).count();
         const double rate = seconds > 0 ? done / seconds : 0;
+        found = std::max(found, done);
         std::string text = "zkir check: " + grouped(done) + " of " + grouped(found) +
-                           (walked ? "" : "+") + " signals";
-        if (rate > 0) {
+                           (complete ? "" : "+") + " signals";
+        if (rate >= 1) {
             text += ", " + grouped(static_cast<size_t>(rate)) + " a second";
-            if (walked && found > done) {
+            if (complete && found > done) {
                 const long left = static_cast<long>((found - done) / rate + 0.5);
                 text += format(", %ld:%02ld left", left / 60, left % 60);
             }
@@ -524,48 +519,79 @@ class Progress {
     bool shown_ = false;
 };
 
+// Counts the signals under the paths ahead of the workers, for the progress line's total.
+class SignalCount {
+  public:
+    explicit SignalCount(const CheckRequest& request) : request_(request), walk_(request.paths) {}
+    bool complete() const { return complete_; }
+    size_t signals() const { return signals_; }
+    // Reads one more file.
+    void step() {
+        std::string path;
+        FileKind kind = FileKind::Signals;
+        std::string error;
+        if (!walk_.next(&path, &kind, &error)) {
+            complete_ = true;
+            return;
+        }
+        if (kind == FileKind::Unreadable) ++signals_;
+        if (kind != FileKind::Signals) return;
+        CheckedFile file;
+        ReadResult unused;
+        readCheckedFile(path, request_.format, &file, &unused);
+        signals_ += file.signals;
+    }
+
+  private:
+    const CheckRequest& request_;
+    PathWalk walk_;
+    bool complete_ = false;
+    size_t signals_ = 0;
+};
+
 class Check {
   public:
-    explicit Check(const CheckRequest& request, unsigned jobs)
+    Check(const CheckRequest& request, unsigned jobs)
         : request_(request),
           jobs_(jobs),
-          producer_(request, kJobSize),
+          walk_(request.paths),
           summary_(settingsOf(request, jobs)),
           progress_(isatty(STDERR_FILENO) == 1 && !request.json),
+          count_(request),
           clearBeforeOutput_(isatty(STDOUT_FILENO) == 1) {}
 
     int run() {
         if (jobs_ > 1 && !startWorkers()) return kExitRefused;
         if (jobs_ == 1) local_ = std::make_unique<JobRunner>(request_);
-        const size_t window = 4 * static_cast<size_t>(jobs_);
-        bool produced = true;
         while (!failed_) {
-            while (produced && inFlight_ < window) {
-                Job job;
-                produced = producer_.next(&job, &items_);
-                if (!produced) break;
-                dispatch(job, &items_.back());
-            }
+            // What came in is printed first, which makes room for more jobs.
             print();
-            if (failed_ || (!produced && items_.empty())) break;
-            const bool scanAhead = progress_.on() && !producer_.walked() && inFlight_ >= window;
-            if (scanAhead) producer_.readAhead();
-            if (local_ == nullptr) receive(scanAhead ? 0 : 200);
+            fill();
+            print();
+            if (failed_ || finished()) break;
+            const bool counting = progress_.on() && !count_.complete();
+            if (counting) count_.step();
+            if (local_ == nullptr) receive(counting ? 0 : 200);
         }
         stopWorkers();
         progress_.clear();
         if (failed_) return status_;
-        if (request_.json) {
-            output(summary_.json());
-        } else {
-            output(summary_.text());
-        }
+        output(request_.json ? summary_.json() : summary_.text());
         if (fflush(stdout) != 0 || ferror(stdout) != 0) return outputFailed();
         return summary_.exitStatus();
     }
 
   private:
-    static constexpr size_t kJobSize = 16;
+    // A file's first job checks up to kFirstJob signals (most remotes hold fewer); the rest of
+    // a larger file is cut into later jobs, each of which reads the file again: a few large ones
+    // while more files wait, one for each worker once none do.
+    static constexpr size_t kFirstJob = 64;
+    static constexpr size_t kMinJob = 16;
+    static constexpr size_t kPartsWhileFilesWait = 4;
+    // First jobs to a batch while many files wait.
+    static constexpr size_t kBatch = 8;
+    // Files found by the walk and not yet cut into jobs, at most.
+    static constexpr size_t kWalkAhead = 1024;
 
     static CheckSettings settingsOf(const CheckRequest& r, unsigned jobs) {
         CheckSettings s;
@@ -615,7 +641,7 @@ class Check {
     }
 
     bool startFailed() {
-        fprintf(stderr, "zkir check: cannot start a worker: %s\n", strerror(errno));
+        fail(kExitRefused, std::string("zkir check: cannot start a worker: ") + strerror(errno));
         stopWorkers();
         return false;
     }
@@ -636,18 +662,185 @@ class Check {
         workers_.clear();
     }
 
-    void dispatch(const Job& job, Item* item) {
-        ++inFlight_;
+    bool finished() const { return walked_ && ahead_.empty() && items_.empty(); }
+
+    // A worker has fewer than two batches: one it works on, one waiting.
+    bool roomForJob() const {
+        if (local_ != nullptr) return true;
+        for (const Worker& w : workers_) {
+            if (w.batches < 2) return true;
+        }
+        return false;
+    }
+
+    // Sends jobs while there is room: the later jobs of files first (they come first in the
+    // output), then the first jobs of the next files, several files to a batch while many wait.
+    void fill() {
+        walkAhead();
+        // Later jobs whenever a worker has room, in the output's order: the first of them may
+        // be all that printing waits for.
+        for (auto it = items_.begin(); pending_ != 0 && it != items_.end() && !failed_; ++it) {
+            if (!it->pending) continue;
+            if (!roomForJob()) break;
+            const Job job = *it->pending;
+            it->pending.reset();
+            --pending_;
+            dispatch({{job, &*it}});
+        }
+        // First jobs sent and not yet printed: two batches for each worker.
+        const size_t window = 2 * kBatch * static_cast<size_t>(jobs_);
+        while (inFlight_ < window && roomForJob() && !ahead_.empty() && !failed_) {
+            const size_t batch = ahead_.size() >= 2 * kBatch * jobs_ ? kBatch : 1;
+            std::vector<std::pair<Job, Item*>> jobs;
+            while (jobs.size() < batch && !ahead_.empty()) {
+                std::shared_ptr<CheckedFile> file = std::move(ahead_.front());
+                ahead_.pop_front();
+                Item* first = take(file);
+                if (first == nullptr) continue;
+                Job job;
+                job.file = file->index;
+                job.count = kFirstJob;
+                job.row = request_.format == nullptr ? kByContent : rowIndex(request_.format);
+                job.path = file->path;
+                jobs.emplace_back(job, first);
+            }
+            if (!jobs.empty()) dispatch(jobs);
+            walkAhead();
+        }
+    }
+
+    // A walked file into the output: its lines, then its first job (returned) or, for a path
+    // that could not be read, its one entry.
+    Item* take(const std::shared_ptr<CheckedFile>& file) {
+        Item lines;
+        lines.file = file;
+        lines.lines = true;
+        lines.known = file->kind != FileKind::Signals;
+        items_.push_back(std::move(lines));
+        if (file->kind == FileKind::Unreadable) {
+            Item entry;
+            entry.file = file;
+            entry.sized = true;
+            entry.expected = 1;
+            entry.results.push_back(wholeFileUnreadable(*file));
+            items_.push_back(std::move(entry));
+            return nullptr;
+        }
+        if (file->kind != FileKind::Signals) return nullptr;
+        Item first;
+        first.file = file;
+        first.linesItem = &items_.back();
+        items_.push_back(std::move(first));
+        return &items_.back();
+    }
+
+    // Walks on until kWalkAhead files wait (telling whether more files wait to be cut).
+    void walkAhead() {
+        while (!walked_ && ahead_.size() < kWalkAhead) {
+            auto file = std::make_shared<CheckedFile>();
+            FileKind kind = FileKind::Signals;
+            if (!walk_.next(&file->path, &kind, &file->error)) {
+                walked_ = true;
+                break;
+            }
+            file->kind = kind;
+            file->signals = kind == FileKind::Unreadable ? 1 : 0;
+            file->index = files_++;
+            if (kind == FileKind::Unreadable) ++found_;
+            ahead_.push_back(std::move(file));
+        }
+    }
+
+    void dispatch(const std::vector<std::pair<Job, Item*>>& jobs) {
+        for (const auto& [job, item] : jobs) {
+            ++inFlight_;
+            item->dispatched = true;
+        }
         if (local_ != nullptr) {
-            local_->run(job, [item](SignalResult&& r) { item->results.push_back(std::move(r)); });
+            for (const auto& [job, item] : jobs) {
+                Item* at = item;
+                local_->run(
+                        job, [&](const CheckedFile& f) { fileKnown(at, f); },
+                        [&](SignalResult&& r) { at->results.push_back(std::move(r)); });
+            }
             return;
         }
-        Worker* best = &workers_[0];
+        // For one job, a worker that keeps its file read, if it has room; else the least busy.
+        Worker* best = nullptr;
         for (Worker& w : workers_) {
-            if (w.queue.size() < best->queue.size()) best = &w;
+            if (w.batches < 2 && (best == nullptr || w.batches < best->batches)) best = &w;
         }
-        best->queue.push_back(item);
-        if (!sendJob(best->jobs, job)) workerFailed(*best);
+        if (jobs.size() == 1) {
+            const uint64_t file = jobs[0].first.file;
+            for (Worker& w : workers_) {
+                const bool kept = std::find(w.filesKept.begin(), w.filesKept.end(), file) !=
+                                  w.filesKept.end();
+                if (kept && w.batches < 2 && w.batches <= best->batches + 1) {
+                    best = &w;
+                    break;
+                }
+            }
+        }
+        std::vector<Job> batch;
+        for (const auto& [job, item] : jobs) {
+            std::deque<uint64_t>& kept = best->filesKept;
+            kept.erase(std::remove(kept.begin(), kept.end(), job.file), kept.end());
+            kept.push_front(job.file);
+            if (kept.size() > JobRunner::kFilesKept) kept.pop_back();
+            best->queue.push_back(item);
+            batch.push_back(job);
+        }
+        jobs.back().second->lastOfBatch = true;
+        ++best->batches;
+        if (!sendJobs(best->jobs, batch)) workerFailed(*best);
+    }
+
+    // A file's facts, from its first job: its lines can be printed, and the rest of its signals
+    // cut into jobs that follow the first in the output.
+    void fileKnown(Item* first, const CheckedFile& facts) {
+        CheckedFile& file = *first->file;
+        const size_t index = file.index;
+        const std::string path = file.path;
+        file = facts;
+        file.index = index;
+        file.path = path;
+        if (first->linesItem != nullptr) first->linesItem->known = true;
+        first->sized = true;
+        if (file.kind == FileKind::Unreadable) {
+            first->expected = 1;
+            first->results.push_back(wholeFileUnreadable(file));
+            found_ += 1;
+            return;
+        }
+        if (file.kind != FileKind::Signals) {
+            first->expected = 0;
+            return;
+        }
+        found_ += file.signals;
+        first->expected = std::min(kFirstJob, file.signals);
+        const size_t rest = file.signals - first->expected;
+        if (rest == 0) return;
+        const size_t parts = ahead_.empty() ? jobs_ : std::min<size_t>(jobs_, kPartsWhileFilesWait);
+        const size_t size = std::max(kMinJob, (rest + parts - 1) / parts);
+        auto at = std::find_if(items_.begin(), items_.end(),
+                               [first](const Item& i) { return &i == first; });
+        ++at;
+        for (size_t start = first->expected; start < file.signals; start += size) {
+            Item later;
+            later.file = first->file;
+            later.sized = true;
+            later.expected = std::min(size, file.signals - start);
+            Job job;
+            job.file = index;
+            job.first = start;
+            job.count = later.expected;
+            job.row = rowIndex(file.row);
+            job.signals = file.signals;
+            job.path = path;
+            later.pending = job;
+            items_.insert(at, std::move(later));
+            ++pending_;
+        }
     }
 
     // Reads what the workers sent, waiting up to timeoutMs for it.
@@ -681,16 +874,36 @@ class Check {
             if (w->buffer.size() - at < sizeof size) break;
             memcpy(&size, w->buffer.data() + at, sizeof size);
             if (w->buffer.size() - at - sizeof size < size) break;
-            SignalResult r;
-            if (w->queue.empty() ||
-                !decodeResult(w->buffer.data() + at + sizeof size, static_cast<size_t>(size), &r)) {
+            const char* frame = w->buffer.data() + at + sizeof size;
+            at += sizeof size + static_cast<size_t>(size);
+            if (w->queue.empty() || size == 0) {
                 workerFailed(*w);
                 return;
             }
             Item* item = w->queue.front();
-            item->results.push_back(std::move(r));
-            if (item->done()) w->queue.pop_front();
-            at += sizeof size + static_cast<size_t>(size);
+            if (frame[0] == 'F') {
+                CheckedFile facts;
+                uint64_t row = kByContent;
+                if (item->sized ||
+                    !decodeFile(frame + 1, static_cast<size_t>(size) - 1, &facts, &row)) {
+                    workerFailed(*w);
+                    return;
+                }
+                facts.row = rowAt(row);
+                fileKnown(item, facts);
+            } else {
+                SignalResult r;
+                if (frame[0] != 'R' || !item->sized ||
+                    !decodeResult(frame + 1, static_cast<size_t>(size) - 1, &r)) {
+                    workerFailed(*w);
+                    return;
+                }
+                item->results.push_back(std::move(r));
+            }
+            if (item->done()) {
+                if (item->lastOfBatch) --w->batches;
+                w->queue.pop_front();
+            }
         }
         w->buffer.erase(0, at);
     }
@@ -732,37 +945,44 @@ class Check {
         bool printed = false;
         while (!items_.empty() && items_.front().done() && !failed_) {
             Item& item = items_.front();
-            if (item.header) {
+            if (item.dispatched) --inFlight_;
+            if (item.lines) {
                 summary_.add(*item.file);
-                if (!request_.quiet)
+                if (!request_.quiet) {
                     output(request_.json ? fileJson(*item.file) : fileLines(*item.file));
-            } else {
-                --inFlight_;
-                for (const SignalResult& r : item.results) {
-                    summary_.add(r, *item.file);
-                    if (!request_.quiet) {
-                        output(request_.json ? signalJson(r, *item.file)
-                                             : signalLine(r, *item.file));
-                    }
+                }
+            }
+            for (const SignalResult& r : item.results) {
+                summary_.add(r, *item.file);
+                if (!request_.quiet) {
+                    output(request_.json ? signalJson(r, *item.file) : signalLine(r, *item.file));
                 }
             }
             items_.pop_front();
             printed = true;
         }
         if (printed && ferror(stdout) != 0) outputFailed();
-        if (!failed_)
-            progress_.show(summary_.signals(), producer_.signalsFound(), producer_.walked());
+        if (!failed_) {
+            const bool complete = count_.complete() || finished();
+            progress_.show(summary_.signals(), std::max(count_.signals(), found_), complete);
+        }
     }
 
     const CheckRequest& request_;
     unsigned jobs_;
-    Producer producer_;
+    PathWalk walk_;
+    bool walked_ = false;
+    size_t files_ = 0;
+    size_t found_ = 0;                                // signals the files read so far hold
+    std::deque<std::shared_ptr<CheckedFile>> ahead_;  // walked, not yet cut into jobs
+    size_t pending_ = 0;                              // later jobs not yet sent
     CheckSummary summary_;
     Progress progress_;
+    SignalCount count_;
     bool clearBeforeOutput_;
     std::vector<Worker> workers_;
     std::unique_ptr<JobRunner> local_;
-    std::deque<Item> items_;
+    std::list<Item> items_;
     size_t inFlight_ = 0;
     bool failed_ = false;
     int status_ = 0;

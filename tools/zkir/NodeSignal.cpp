@@ -81,7 +81,8 @@ void forEachLitRun(const uint8_t* bytes, size_t length, OnRun onRun) {
 // are counted in a table, the others sorted.
 uint32_t mostCommonDistance(const std::vector<BitSpan>& runs) {
     constexpr int64_t kCounted = 4096;
-    thread_local std::vector<uint32_t> counts(kCounted, 0);
+    thread_local std::vector<uint32_t> table(kCounted, 0);
+    std::vector<uint32_t>& counts = table;
     std::vector<int64_t> touched;
     std::vector<int64_t> longer;
     size_t best = 0;
@@ -153,9 +154,11 @@ NodeSignal readNode(const uint8_t* bytes, size_t length, int32_t requestedCarrie
     s.streamBits = static_cast<uint64_t>(length) * 8;
     s.nominalPeriodBits = periodBitsOf(requestedCarrierHz);
     // Gathered where they were the last time, then copied once at their size.
-    thread_local std::vector<BitSpan> runs;
+    thread_local std::vector<BitSpan> gathered;
+    std::vector<BitSpan>& runs = gathered;
     runs.clear();
-    forEachLitRun(bytes, length, [](int64_t start, int64_t end) { runs.emplace_back(start, end); });
+    forEachLitRun(bytes, length,
+                  [&runs](int64_t start, int64_t end) { runs.emplace_back(start, end); });
     s.runs.assign(runs.begin(), runs.end());
 
     s.measuredPeriodBits = mostCommonDistance(s.runs);

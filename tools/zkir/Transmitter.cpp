@@ -41,7 +41,7 @@ bool Transmitter::send(Transmission* t, const std::optional<irproto::Code>& name
     t->status.ok = status.isOk();
     t->status.exceptionCode = status.getExceptionCode();
     t->status.description = status.getDescription();
-    std::vector<zk::node::Event> events = node.events();
+    std::vector<zk::node::Event> events = node.takeEvents();
     t->log = zk::node::logsOf(events);
     if (!listedHz_) {
         listedHz_.emplace();
