@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -36,6 +37,7 @@ class ScratchDir {
     }
     ~ScratchDir() {
         for (const std::string& f : files_) unlink(f.c_str());
+        for (auto d = dirs_.rbegin(); d != dirs_.rend(); ++d) rmdir(d->c_str());
         rmdir(dir_.c_str());
     }
     ScratchDir(const ScratchDir&) = delete;
@@ -60,9 +62,23 @@ class ScratchDir {
         return p;
     }
 
+    // A folder in the folder ("a" or "a/b", its parents made first), removed at the end.
+    std::string subdir(const std::string& name) {
+        dirs_.push_back(dir_ + "/" + name);
+        if (mkdir(dirs_.back().c_str(), 0755) != 0) ADD_FAILURE() << "cannot make " << dirs_.back();
+        return dirs_.back();
+    }
+    // A symbolic link in the folder to target, removed at the end.
+    std::string link(const std::string& name, const std::string& target) {
+        const std::string p = path(name);
+        if (symlink(target.c_str(), p.c_str()) != 0) ADD_FAILURE() << "cannot link " << p;
+        return p;
+    }
+
   private:
     std::string dir_;
     std::vector<std::string> files_;
+    std::vector<std::string> dirs_;
 };
 
 }  // namespace zk::zkir

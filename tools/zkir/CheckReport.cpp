@@ -35,10 +35,10 @@ struct VerdictText {
 constexpr VerdictText kVerdicts[kVerdictCount] = {
         {"refused by the HAL", "refused", "refused"},
         {"unreadable", "unreadable", "unreadable"},
-        {"too long to render", "too-long", "too long"},
-        {"not decodable", "not-decodable", "not decodable"},
+        {"too long to render", "too-long", "too-long"},
+        {"not decodable", "not-decodable", "not-decodable"},
         {"broken by the HAL", "broken", "broken"},
-        {"declared code differs", "declared-differs", "declared differs"},
+        {"declared code differs", "declared-differs", "declared-differs"},
         {"kept", "kept", "kept"},
 };
 
@@ -115,25 +115,24 @@ std::string refusedText(const Transmission& t) {
 }
 
 // Where the node's bytes lost the first key that differs: the decoder of the key read before,
-// run alone over what the receiver sees, and the check that broke it.
+// run alone over what the receiver sees, and the check that broke it; "" when that decoder
+// still reads a frame (a repeat lost, a toggle changed: the keys say what).
 std::string brokeText(const SignalResult& r, const ReceiverView& v) {
     size_t k = 0;
     while (k < r.before.keys.size() && k < r.after.keys.size() &&
            r.before.keys[k] == r.after.keys[k]) {
         ++k;
     }
-    std::string text = "before " + keysText(r.before.keys) + ", after " + keysText(r.after.keys);
-    if (k >= r.before.keys.size()) return text;
+    if (k >= r.before.keys.size()) return std::string();
     const KeyRead& lost = r.before.keys[k];
-    const Reading alone =
-            readDurations(v.durations, irproto::Code{lost.protocol, lost.scancode}, lost.toggle);
+    const Reading alone = readDurations(v.durations, irproto::Code{lost.protocol, lost.scancode},
+                                        lost.toggle);
     const irproto::Decoding& d = alone.alone->decoding;
     if (d.keys.empty() && d.failure) {
-        return text + "; the " + d.failure->decoder + " decoder alone broke at " +
+        return "the " + d.failure->decoder + " decoder alone broke at " +
                checkText(v, d.failure->check);
     }
-    if (r.after.keys.empty() && !r.after.furthest.empty()) return text + "; " + r.after.furthest;
-    return text;
+    return r.after.keys.empty() ? r.after.furthest : std::string();
 }
 
 std::string marginText(const Margin& before, const Margin& after, bool withAfter) {
@@ -301,9 +300,7 @@ void judge(const SignalRun& run, SignalResult* out) {
         out->detail = text;
     } else if (t.receiver == nullptr) {
         out->verdict = Verdict::Broken;
-        out->detail = "before " + keysText(out->before.keys) +
-                      ", after nothing: the node kept no "
-                      "bytes";
+        out->detail = "the node kept no bytes";
     } else if (out->after.keys != out->before.keys) {
         out->verdict = Verdict::Broken;
         out->detail = brokeText(*out, *t.receiver);
@@ -341,7 +338,8 @@ std::string signalLine(const SignalResult& r, const CheckedFile& file) {
             break;
         case Verdict::Broken:
             line += "  " + keysText(r.before.keys) + " -> " + keysText(r.after.keys) + "  " +
-                    marginText(r.before.margin, r.after.margin, true) + "  " + r.detail;
+                    marginText(r.before.margin, r.after.margin, true);
+            if (!r.detail.empty()) line += "  " + r.detail;
             break;
         default:
             line += "  " + r.detail;
@@ -503,19 +501,19 @@ std::string countTable(const std::vector<std::pair<std::vector<std::string>, con
             widths[i] = std::max(widths[i], row.first[i].size());
         }
     }
-    std::string out = " ";
-    for (const VerdictText& v : kVerdicts) out += std::string(" ") + v.column;
+    std::string out;
+    for (const VerdictText& v : kVerdicts) out += std::string("  ") + v.column;
     for (size_t i = 0; i < names.size(); ++i) {
         out += "  " + names[i];
         if (i + 1 < names.size()) out += std::string(widths[i] - names[i].size(), ' ');
     }
     out += "\n";
     for (const auto& row : rows) {
-        std::string line = " ";
+        std::string line;
         for (size_t v = 0; v < kVerdictCount; ++v) {
             const std::string n = std::to_string((*row.second)[v]);
             const size_t width = std::strlen(kVerdicts[v].column);
-            line += " " + std::string(width > n.size() ? width - n.size() : 0, ' ') + n;
+            line += "  " + std::string(width > n.size() ? width - n.size() : 0, ' ') + n;
         }
         for (size_t i = 0; i < row.first.size(); ++i) {
             line += "  " + row.first[i];
@@ -536,7 +534,7 @@ std::string CheckSummary::text() const {
     if (!notChecked_.empty()) {
         out += format(" (%zu more not checked)", notChecked_.size());
     }
-    out += format(", %u %s\n", settings_.jobs, plural(settings_.jobs, "job", "jobs"));
+    out += "\n";
     size_t width = 0;
     for (const VerdictText& v : kVerdicts) width = std::max(width, std::strlen(v.name));
     for (size_t v = 0; v < kVerdictCount; ++v) {
@@ -619,9 +617,8 @@ std::string CheckSummary::text() const {
 
 std::string CheckSummary::json() const {
     std::string out =
-            format("{\"type\": \"summary\", \"signals\": %zu, \"files\": %zu, "
-                   "\"jobs\": %u, \"verdicts\": %s",
-                   signals_, files_.size(), settings_.jobs, verdictsJson(totals_).c_str());
+            format("{\"type\": \"summary\", \"signals\": %zu, \"files\": %zu, \"verdicts\": %s",
+                   signals_, files_.size(), verdictsJson(totals_).c_str());
     out += ", \"byFile\": [";
     for (size_t i = 0; i < files_.size(); ++i) {
         out += format("%s{\"file\": %s, \"format\": %s, \"verdicts\": %s}", i == 0 ? "" : ", ",

@@ -171,7 +171,6 @@ struct CheckSettings {
     std::optional<int32_t> carrierHz;   // --carrier
     std::optional<unsigned> repeats;    // --repeat
     const ReaderRow* format = nullptr;  // --format
-    unsigned jobs = 1;
 };
 
 // The counts, the weakest margins and the carriers of every signal checked, kept as they come

@@ -118,121 +118,6 @@ SignalResult SignalChecker::check(const CheckedFile& file, const ReadResult& rea
     return r;
 }
 
-// ---- Files -------------------------------------------------------------------------------------
-
-PathWalk::PathWalk(std::vector<std::string> paths) : paths_(std::move(paths)) {}
-
-namespace {
-
-std::string joinPath(const std::string& dir, const std::string& name) {
-    return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-bool listDirectory(const std::string& path, std::vector<std::string>* names, std::string* error) {
-    DIR* dir = opendir(path.c_str());
-    if (dir == nullptr) {
-        *error = "cannot read directory '" + path + "': " + strerror(errno);
-        return false;
-    }
-    names->clear();
-    while (const dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names->push_back(name);
-    }
-    closedir(dir);
-    std::sort(names->begin(), names->end());
-    return true;
-}
-
-}  // namespace
-
-bool PathWalk::next(std::string* path, FileKind* kind, std::string* error) {
-    for (;;) {
-        std::string p;
-        bool given = false;
-        if (!stack_.empty()) {
-            Directory& d = stack_.back();
-            if (d.next == d.names.size()) {
-                stack_.pop_back();
-                continue;
-            }
-            p = joinPath(d.path, d.names[d.next++]);
-        } else if (nextPath_ < paths_.size()) {
-            p = paths_[nextPath_++];
-            given = true;
-        } else {
-            return false;
-        }
-        struct stat st;
-        // A path given is followed; what a directory holds is not.
-        if ((given ? stat(p.c_str(), &st) : lstat(p.c_str(), &st)) != 0) {
-            *path = p;
-            *kind = FileKind::Unreadable;
-            *error = "cannot read '" + p + "': " + strerror(errno);
-            return true;
-        }
-        *path = p;
-        if (S_ISDIR(st.st_mode)) {
-            Directory d;
-            d.path = p;
-            if (!listDirectory(p, &d.names, error)) {
-                *kind = FileKind::Unreadable;
-                return true;
-            }
-            stack_.push_back(std::move(d));
-            continue;
-        }
-        if (S_ISLNK(st.st_mode)) {
-            *kind = FileKind::NotFollowed;
-        } else if (!given && !S_ISREG(st.st_mode)) {
-            *kind = FileKind::NotRegular;
-        } else {
-            *kind = FileKind::Signals;
-        }
-        return true;
-    }
-}
-
-void readCheckedFile(const std::string& path, const ReaderRow* format, CheckedFile* file,
-                     ReadResult* read) {
-    file->path = path;
-    file->row = nullptr;
-    file->warnings.clear();
-    *read = ReadResult();
-    std::string text;
-    if (!readInput(path, &text, &file->error)) {
-        file->kind = FileKind::Unreadable;
-        file->signals = 1;
-        return;
-    }
-    file->row = format != nullptr ? format : recognizeFormat(text);
-    if (file->row == nullptr) {
-        file->kind = FileKind::Unrecognised;
-        file->signals = 0;
-        return;
-    }
-    ReaderInput in;
-    in.text = text;
-    in.name = path;
-    in.fromFile = file->row->operand != Operand::Argument;
-    InputError err;
-    if (!file->row->read(in, read, &err)) {
-        *read = ReadResult();
-        file->kind = FileKind::Unreadable;
-        file->error = err.message();
-        file->signals = 1;
-        return;
-    }
-    file->kind = FileKind::Signals;
-    file->signals = read->signals.size();
-    // A signal that cannot be sent gets its verdict; the file's warnings need not repeat it.
-    for (std::string& w : read->warnings) {
-        const bool refusal = std::any_of(read->signals.begin(), read->signals.end(),
-                                         [&w](const Signal& s) { return s.refusal == w; });
-        if (!refusal) file->warnings.push_back(std::move(w));
-    }
-}
-
 namespace {
 
 // The entry of a file that could not be read, or whose reader refused it whole.
@@ -555,7 +440,7 @@ class Check {
         : request_(request),
           jobs_(jobs),
           walk_(request.paths),
-          summary_(settingsOf(request, jobs)),
+          summary_(settingsOf(request)),
           progress_(isatty(STDERR_FILENO) == 1 && !request.json),
           count_(request),
           clearBeforeOutput_(isatty(STDOUT_FILENO) == 1) {}
@@ -593,12 +478,11 @@ class Check {
     // Files found by the walk and not yet cut into jobs, at most.
     static constexpr size_t kWalkAhead = 1024;
 
-    static CheckSettings settingsOf(const CheckRequest& r, unsigned jobs) {
+    static CheckSettings settingsOf(const CheckRequest& r) {
         CheckSettings s;
         if (r.options.hasCarrier) s.carrierHz = r.options.carrierHz;
         if (r.options.hasRepeat) s.repeats = r.options.repeats;
         s.format = r.format;
-        s.jobs = jobs;
         return s;
     }
 

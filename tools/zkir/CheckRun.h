@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckFiles.h"
 #include "CheckReport.h"
 #include "CommandLine.h"
 #include "Formats.h"
@@ -43,32 +44,6 @@ class SignalChecker {
     SendOptions given_;
     Transmitter transmitter_;
 };
-
-// Walks the paths, depth first, a directory's entries in the byte order of their names; symbolic
-// links and other files that are not regular met in a directory are named, not read (a path
-// given is read whatever it is).
-class PathWalk {
-  public:
-    explicit PathWalk(std::vector<std::string> paths);
-    // The next file found: its path and kind (Signals for a file to read, Unreadable with
-    // *error for a directory that could not be listed); false after the last.
-    bool next(std::string* path, FileKind* kind, std::string* error);
-
-  private:
-    struct Directory {
-        std::string path;
-        std::vector<std::string> names;
-        size_t next = 0;
-    };
-    std::vector<std::string> paths_;
-    size_t nextPath_ = 0;
-    std::vector<Directory> stack_;
-};
-
-// Reads one file found by the walk and tells its format (format: --format's, else by content):
-// *file gets its kind, format, signal count and warnings, *read its signals.
-void readCheckedFile(const std::string& path, const ReaderRow* format, CheckedFile* file,
-                     ReadResult* read);
 
 // Runs the whole command; the exit status.
 int runCheck(const CheckRequest& request);
