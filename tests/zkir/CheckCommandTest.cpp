@@ -28,6 +28,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +38,10 @@
 #include <string>
 #include <vector>
 
+#include "CheckFiles.h"
+#include "CheckReport.h"
 #include "ChildProcess.h"
+#include "Formats.h"
 #include "ScratchDir.h"
 #include "ZkirRun.h"
 
@@ -104,9 +108,8 @@ std::string parsed(const char* name, const char* protocol, const char* address,
 }
 
 std::string raw(const char* name, int frequency, const std::vector<int32_t>& pattern) {
-    return std::string("#\nname: ") + name + "\ntype: raw\nfrequency: " +
-           std::to_string(frequency) + "\nduty_cycle: 0.330000\ndata: " + flipperData(pattern) +
-           "\n";
+    return std::string("#\nname: ") + name + "\ntype: raw\nfrequency: " + std::to_string(frequency) +
+           "\nduty_cycle: 0.330000\ndata: " + flipperData(pattern) + "\n";
 }
 
 std::string keymapEntry(const char* protocol, const char* variant,
@@ -241,8 +244,7 @@ class CheckCommandTest : public ::testing::Test {
                          raw("Slow carrier", 2000, nec));
         db->file("flipper/bedroom.ir", "Filetype: IR signals file\nVersion: 1\n" +
                                                raw("Power", 38000, captured(nec, 60, 6)) +
-                                               parsed("Menu", "RC6", "00 00 00 00",
-                                                      "0C 00 00 00"));
+                                               parsed("Menu", "RC6", "00 00 00 00", "0C 00 00 00"));
 
         db->subdir("keymaps");
         db->file("keymaps/every.toml",
@@ -321,9 +323,20 @@ std::string summaryPart(const std::string& out) {
     return at == std::string::npos ? std::string() : out.substr(at + 1);
 }
 
+// The runs over the whole database, each made once for the tests that look at it.
+const Outcome& checked(const std::vector<std::string>& options, const std::string& db) {
+    static std::map<std::vector<std::string>, Outcome> runs;
+    const auto it = runs.find(options);
+    if (it != runs.end()) return it->second;
+    std::vector<std::string> args = {"check"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(db);
+    return runs[options] = zkir(args);
+}
+
 TEST_F(CheckCommandTest, EverySignalOfADatabaseGetsItsVerdictInOrderWithOneWorkerOrEight) {
-    const Outcome one = zkir({"check", "--jobs", "1", db()});
-    const Outcome eight = zkir({"check", "--jobs", "8", db()});
+    const Outcome& one = checked({"--jobs", "1"}, db());
+    const Outcome& eight = checked({"--jobs", "8"}, db());
     // Refused and broken signals fail the check; nothing on standard error in a pipe.
     EXPECT_EQ(one.exitCode, 1) << one.err;
     EXPECT_EQ(one.err, "");
@@ -384,8 +397,7 @@ TEST_F(CheckCommandTest, EverySignalOfADatabaseGetsItsVerdictInOrderWithOneWorke
              "too long to render  the pattern lasts 4500560 us: expected at most 4000000 us"},
             {"captures/unknown-1.mode2", 1, "not decodable  nothing read (the "},
             {"captures/unknown-1.mode2", 1, "; carrier 38000 -> 38461.5 Hz"},
-            {"flipper/living-room.ir", 15,
-             "'Unreadable'  unreadable  " },
+            {"flipper/living-room.ir", 15, "'Unreadable'  unreadable  "},
             {"flipper/living-room.ir", 15, "line 91: address 'zz': expected 4 hex bytes"},
             {"flipper/living-room.ir", 16,
              "'Slow carrier'  broken by the HAL  nec:0x0408 -> nothing  margin "},
@@ -425,9 +437,9 @@ TEST_F(CheckCommandTest, EverySignalOfADatabaseGetsItsVerdictInOrderWithOneWorke
     for (const Expected& e : kExpected) ++counted[e.verdict];
     std::string totals = "summary: " + std::to_string(std::size(kExpected)) +
                          " signals in 17 files (2 more not checked)\n";
-    for (const char* verdict : {"refused by the HAL", "unreadable", "too long to render",
-                                "not decodable", "broken by the HAL", "declared code differs",
-                                "kept"}) {
+    for (const char* verdict :
+         {"refused by the HAL", "unreadable", "too long to render", "not decodable",
+          "broken by the HAL", "declared code differs", "kept"}) {
         char line[64];
         snprintf(line, sizeof line, "  %-21s %6zu\n", verdict, counted[verdict]);
         totals += line;
@@ -437,20 +449,378 @@ TEST_F(CheckCommandTest, EverySignalOfADatabaseGetsItsVerdictInOrderWithOneWorke
                  "  refused  unreadable  too-long  not-decodable  broken  declared-differs  kept  "
                  "format   file\n",
                  "        0           1         0              1       1                 0    13  "
-                 "flipper  " ,
+                 "flipper  ",
                  "        0           1         0              0       0                 0     0  "
-                 "pronto   " ,
+                 "pronto   ",
                  "        0           1         0              0       0                 1    20  "
                  "keymap   ",
                  "by protocol (the first key read before the HAL):\n",
                  "\nweakest margins after the HAL (kept signals):\n",
-                 "\n  durations with no carrier sent at 38000 Hz: keymap 1 signal, mode2 4, raw 2\n",
-                 "not checked:\n  " ,
+                 "\n  durations with no carrier sent at 38000 Hz: keymap 1 signal, mode2 4, raw "
+                 "2\n",
+                 "not checked:\n  ",
                  "README.txt  not recognised: in no format zkir reads\n  ",
                  "captures/link.mode2  not followed: a symbolic link\n",
                  "exit status 1: 1 signal refused by the HAL, 1 broken by the HAL\n",
          }) {
         EXPECT_NE(summary.find(part), std::string::npos) << part << "\nin:\n" << summary;
+    }
+}
+
+// "key": "value" in a JSON line, the value as written (a string without its quotes).
+std::string jsonField(const std::string& line, const std::string& key) {
+    const std::string start = "\"" + key + "\": ";
+    const size_t at = line.find(start);
+    if (at == std::string::npos) return "<none>";
+    const size_t from = at + start.size();
+    if (line[from] == '"') return line.substr(from + 1, line.find('"', from + 1) - from - 1);
+    return line.substr(from, line.find_first_of(",}", from) - from);
+}
+
+TEST_F(CheckCommandTest, JsonGivesAnObjectALineAndTheSummaryLast) {
+    const Outcome& json = checked({"--jobs", "8", "--json"}, db());
+    EXPECT_EQ(json.exitCode, 1) << json.err;
+    EXPECT_EQ(json.err, "");
+    const std::map<std::string, std::string> ids = {{"refused by the HAL", "refused"},
+                                                    {"unreadable", "unreadable"},
+                                                    {"too long to render", "too-long"},
+                                                    {"not decodable", "not-decodable"},
+                                                    {"broken by the HAL", "broken"},
+                                                    {"declared code differs", "declared-differs"},
+                                                    {"kept", "kept"}};
+    const std::vector<std::string> all = lines(json.out);
+    ASSERT_FALSE(all.empty());
+    size_t files = 0;
+    size_t signal = 0;
+    for (size_t i = 0; i + 1 < all.size(); ++i) {
+        const std::string& line = all[i];
+        ASSERT_EQ(line.front(), '{') << line;
+        ASSERT_EQ(line.back(), '}') << line;
+        const std::string type = jsonField(line, "type");
+        if (type == "file") {
+            ++files;
+            continue;
+        }
+        ASSERT_EQ(type, "signal") << line;
+        ASSERT_LT(signal, std::size(kExpected));
+        const Expected& e = kExpected[signal++];
+        SCOPED_TRACE(line);
+        EXPECT_EQ(jsonField(line, "file"), db() + "/" + e.file);
+        EXPECT_EQ(jsonField(line, "position"),
+                  e.position == 0 ? "null" : std::to_string(e.position));
+        EXPECT_EQ(jsonField(line, "verdict"), ids.at(e.verdict));
+        EXPECT_EQ(jsonField(line, "verdictText"), e.verdict);
+    }
+    EXPECT_EQ(signal, std::size(kExpected));
+    EXPECT_EQ(files, 19u);  // the 17 checked and the 2 that are not
+    const std::string& summary = all.back();
+    EXPECT_EQ(jsonField(summary, "type"), "summary");
+    EXPECT_EQ(jsonField(summary, "signals"), std::to_string(std::size(kExpected)));
+    EXPECT_EQ(jsonField(summary, "exitStatus"), "1");
+    EXPECT_NE(summary.find("\"verdicts\": {\"refused\": 1, \"unreadable\": 3, \"too-long\": 1, "
+                           "\"not-decodable\": 4, \"broken\": 1, \"declared-differs\": 1, "
+                           "\"kept\": 44}"),
+              std::string::npos)
+            << summary;
+    // The signal that broke: the keys before and after, the rendered carrier, the warning.
+    const std::string broken =
+            all[std::find_if(all.begin(), all.end(),
+                             [](const std::string& l) {
+                                 return l.find("\"name\": \"Slow carrier\"") != std::string::npos;
+                             }) -
+                all.begin()];
+    for (const char* part : {
+                 "\"before\": {\"keys\": [{\"code\": \"nec:0x0408\", \"protocol\": \"nec\", "
+                 "\"scancode\": \"0x0408\", \"toggle\": null, \"repeats\": 0, \"part\": \"whole\"",
+                 "\"after\": {\"keys\": [], \"margin\": null, \"furthest\": \"the ",
+                 "\"carrierHz\": 2000, \"defaultCarrier\": false",
+                 "\"warnings\": [\"2000 Hz requested is more than 5 % from every carrier",
+         }) {
+        EXPECT_NE(broken.find(part), std::string::npos) << part << "\nin: " << broken;
+    }
+}
+
+TEST_F(CheckCommandTest, QuietGivesTheSummaryAlone) {
+    const Outcome& quiet = checked({"--jobs", "3", "--quiet"}, db());
+    EXPECT_EQ(quiet.exitCode, 1) << quiet.err;
+    EXPECT_EQ(quiet.out, summaryPart(checked({"--jobs", "1"}, db()).out));
+    const Outcome& quietJson = checked({"--quiet", "--json"}, db());
+    EXPECT_EQ(quietJson.out, lines(checked({"--jobs", "8", "--json"}, db()).out).back() + "\n");
+}
+
+// --carrier and --repeat where zkir send takes them; the summary names where they did not.
+TEST_F(CheckCommandTest, CarrierAndRepeatApplyWhereSendTakesThem) {
+    const Outcome run = zkir({"check", "--carrier", "36000", "--repeat", "1", db() + "/captures",
+                              db() + "/pronto", db() + "/flipper/bedroom.ir"});
+    // --carrier replaces a mode2 text's carrier line, so carrier 0 is no longer refused.
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const char* part : {
+                 "/captures/carrier-0.mode2  1  -  kept  nec:0x0408  ",
+                 "/captures/nec.mode2  1  -  kept  nec:0x0408  ",
+                 "/pronto/nec.pronto  1  -  kept  nec:0x0408 (1 repeat)  ",
+                 "/pronto/power.pronto  1  -  kept  nec:0x0408 (1 repeat)  ",
+                 "/pronto/rc5.pronto  1  -  kept  rc5:0x050c (toggle 0, 1 repeat)  ",
+                 "/flipper/bedroom.ir  2  'Menu'  kept  rc6_0:0x000c (toggle 0, 1 repeat)  ",
+                 "\ncarriers: 36000 Hz 8 signals, 36045 Hz 3, 38029 Hz 2\n",
+                 "\n  --carrier 36000 did not apply (the format gives its own): pronto 5 signals\n",
+                 "\n  --repeat 1 did not apply (signals sent once): flipper 1 signal, mode2 5, raw "
+                 "2\n",
+         }) {
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << "\nin:\n" << run.out;
+    }
+    EXPECT_EQ(run.out.find("durations with no carrier"), std::string::npos) << run.out;
+
+    // --format reads every file as one format, whatever its content.
+    const Outcome forced = zkir({"check", "--format", "mode2", db() + "/pronto/rc5.pronto"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_NE(forced.out.find("/pronto/rc5.pronto  -  -  unreadable  mode2 line 1 '5000': "
+                              "expected 'pulse N', 'space N', 'timeout N' or 'carrier N'\n"),
+              std::string::npos)
+            << forced.out;
+}
+
+TEST_F(CheckCommandTest, BadCommandLinesAndOutputsThatCannotBeWritten) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+            {{"check"}, "zkir check: expected a PATH: a file or a directory\n"},
+            {{"check", "--jobs", "0", db()},
+             "zkir check: --jobs '0': expected a number of processes from 1 to 256\n"},
+            {{"check", "--format", "morse", db()}, "zkir check: --format 'morse': expected one of "},
+            {{"check", "--carrier", "x", db()},
+             "zkir check: --carrier 'x': expected a carrier in Hz, a whole number\n"},
+            {{"check", "--json", "-j", db()}, "zkir check: --json given twice\n"},
+            {{"check", db(), "/nonexistent/remotes"},
+             "zkir check: cannot read '/nonexistent/remotes': No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Outcome run = zkir(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("Try 'zkir check --help'.\n"), std::string::npos) << run.err;
+    }
+
+    // A full output: status 3, as send, whatever the verdicts.
+    std::vector<std::string> words = {"-c", "exec \"$@\" > /dev/full"};
+    words.push_back("zkir");
+    for (const std::string& w : zk::test::launcherWords()) words.push_back(w);
+    words.insert(words.end(), {ZKIR_PATH, "check", "--jobs", "2", db() + "/pronto"});
+    const Outcome full = zk::test::runProgram("/bin/sh", words, "", zk::test::Launch::Direct);
+    EXPECT_EQ(full.exitCode, 3) << full.err;
+    EXPECT_EQ(full.err, "zkir check: cannot write standard output: No space left on device\n");
+}
+
+// Runs zkir with its standard error on a terminal (its output in a pipe); what the terminal got.
+std::string onTerminal(const std::vector<std::string>& args, std::string* out, int* status) {
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "openpty failed";
+        return {};
+    }
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
+    std::vector<std::string> words = zk::test::launcherWords();
+    words.push_back(ZKIR_PATH);
+    words.insert(words.end(), args.begin(), args.end());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(slave, STDERR_FILENO);
+        close(master);
+        close(slave);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(slave);
+    close(pipeFds[1]);
+    std::string terminal;
+    bool outOpen = true;
+    bool terminalOpen = true;
+    while (outOpen || terminalOpen) {
+        pollfd fds[2] = {{pipeFds[0], static_cast<short>(outOpen ? POLLIN : 0), 0},
+                         {master, static_cast<short>(terminalOpen ? POLLIN : 0), 0}};
+        if (poll(fds, 2, 60000) <= 0) break;
+        char buf[4096];
+        if (outOpen && fds[0].revents != 0) {
+            const ssize_t n = read(pipeFds[0], buf, sizeof buf);
+            if (n <= 0)
+                outOpen = false;
+            else
+                out->append(buf, static_cast<size_t>(n));
+        }
+        if (terminalOpen && fds[1].revents != 0) {
+            const ssize_t n = read(master, buf, sizeof buf);  // EIO once the child is gone
+            if (n <= 0)
+                terminalOpen = false;
+            else
+                terminal.append(buf, static_cast<size_t>(n));
+        }
+    }
+    close(pipeFds[0]);
+    close(master);
+    waitpid(pid, status, 0);
+    return terminal;
+}
+
+TEST_F(CheckCommandTest, ProgressGoesToATerminalOnly) {
+    std::string out;
+    int status = 0;
+    const std::string terminal = onTerminal({"check", "--jobs", "2", db()}, &out, &status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    // The same output as in a pipe; the terminal got progress lines, each drawn over the last,
+    // and the last one cleared.
+    EXPECT_EQ(out, checked({"--jobs", "1"}, db()).out);
+    EXPECT_EQ(terminal.rfind("\r\x1b[Kzkir check: ", 0), 0u) << terminal;
+    EXPECT_NE(terminal.find(" signals"), std::string::npos) << terminal;
+    ASSERT_GE(terminal.size(), 4u);
+    EXPECT_EQ(terminal.substr(terminal.size() - 4), "\r\x1b[K") << terminal;
+    // Never with --json.
+    out.clear();
+    EXPECT_EQ(onTerminal({"check", "--json", "--jobs", "2", db() + "/pronto"}, &out, &status), "");
+    EXPECT_NE(out.find("\"type\": \"summary\""), std::string::npos);
+}
+
+// ---- The parts, taken alone ---------------------------------------------------------------------
+
+TEST(CheckPartsTest, FilesAreToldByTheirContent) {
+    const struct {
+        const char* text;
+        const char* format;  // "" for none
+    } cases[] = {
+            {"Filetype: IR signals file\nVersion: 1\n", "flipper"},
+            {"# a library\n\nFiletype: IR library file\n", "flipper"},
+            {"[[protocols]]\nprotocol = 'nec'\n", "keymap"},
+            {"# the kernel's\n  [[protocols]]\nname = 'x'\n", "keymap"},
+            {"0000 006D 0000 0001 0155 00AA 0015 0040\n", "pronto"},
+            {"\n5000 0073 0000 0001 0005 000C", "pronto"},
+            {"pulse 900\nspace 450\n", "mode2"},
+            {"# captured\ncarrier 38000\npulse 1\n", "mode2"},
+            {"space 100\npulse 1\n", "mode2"},
+            {"timeout 1000\n", "mode2"},
+            {"+900 -450 +560\n", "raw"},
+            {"# learned\n+900\n-450\n", "raw"},
+            {"", ""},
+            {"hello\n", ""},
+            {"\x7f"
+             "ELF\x02\x01",
+             ""},
+            {"9000,4500,560\n", ""},  // the HAL's own list: named on the command line only
+            {"nec:0x0408\n", ""},
+            {"-450 +900\n", ""},
+            {"006D 0000\n", "pronto"},  // told Pronto; its reader says what is wrong
+            {"006D\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ReaderRow* row = recognizeFormat(c.text);
+        EXPECT_EQ(row == nullptr ? std::string() : std::string(row->option), c.format);
+    }
+}
+
+TEST(CheckPartsTest, TheWalkIsInNameOrderAndFollowsNoLinkItMeets) {
+    ScratchDir dir;
+    dir.subdir("b");
+    dir.subdir("a");
+    dir.file("z", "");
+    dir.file("a/2", "");
+    dir.file("a/10", "");
+    dir.file("b/x", "");
+    dir.link("a/loop", "..");
+    dir.link("file-link", "z");
+    const std::string fifo = dir.path("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The paths in the order given; a link given is followed.
+    PathWalk walk({dir.dir() + "/b", dir.dir(), dir.dir() + "/file-link", dir.dir() + "/none"});
+    std::vector<std::string> found;
+    std::string path;
+    FileKind kind = FileKind::Signals;
+    std::string error;
+    const char* kinds[] = {"signals", "unreadable", "unrecognised", "not followed", "not regular"};
+    while (walk.next(&path, &kind, &error)) {
+        found.push_back(path.substr(dir.dir().size()) + " " + kinds[static_cast<int>(kind)]);
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{
+                             "/b/x signals",
+                             "/a/10 signals",
+                             "/a/2 signals",
+                             "/a/loop not followed",
+                             "/b/x signals",
+                             "/file-link not followed",
+                             "/pipe not regular",
+                             "/z signals",
+                             "/file-link signals",
+                             "/none unreadable",
+                     }));
+    EXPECT_EQ(error, "cannot read '" + dir.dir() + "/none': No such file or directory");
+}
+
+TEST(CheckPartsTest, ResultsAndFilesCrossThePipeWhole) {
+    SignalResult r;
+    r.file = 7;
+    r.position = 12;
+    r.line = 40;
+    r.name = "Power";
+    r.group = "tv";
+    r.verdict = Verdict::Broken;
+    r.detail = "the nec decoder alone broke at #2";
+    r.built = true;
+    r.carrierHz = -5;
+    r.defaultCarrier = true;
+    r.repeatIgnored = true;
+    r.sent = true;
+    r.before.keys = {{irproto::Protocol::Rc6Mce, 0x800f0416, 1, 2, irproto::Part::Whole, "rc6"},
+                     {irproto::Protocol::Sharp, 0x1001, 0, 0, irproto::Part::FirstHalfOnly, ""}};
+    r.before.margin = {true, 12.5, 44.0, "#2 (bit 0 pulse)"};
+    r.rendered = true;
+    r.after.furthest = "the nec decoder got furthest";
+    r.renderedHz = 38461.5;
+    r.largest = true;
+    r.largestUs = -17;
+    r.largestAt = "#3";
+    r.declared = "necx:0x04fb08";
+    r.declaredReads = "nec:0x0408";
+    r.warnings = {"one", std::string("t\0o", 3)};
+    const std::string bytes = encodeResult(r);
+    SignalResult back;
+    ASSERT_TRUE(decodeResult(bytes.data(), bytes.size(), &back));
+    EXPECT_EQ(encodeResult(back), bytes);
+    EXPECT_EQ(back.name, "Power");
+    EXPECT_EQ(back.carrierHz, -5);
+    EXPECT_EQ(back.verdict, Verdict::Broken);
+    EXPECT_EQ(back.before.keys, r.before.keys);
+    EXPECT_EQ(back.warnings, r.warnings);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        EXPECT_FALSE(decodeResult(bytes.data(), cut, &back)) << cut;
+    }
+    EXPECT_FALSE(decodeResult((bytes + "x").data(), bytes.size() + 1, &back));
+
+    CheckedFile file;
+    file.index = 3;
+    file.kind = FileKind::Unreadable;
+    file.signals = 1;
+    file.error = "cannot read";
+    file.warnings = {"w"};
+    const std::string fileBytes = encodeFile(file, 4);
+    CheckedFile fileBack;
+    uint64_t row = 0;
+    ASSERT_TRUE(decodeFile(fileBytes.data(), fileBytes.size(), &fileBack, &row));
+    EXPECT_EQ(row, 4u);
+    EXPECT_EQ(encodeFile(fileBack, row), fileBytes);
+    for (size_t cut = 0; cut < fileBytes.size(); ++cut) {
+        EXPECT_FALSE(decodeFile(fileBytes.data(), cut, &fileBack, &row)) << cut;
     }
 }
 

@@ -79,6 +79,7 @@ TEST_F(ZkirCommandTest, HelpInTheUsualStyle) {
             {{"send", "--help"}, "Usage: zkir send --carrier HZ --pattern LIST [OPTION]...\n"},
             {{"send", "--pronto", "x", "-h"}, "Usage: zkir send --carrier HZ --pattern LIST"},
             {{"freqs", "--help"}, "Usage: zkir freqs\n"},
+            {{"check", "--help"}, "Usage: zkir check [OPTION]... PATH...\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.args));

@@ -125,8 +125,8 @@ std::string brokeText(const SignalResult& r, const ReceiverView& v) {
     }
     if (k >= r.before.keys.size()) return std::string();
     const KeyRead& lost = r.before.keys[k];
-    const Reading alone = readDurations(v.durations, irproto::Code{lost.protocol, lost.scancode},
-                                        lost.toggle);
+    const Reading alone =
+            readDurations(v.durations, irproto::Code{lost.protocol, lost.scancode}, lost.toggle);
     const irproto::Decoding& d = alone.alone->decoding;
     if (d.keys.empty() && d.failure) {
         return "the " + d.failure->decoder + " decoder alone broke at " +
