@@ -676,6 +676,53 @@ TEST(SequenceTest, KeysInSignalOrder) {
     }
 }
 
+TEST(SequenceTest, LoneSharpHalvesNameTheirHalf) {
+    // sharp:0x0a5c: its first half is #0-#30 (15 bits and the stop pulse), #31 the gap, the second
+    // half #32-#62. sharp:0x0a5d has another second half.
+    const std::vector<double> sharp = sent(Protocol::Sharp, 0x0A5C);
+    const std::vector<double> other = sent(Protocol::Sharp, 0x0A5D);
+    const std::vector<double> firstHalf(sharp.begin(), sharp.begin() + 31);
+    const std::vector<double> secondHalf(sharp.begin() + 32, sharp.end());
+    const std::vector<double> otherSecondHalf(other.begin() + 32, other.end());
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        std::vector<KeySummary> keys;
+        std::vector<const char*> halves;  // what every check of each key is labelled
+    };
+    const Case cases[] = {
+            {"a second half alone",
+             secondHalf,
+             {{"sharp:0x0a5c", 0, 0, Part::SecondHalfOnly}},
+             {"half 2 "}},
+            {"a first half alone", join({firstHalf, {60000}}),
+             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}},
+             {"half 1 "}},
+            {"a first half, the gap, another first half",
+             join({firstHalf, {40000}, firstHalf, {60000}}),
+             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}, {"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}},
+             {"half 1 ", "half 1 "}},
+            {"a first half, the gap, another code's second half",
+             join({firstHalf, {40000}, otherSecondHalf}),
+             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly},
+              {"sharp:0x0a5d", 0, 0, Part::SecondHalfOnly}},
+             {"half 1 ", "half 2 "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoding d = decode(c.durations, ProtocolSet::keymap(Protocol::Sharp));
+        ASSERT_EQ(summary(d), c.keys);
+        for (size_t k = 0; k < d.keys.size(); ++k) {
+            const Match& m = d.keys[k].matches[0];
+            EXPECT_FALSE(m.kernel);
+            ASSERT_FALSE(m.checks.empty());
+            for (const Check& check : m.checks) {
+                EXPECT_EQ(check.role.rfind(c.halves[k], 0), 0u) << describe(check);
+            }
+        }
+    }
+}
+
 TEST(SequenceTest, SamsungShortRepeatCountsForBothReadings) {
     const Decoding d =
             decode(join({sent(Protocol::Samsung32, 0x070702), {4500, 4500, 560, 560, 560}}));
