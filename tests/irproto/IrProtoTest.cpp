@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "Decoded.h"
 #include "HalFacts.h"
 #include "IrDecode.h"
 #include "IrEncode.h"
@@ -38,18 +39,14 @@
 namespace zk::irproto {
 namespace {
 
+using testing::asDoubles;
+using testing::encoded;
+using testing::join;
+using testing::KeySummary;
 using testing::receive;
-
-std::vector<double> asDoubles(const std::vector<int32_t>& pattern) {
-    return std::vector<double>(pattern.begin(), pattern.end());
-}
-
-std::vector<int32_t> encoded(Protocol p, uint64_t scancode, std::optional<unsigned> toggle = {},
-                             unsigned repeats = 0) {
-    const auto r = encode(p, scancode, toggle, repeats);
-    EXPECT_TRUE(r) << r.error;
-    return r ? *r : std::vector<int32_t>{};
-}
+using testing::sent;
+using testing::summary;
+using testing::with;
 
 const Match* findMatch(const Key& key, Protocol p) {
     for (const Match& m : key.matches) {
@@ -588,41 +585,6 @@ TEST(WindowTest, AtLeastChecksCountFromTheLowerBoundCappedAtTheHalfWidth) {
 
 // ---- Sequences -------------------------------------------------------------------------------
 
-std::vector<double> join(std::initializer_list<std::vector<double>> parts) {
-    std::vector<double> d;
-    for (const auto& p : parts) d.insert(d.end(), p.begin(), p.end());
-    return d;
-}
-
-std::vector<double> sent(Protocol p, uint64_t scancode, std::optional<unsigned> toggle = {},
-                         unsigned repeats = 0) {
-    return asDoubles(encoded(p, scancode, toggle, repeats));
-}
-
-struct KeySummary {
-    std::string code;  // of matches[0]
-    unsigned toggle;
-    unsigned repeats;
-    Part part;
-};
-
-bool operator==(const KeySummary& a, const KeySummary& b) {
-    return a.code == b.code && a.toggle == b.toggle && a.repeats == b.repeats && a.part == b.part;
-}
-
-std::ostream& operator<<(std::ostream& os, const KeySummary& k) {
-    return os << k.code << " toggle " << k.toggle << " repeats " << k.repeats << " part "
-              << static_cast<int>(k.part);
-}
-
-std::vector<KeySummary> summary(const Decoding& d) {
-    std::vector<KeySummary> out;
-    for (const Key& k : d.keys) {
-        const Match& m = k.matches[0];
-        out.push_back({formatCode(m.protocol, m.scancode), m.toggle, m.repeats, m.part});
-    }
-    return out;
-}
 
 TEST(SequenceTest, KeysInSignalOrder) {
     // A sharp frame without its second half: the first half, its stop pulse, then dark.
@@ -1024,11 +986,6 @@ const std::vector<double> kRc5_1e3f = {889, 889, 1778, 1778, 889, 889, 889, 889,
                                        889, 889, 1778, 1778, 889, 889, 889, 889,
                                        889, 889, 889,  889,  889, 889, 889, 8890};
 constexpr size_t kRc5MergedSpace = 11;
-
-std::vector<double> with(std::vector<double> d, size_t index, double value) {
-    d.at(index) = value;
-    return d;
-}
 
 TEST(KernelEdgeTest, ElementsOnAnEdgeReadAsRcCoreReadsThem) {
     const std::vector<double> sony12 = sent(Protocol::Sony12, 0x010015);
