@@ -21,6 +21,7 @@
 #include <getopt.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "Formats.h"
@@ -57,11 +58,13 @@ namespace {
 
 // What `zkir send --help` says, around the entries the tables give.
 const char kSendAbout[] =
-        "Transmit one pattern through the HAL and print the status the client gets, the HAL's\n"
-        "log, the render (carrier, duty cycle and segments decoded from the bytes the emulated\n"
-        "node received, beside the requested ones) and the receiver's view: the lit envelopes\n"
-        "demodulated from those bytes, decoded as the Linux kernel's rc-core decoders would,\n"
-        "with the margin of every mark and space inside the decoder's window.\n"
+        "Transmit one pattern through the HAL and print a summary line first (the key a\n"
+        "receiver reads, its margin, the warnings, the status), then the status the client\n"
+        "gets, the HAL's log, the render (carrier, duty cycle and segments decoded from the\n"
+        "bytes the emulated node received, beside the requested ones; segments that render\n"
+        "alike share a row) and the receiver's view: the lit envelopes demodulated from those\n"
+        "bytes, decoded as the Linux kernel's rc-core decoders would, with the margin of every\n"
+        "mark and space inside the decoder's window.\n"
         "\n"
         "Pattern, exactly one of:\n";
 
@@ -70,12 +73,24 @@ const char kSendPatternOptions[] =
         "Pattern options:\n"
         "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw; with --mode2\n"
         "                          it replaces the text's carrier line (38000 when there is\n"
-        "                          none), with --scancode the protocol's own carrier\n"
+        "                          none), with --scancode and --keymap the protocol's own\n"
+        "                          carrier (a raw keymap's carrier field, else 38000), with\n"
+        "                          --flipper the signal's frequency or its protocol's carrier\n"
+        "  -k, --key NAME          the signal (--flipper) or key (--keymap) of that name,\n"
+        "                          compared exactly (letter case and blanks count): the first\n"
+        "                          of several, or the N-th of them with --index N\n"
+        "      --index N           the file's N-th signal, counted from 1 as the list of its\n"
+        "                          signals counts them; a file of several signals needs --key\n"
+        "                          or --index\n"
         "  -r, --repeat N          with a learned --pronto code: send the repeat sequence N times\n"
         "                          (default: once when the once sequence is empty, else not at\n"
-        "                          all); with --scancode or a protocol-coded --pronto: N repeats\n"
-        "                          as the protocol makes them (NEC's repeat code, JVC's\n"
-        "                          headerless repeat, the frame again elsewhere; default 0)\n"
+        "                          all); with --scancode, a protocol-coded --pronto or a\n"
+        "                          --keymap key sent as a code: N repeats as the protocol makes\n"
+        "                          them (NEC's repeat code, JVC's headerless repeat, the frame\n"
+        "                          again elsewhere; default 0); with a parsed --flipper signal:\n"
+        "                          N transmissions after the first, as a Flipper makes them; at\n"
+        "                          least 2 for SIRC and 1 for Pioneer, as one press of theirs\n"
+        "                          has (default 0)\n"
         "      --toggle 0|1        the toggle bit, for protocols that have one (rc5*, rc6_0,\n"
         "                          rc6_mce: scancode bit 15, which must then be 0); default 0\n"
         "\n"
@@ -85,7 +100,10 @@ const char kSendPatternOptions[] =
         "                          view (decoded fields, the weakest segment) as SVG\n";
 
 const char kSendEnd[] =
-        "  -j, --json              print the report as JSON\n"
+        "      --segments          give every segment a row of the table (by default the\n"
+        "                          segments that render alike share one)\n"
+        "      --brief             print the transmit line and the summary alone\n"
+        "  -j, --json              print the report as JSON (every segment in it)\n"
         "  -h, --help              show this help and exit\n"
         "\n"
         "Numbers may have blanks around them. A pattern may have up to 100000 elements lasting\n"
@@ -105,7 +123,14 @@ constexpr int64_t kMaxRenderUs = 4000000;
 constexpr int64_t kHalRefusedUs = int64_t(1) << 31;
 
 // Long options without a letter: the fixed ones, then one per reader and one per writer.
-enum : int { kOptToggle = 256, kOptReader = 512, kOptWriter = 768 };
+enum : int {
+    kOptToggle = 256,
+    kOptIndex,
+    kOptSegments,
+    kOptBrief,
+    kOptReader = 512,
+    kOptWriter = 768,
+};
 
 int readerVal(size_t i) {
     const char letter = readers()[i]->shortOption;
@@ -118,6 +143,8 @@ const std::vector<option>& sendOptions() {
         for (size_t i = 0; i < readers().size(); ++i) {
             o.push_back({readers()[i]->option, required_argument, nullptr, readerVal(i)});
         }
+        o.push_back({"key", required_argument, nullptr, 'k'});
+        o.push_back({"index", required_argument, nullptr, kOptIndex});
         o.push_back({"repeat", required_argument, nullptr, 'r'});
         o.push_back({"toggle", required_argument, nullptr, kOptToggle});
         o.push_back({"bitstream", required_argument, nullptr, 'b'});
@@ -126,6 +153,8 @@ const std::vector<option>& sendOptions() {
             o.push_back({writers()[i]->option, required_argument, nullptr,
                          kOptWriter + static_cast<int>(i)});
         }
+        o.push_back({"segments", no_argument, nullptr, kOptSegments});
+        o.push_back({"brief", no_argument, nullptr, kOptBrief});
         o.push_back({"json", no_argument, nullptr, 'j'});
         o.push_back({"help", no_argument, nullptr, 'h'});
         o.push_back({nullptr, 0, nullptr, 0});
@@ -140,7 +169,7 @@ const std::string& sendShortOptions() {
         for (const ReaderRow* row : readers()) {
             if (row->shortOption != 0) s += std::string(1, row->shortOption) + ":";
         }
-        return s + "r:b:s:jh";
+        return s + "k:r:b:s:jh";
     }();
     return letters;
 }
@@ -202,6 +231,14 @@ std::string repeatTakers() {
     std::vector<std::string> items;
     for (const ReaderRow* row : listedReaders()) {
         if (row->takesRepeat) items.push_back(dashed(row));
+    }
+    return joined(items, " or ");
+}
+
+std::string keyTakers() {
+    std::vector<std::string> items;
+    for (const ReaderRow* row : listedReaders()) {
+        if (row->keyed) items.push_back(dashed(row));
     }
     return joined(items, " or ");
 }
@@ -303,6 +340,95 @@ bool chooseCarrier(const ReaderRow& row, const Signal& signal, const SendOptions
     return true;
 }
 
+// "  1  'Power'  NECext, address 04 00 00 00, command 08 00 00 00", a line per signal: its
+// position, its name and what it is.
+std::string signalList(const std::vector<Signal>& signals) {
+    const int width = static_cast<int>(std::to_string(signals.size()).size());
+    std::string out;
+    for (const Signal& s : signals) {
+        std::string number = std::to_string(s.position);
+        out += "\n  " + std::string(static_cast<size_t>(width) - number.size(), ' ') + number +
+               "  " + quoteToken(s.name);
+        if (!s.refusal.empty()) {
+            out += "  (cannot be sent)";
+        } else if (s.declared) {
+            out += "  " + s.declared->fields;
+        } else if (s.code) {
+            out += "  " + irproto::formatCode(s.code->protocol, s.code->scancode);
+        } else {
+            out += "  " + std::to_string(s.once.size()) + " durations";
+            if (s.carrierHz) out += " at " + std::to_string(*s.carrierHz) + " Hz";
+        }
+    }
+    return out;
+}
+
+std::string signalsText(size_t count) {
+    return std::to_string(count) + (count == 1 ? " signal" : " signals");
+}
+
+// The signal --key and --index choose; a text's only signal without them.
+bool chooseSignal(const std::vector<Signal>& signals, const SendOptions& o,
+                  const std::string& source, size_t* chosen, std::string* error) {
+    if (o.key) {
+        std::vector<size_t> named;
+        for (size_t i = 0; i < signals.size(); ++i) {
+            if (signals[i].name == *o.key) named.push_back(i);
+        }
+        if (named.empty()) {
+            *error = "--key " + quoteToken(*o.key) + ": " + source +
+                     " has no signal of that name (names are compared exactly, letter case and "
+                     "blanks included); its signals:" +
+                     signalList(signals);
+            return false;
+        }
+        const size_t n = o.index.value_or(1);
+        if (n > named.size()) {
+            *error = "--index " + std::to_string(n) + ": " + source + " has " +
+                     signalsText(named.size()) + " named " + quoteToken(*o.key) +
+                     ", expected at most " + std::to_string(named.size());
+            return false;
+        }
+        *chosen = named[n - 1];
+        return true;
+    }
+    if (o.index) {
+        if (*o.index > signals.size()) {
+            *error = "--index " + std::to_string(*o.index) + ": " + source + " holds " +
+                     signalsText(signals.size()) + ":" + signalList(signals);
+            return false;
+        }
+        *chosen = *o.index - 1;
+        return true;
+    }
+    if (signals.size() > 1) {
+        *error = source + " holds " + signalsText(signals.size()) +
+                 ": choose one with --key NAME or --index N:" + signalList(signals);
+        return false;
+    }
+    *chosen = 0;
+    return true;
+}
+
+// How the report names a signal of a text that holds several or names them: ", signal 3 of 12
+// 'Power' (1 of 2 of that name)"; "" for a text's only, unnamed, signal.
+std::string chosenText(const std::vector<Signal>& signals, size_t chosen) {
+    const Signal& s = signals[chosen];
+    if (signals.size() == 1 && s.name.empty()) return {};
+    std::string out = ", signal " + std::to_string(s.position) + " of " +
+                      std::to_string(signals.size()) + " " + quoteToken(s.name);
+    size_t same = 0;
+    size_t nth = 0;
+    for (size_t i = 0; i < signals.size(); ++i) {
+        if (signals[i].name != s.name) continue;
+        ++same;
+        if (i <= chosen) nth = same;
+    }
+    if (same > 1)
+        out += " (" + std::to_string(nth) + " of " + std::to_string(same) + " of that name)";
+    return out;
+}
+
 // Reads the source the row names and makes the pattern of its signal.
 bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions& o,
                   SendRequest* req, std::string* error) {
@@ -334,12 +460,18 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
         *error = err.message();
         return false;
     }
-    // One signal a source, for now: the first.
-    const Signal& signal = read.signals.front();
+    size_t chosen = 0;
+    if (row.keyed && !chooseSignal(read.signals, o, in.name, &chosen, error)) return false;
+    const Signal& signal = read.signals[chosen];
+    if (!signal.refusal.empty()) {
+        *error = signal.refusal;
+        return false;
+    }
     req->warnings = std::move(read.warnings);
+    req->warnings.insert(req->warnings.end(), signal.notes.begin(), signal.notes.end());
     req->source = row.label;
     if (in.fromFile) req->source += " from " + in.name;
-    req->source += signal.detail;
+    req->source += chosenText(read.signals, chosen) + signal.detail;
     if (o.toggle && !signal.toggleRefusal.empty()) {
         *error = signal.toggleRefusal;
         return false;
@@ -351,6 +483,11 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
     if (row.check != nullptr && !row.check(signal, o, error)) return false;
     const bool built = signal.code ? encodeCode(signal, o, req, error)
                                    : expandDurations(signal, o, req, error);
+    if (!signal.code && signal.declared) {
+        // What the file says the durations are: the key a receiver should read from them.
+        req->declared = signal.declared;
+        req->code = signal.declared->code;
+    }
     return built && chooseCarrier(row, signal, o, req, error);
 }
 
@@ -412,6 +549,16 @@ bool takeOption(int c, const char* arg, SendOptions* o, SendRequest* req, bool* 
             }
             o->repeats = static_cast<unsigned>(value);
             return true;
+        case 'k':
+            o->key = arg;
+            return true;
+        case kOptIndex:
+            if (!parseInt32(arg, &value) || value < 1) {
+                *error = InputError{"--index", arg, "a signal's position, counted from 1"}.message();
+                return false;
+            }
+            o->index = static_cast<size_t>(value);
+            return true;
         case kOptToggle:
             if (!parseInt32(arg, &value) || (value != 0 && value != 1)) {
                 *error = InputError{"--toggle", arg, "0 or 1"}.message();
@@ -427,6 +574,12 @@ bool takeOption(int c, const char* arg, SendOptions* o, SendRequest* req, bool* 
             return true;
         case 'j':
             req->json = true;
+            return true;
+        case kOptSegments:
+            req->segments = true;
+            return true;
+        case kOptBrief:
+            req->brief = true;
             return true;
         default:
             *known = false;
@@ -483,6 +636,14 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
     }
     if (o.toggle && (row == nullptr || row->togglePhrase == nullptr)) {
         *error = "--toggle goes with " + toggleTakers();
+        return ParseOutcome::BadInput;
+    }
+    if ((o.key || o.index) && (row == nullptr || !row->keyed)) {
+        *error = std::string(o.key ? "--key" : "--index") + " goes with " + keyTakers();
+        return ParseOutcome::BadInput;
+    }
+    if (int(req->json) + int(req->segments) + int(req->brief) > 1) {
+        *error = "expected at most one of --segments, --brief and --json";
         return ParseOutcome::BadInput;
     }
     if (row == nullptr) {
