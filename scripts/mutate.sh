@@ -8,9 +8,10 @@
 # The mutants are listed in scripts/mutants.txt (see the head of that file). The tree copied is
 # the working tree as it stands, uncommitted changes included; the repository is not touched.
 #
-# Usage: scripts/mutate.sh [--list FILE] [--keep] [--timeout SECONDS] [MUTANT...]
+# Usage: scripts/mutate.sh [--list FILE] [--check] [--keep] [--timeout SECONDS] [MUTANT...]
 #   MUTANT...   run only these (by id); default: all of them
 #   --list      another mutant list
+#   --check     only say which mutants' text is not in its file exactly once (after a merge)
 #   --keep      keep the scratch copy (its path is printed)
 #   --timeout   per test program, default 300
 # Exit status: 0 when every mutant applied and none survived but those the list marks as
@@ -21,14 +22,16 @@ shopt -u patsub_replacement 2>/dev/null || true
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 list="$repo/scripts/mutants.txt"
 keep=0
+check=0
 timeout_s=300
 only=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --list) list="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"; shift 2 ;;
         --keep) keep=1; shift ;;
+        --check) check=1; shift ;;
         --timeout) timeout_s="$2"; shift 2 ;;
-        -h|--help) sed -n '3,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '3,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "mutate: unknown option '$1'" >&2; exit 2 ;;
         *) only+=("$1"); shift ;;
     esac
@@ -93,6 +96,33 @@ for o in "${only[@]}"; do
     [ $found -eq 1 ] || { echo "mutate: no mutant '$o' in $list" >&2; exit 2; }
 done
 
+# How many times mutant i's text is in the file at $1/<its file>; -1 when there is no such file.
+occurrences() {
+    local i=$1 root=$2 content rest from="${froms[$1]}"
+    [ -f "$root/${files[$i]}" ] || { echo -1; return; }
+    content="$(cat "$root/${files[$i]}"; printf x)"
+    rest="${content//"$from"/}"
+    echo $(( (${#content} - ${#rest}) / ${#from} ))
+}
+
+if [ $check -eq 1 ]; then
+    bad=0
+    for i in "${selected[@]}"; do
+        n="$(occurrences "$i" "$repo")"
+        if [ "$n" -ne 1 ]; then
+            bad=$((bad + 1))
+            if [ "$n" -lt 0 ]; then
+                echo "${ids[$i]}: no file ${files[$i]}"
+            else
+                echo "${ids[$i]}: its text is in ${files[$i]} $n times"
+            fi
+        fi
+    done
+    echo "mutate: $((${#selected[@]} - bad)) of ${#selected[@]} mutants apply"
+    [ $bad -eq 0 ]
+    exit
+fi
+
 # ---- The scratch copy -----------------------------------------------------------------------
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/zk-mutate.XXXXXX")"
 cleanup() { if [ $keep -eq 1 ]; then echo "mutate: scratch copy kept in $scratch"; else rm -rf "$scratch"; fi; }
@@ -134,36 +164,34 @@ results=()
 for i in "${selected[@]}"; do
     id="${ids[$i]}" file="${files[$i]}" from="${froms[$i]}" to="${tos[$i]}"
     result="" note=""
-    src="$repo/$file" dst="$scratch/$file"
-    if [ ! -f "$src" ]; then
+    dst="$scratch/$file"  # the copy as it was made: the tree may move on meanwhile
+    count="$(occurrences "$i" "$scratch")"
+    if [ "$count" -lt 0 ]; then
         result="n/a" note="no file $file"
+    elif [ "$count" -ne 1 ]; then
+        result="n/a" note="its text is in $file $count times"
     else
-        content="$(cat "$src"; printf x)"
+        content="$(cat "$dst"; printf x)"
         content="${content%x}"
-        rest="${content//"$from"/}"
-        count=$(( (${#content} - ${#rest}) / ${#from} ))
-        if [ "$count" -ne 1 ]; then
-            result="n/a" note="its text is in $file $count times"
+        printf '%s' "${content/"$from"/"$to"}" >"$dst"
+        if ! cmake --build "$build" --target ${tests[$i]} >"$scratch/build.log" 2>&1; then
+            result="n/a" note="does not build: $(grep -m1 -o 'error: .*' "$scratch/build.log" || true)"
+        elif run_tests ${tests[$i]}; then
+            result="survived"
+            [ -z "${equivs[$i]}" ] || note="equivalent: ${equivs[$i]}"
         else
-            printf '%s' "${content/"$from"/"$to"}" >"$dst"
-            if ! cmake --build "$build" --target ${tests[$i]} >"$scratch/build.log" 2>&1; then
-                result="n/a" note="does not build: $(grep -m1 -E 'error' "$scratch/build.log" || true)"
-            elif run_tests ${tests[$i]}; then
-                result="survived"
-                [ -z "${equivs[$i]}" ] || note="equivalent: ${equivs[$i]}"
+            result="killed"
+            failed="$(grep -E '^\[  FAILED  \] [A-Za-z]' "$scratch/test.log" | sed 's/^\[  FAILED  \] //; s/ (.*//' || true)"
+            if [ -z "$failed" ]; then
+                note="a test program failed or timed out"
             else
-                result="killed"
-                failed="$(grep -E '^\[  FAILED  \] [A-Za-z]' "$scratch/test.log" | sed 's/^\[  FAILED  \] //; s/ (.*//' || true)"
-                if [ -z "$failed" ]; then
-                    note="a test program failed or timed out"
-                else
-                    note="$(head -1 <<<"$failed")"
-                    more=$(($(wc -l <<<"$failed") - 1))
-                    [ $more -eq 0 ] || note+=" and $more more"
-                fi
+                note="$(head -1 <<<"$failed")"
+                more=$(($(wc -l <<<"$failed") - 1))
+                [ $more -eq 0 ] || note+=" and $more more"
             fi
-            cp "$src" "$dst"  # the original again, newer than what was built from the mutant
         fi
+        # The original again, newer than what was built from the mutant.
+        printf '%s' "$content" >"$dst"
     fi
     case "$result" in
         killed) killed=$((killed + 1)) ;;
