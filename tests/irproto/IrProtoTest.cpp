@@ -104,6 +104,9 @@ TEST(CodeTest, ParsesRcCoreKeys) {
     }
     EXPECT_EQ(formatCode(Protocol::Nec, 0x408), "nec:0x0408");
     EXPECT_EQ(formatCode(Protocol::Kaseikyo, 0x2002FF176), "kaseikyo:0x2002ff176");
+    // As many digits as the mask has, nine for kaseikyo, leading zeros included.
+    EXPECT_EQ(formatCode(Protocol::Kaseikyo, 0x1), "kaseikyo:0x000000001");
+    EXPECT_EQ(formatCode(Protocol::Rc5, 0x5), "rc5:0x0005");
     EXPECT_EQ(formatCode(Protocol::Rc6Mce, 0x800F0C0D), "rc6_mce:0x800f0c0d");
 }
 
