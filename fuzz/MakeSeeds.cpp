@@ -15,8 +15,9 @@
  */
 
 // Writes the fuzz targets' seed corpora: real remote-control frames and the boundary cases of a
-// transmission for fuzz_transmit, the writer's edge cases for fuzz_writer.
-// Usage: fuzz_seeds DIR   (creates DIR/transmit and DIR/writer)
+// transmission for fuzz_transmit, the writer's edge cases for fuzz_writer, and texts of each
+// format for zkir's readers (fuzz_read_NAME).
+// Usage: fuzz_seeds DIR   (creates DIR/transmit, DIR/writer and DIR/read_NAME)
 
 #include <sys/stat.h>
 
@@ -159,6 +160,25 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     for (const std::string& d : {dir, dir + "/transmit", dir + "/writer"}) mkdir(d.c_str(), 0755);
+    // Texts as people write them, and the edges each reader must refuse.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> texts = {
+            {"pattern", {"9000,4500,560,560,560", " 1 , -2 ,3", "", "+5", "1,,2", "2147483648"}},
+            {"raw", {"+9000 -4500 +560 -560", "+1,-2,+3", "+1 +2", "-1", "+1,", "+2147483647"}},
+            {"scancode",
+             {"nec:0x0408", "necx:0x123456", "rc5:0x050c", "RC6_MCE:0x800f0416", "sony20:1234",
+              "sharp:0x1fff", "samsung32:0x070702", "kaseikyo:0x2002ff176", "jvc : 0x1", "nec:x",
+              "nec32:18446744073709551616"}},
+            {"pronto",
+             {"0000 006D 0002 0000 0157 00AC 0015 0689", "0000 0073 0000 0001 0020 0040",
+              "5000 0073 0000 0001 0005 000C", "5001 0073 0000 0002 0005 000C 0001 0000",
+              "6000 0073 0000 0001 0004 000C", "900A 006D 0000 0001 04FB 08F7",
+              "0000 0000 0001 0000 0001 0001", "0000 006d\n0001 0000\t0015 0689\n"}},
+            {"mode2",
+             {"carrier 38000\npulse 9000\nspace 4500\npulse 560\n",
+              "# capture\nspace 100\npulse 1\npulse 2\nspace 3\ntimeout 5\n", "pulse x\n",
+              "carrier 1\ncarrier 2\npulse 1\n"}},
+    };
+    for (const auto& [reader, list] : texts) mkdir((dir + "/read_" + reader).c_str(), 0755);
 
     using namespace zk::fuzz;
     const std::vector<int32_t> nec = pulseDistance(9000, 4500, 560, 560, 1690, 0xED12FF00, 32);
@@ -226,11 +246,20 @@ int main(int argc, char** argv) {
     for (const auto& [name, in] : writers) {
         ok = writeFile(dir + "/writer/" + name, encodeWriter(in)) && ok;
     }
+    size_t textCount = 0;
+    for (const auto& [reader, list] : texts) {
+        for (size_t i = 0; i < list.size(); ++i, ++textCount) {
+            const std::string& t = list[i];
+            ok = writeFile(dir + "/read_" + reader + "/" + std::to_string(i),
+                           std::vector<uint8_t>(t.begin(), t.end())) &&
+                 ok;
+        }
+    }
     if (!ok) {
         perror("fuzz_seeds");
         return 1;
     }
-    printf("%zu transmit and %zu writer seeds in %s\n", transmits.size(), writers.size(),
-           dir.c_str());
+    printf("%zu transmit, %zu writer and %zu reader seeds in %s\n", transmits.size(),
+           writers.size(), textCount, dir.c_str());
     return 0;
 }

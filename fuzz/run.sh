@@ -12,6 +12,9 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
 bin=build/fuzz/fuzz
+# Every target runs side by side with the others: the transmission, the bitstream writer and one
+# target for each of zkir's readers (fuzz/CMakeLists.txt lists them).
+targets="transmit writer $(cd "$bin" && ls fuzz_read_* | sed 's/^fuzz_//' | tr '\n' ' ')"
 out=build/fuzz/run
 rm -rf "$out"
 mkdir -p "$out"
@@ -29,7 +32,7 @@ run() {
 
 status=0
 pids=()
-for name in transmit writer; do
+for name in $targets; do
     run "$name" &
     pids+=($!)
 done
@@ -37,7 +40,7 @@ for i in "${!pids[@]}"; do
     wait "${pids[$i]}" || status=1
 done
 
-for name in transmit writer; do
+for name in $targets; do
     log="$out/$name.log"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
@@ -49,7 +52,7 @@ done
 findings=$(find "$out" -maxdepth 1 -type f \
     \( -name '*-crash-*' -o -name '*-leak-*' -o -name '*-timeout-*' -o -name '*-oom-*' \) | sort)
 if [ "$status" -ne 0 ] || [ -n "$findings" ]; then
-    for name in transmit writer; do
+    for name in $targets; do
         echo "--- fuzz_$name log (tail)"
         tail -40 "$out/$name.log"
     done

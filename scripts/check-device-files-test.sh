@@ -117,6 +117,23 @@ expect_fail "Android.bp: no package {}" "has no package" \
 expect_fail "LICENSE missing" "license vendor_zelka_hardware_ir_license names missing LICENSE" \
     "rm LICENSE"
 
+# What the HAL library hands the modules that depend on it: its two public headers alone.
+expect_fail "Android.bp: the HAL library exports device/, private headers and all" \
+    "hands its dependents device/SpiBitstream.h (in the exported folder device)" \
+    "sed -i 's|^        \"device/include\",\$|        \"device\",|' Android.bp"
+expect_fail "Android.bp: the HAL library exports the whole tree" \
+    "hands its dependents ./device/SpiBitstream.h (in the exported folder .)" \
+    "sed -i 's|^        \"service/include\",\$|        \".\",|' Android.bp"
+expect_fail "Android.bp: the HAL library hands on safemem's headers" \
+    "hands its dependents safemem/include/safemem.h" \
+    "sed -i '/^    static_libs: /a\\    export_static_lib_headers: [\"libzelka_safemem\"],' Android.bp"
+expect_fail "Android.bp: ConsumerIr.h not exported" \
+    "no folder that vendor.zelka.hardware.ir.impl exports holds ConsumerIr.h" \
+    "sed -i '/^        \"service\/include\",\$/d' Android.bp"
+expect_fail "a private header beside a public one" \
+    "hands its dependents device/include/SpiBitstream.h" \
+    "cp device/SpiBitstream.h device/include/"
+
 # Android.bp as Soong's formatter wants it.
 expect_fail "Android.bp: not bpfmt-clean" "not formatted as bpfmt wants" \
     "sed -i 's/^    vendor: true,\$/  vendor: true,/' Android.bp"

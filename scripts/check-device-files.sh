@@ -4,6 +4,9 @@
 # - Android.bp parses and is formatted as Soong's own formatter bpfmt wants it, names only files
 #   that exist and none of the host stand-ins or test code; its package {} names its license {}
 #   module, whose text exists, and no module overrides that with licenses of its own;
+# - a module that depends on the HAL library gets its two public headers and nothing else: the
+#   folders the library exports (its own and those of the libraries whose headers it re-exports)
+#   hold ZkConsumerIr.h and ConsumerIr.h, at their top, and no other file;
 # - the VINTF manifest fragments are well-formed XML;
 # - sepolicy/file_contexts labels only files that Android.bp installs under /vendor and the node
 #   that the ueventd fragment names, with types the policy declares; the init script's binary is
@@ -15,6 +18,8 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 bp=Android.bp
+hal_library=vendor.zelka.hardware.ir.impl
+public_headers=(ZkConsumerIr.h ConsumerIr.h)
 file_contexts=sepolicy/file_contexts
 config_fs=example-service/config.fs
 ueventd=example-service/ueventd.rc
@@ -47,6 +52,8 @@ done
 #   install PATH            a file the device build installs
 #   package_license NAME    a name in package {}'s default_applicable_licenses
 #   license NAME TEXT...    a license {} module and its license_text
+#   exports MODULE DIR...   the include folders a library hands the modules that depend on it
+#   reexports MODULE LIB... the libraries whose exported folders it hands on as well
 # Modules start with "type {" and end with "}" at the line's start; their own properties are
 # indented by 4 blanks, list items by 8. vendor (or soc_specific, proprietary) and
 # relative_install_path may come from the defaults a module names.
@@ -69,6 +76,9 @@ bp_facts() {
                 if (prop(d[i], key, depth + 1) != "") return prop(d[i], key, depth + 1)
             }
             return ""
+        }
+        function joined(a, b) {
+            return a == "" ? b : (b == "" ? a : a " " b)
         }
         function file_name(path) {
             sub(/.*\//, "", path)
@@ -109,6 +119,13 @@ bp_facts() {
             for (i = 1; i <= count; i++) {
                 m = modules[i]
                 if (mtype[m] == "license") print "license", m, val[m, "license_text"]
+                if (mtype[m] ~ /^cc_library/) {
+                    print "exports", joined(m, joined(prop(m, "export_include_dirs", 0),
+                                                      prop(m, "export_system_include_dirs", 0)))
+                    print "reexports", joined(m, joined(prop(m, "export_static_lib_headers", 0),
+                        joined(prop(m, "export_shared_lib_headers", 0),
+                               prop(m, "export_header_lib_headers", 0))))
+                }
                 partition = "/system"
                 if (prop(m, "vendor", 0) == "true" || prop(m, "soc_specific", 0) == "true" ||
                     prop(m, "proprietary", 0) == "true") partition = "/vendor"
@@ -151,6 +168,41 @@ done
 while IFS= read -r line; do
     fail "$bp overrides the package's licenses: $line"
 done < <(grep -nE '^[[:space:]]*licenses:' "$bp" || true)
+
+# What a dependent of the HAL library can include: every folder the library exports, or hands on
+# from a library of this file, holds the public headers at its top and nothing else.
+fact() {  # fact KIND MODULE: the words of that fact line, one a line
+    awk -v kind="$1" -v module="$2" \
+        '$1 == kind && $2 == module { for (i = 3; i <= NF; i++) print $i }' <<<"$facts"
+}
+exported_dirs() {  # exported_dirs MODULE [DEPTH]
+    local lib depth=${2:-0}
+    fact exports "$1"
+    [ "$depth" -lt 8 ] || return 0
+    for lib in $(fact reexports "$1"); do
+        exported_dirs "$lib" $((depth + 1))
+    done
+}
+awk -v module="$hal_library" '$1 == "exports" && $2 == module { found = 1 } END { exit !found }' \
+    <<<"$facts" || fail "$bp has no library $hal_library"
+hal_dirs=$(exported_dirs "$hal_library" | sort -u)
+for dir in $hal_dirs; do
+    [ -d "$dir" ] || continue
+    while IFS= read -r file; do
+        inside=${file#"$dir"/}
+        [[ " ${public_headers[*]} " == *" $inside "* ]] ||
+            fail "$hal_library hands its dependents $file (in the exported folder $dir);" \
+                "only ${public_headers[*]} may reach them"
+    done < <(find "$dir" -type f | sort)
+done
+for header in "${public_headers[@]}"; do
+    found=no
+    for dir in $hal_dirs; do
+        if [ -f "$dir/$header" ]; then found=yes; fi
+    done
+    [ "$found" = yes ] || fail "no folder that $hal_library exports holds $header" \
+        "(it exports: $(tr '\n' ' ' <<<"$hal_dirs"))"
+done
 
 # The SELinux types the policy declares.
 declared=$(sed -nE 's/^[[:space:]]*type[[:space:]]+([A-Za-z0-9_]+).*/\1/p' sepolicy/*.te)
@@ -261,5 +313,5 @@ if [ ${#fragments[@]} -gt 0 ] && ! xmllint --noout "${fragments[@]}"; then
 fi
 
 [ "$bad" -eq 0 ] || exit 1
-echo "check-device-files: Android.bp, sepolicy/, $config_fs, $ueventd, ${rc_files[*]} and" \
-    "${fragments[*]} are fine"
+echo "check-device-files: Android.bp (its dependents get ${public_headers[*]} alone)," \
+    "sepolicy/, $config_fs, $ueventd, ${rc_files[*]} and ${fragments[*]} are fine"

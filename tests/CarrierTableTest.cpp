@@ -33,12 +33,13 @@ using aidl::vendor::zelka::hardware::ir::isSupportedFreq;
 using aidl::vendor::zelka::hardware::ir::ZkConsumerIr;
 
 const std::vector<ConsumerIrFreqRange> kCarriers = listedCarriers();
+const int32_t kListed = static_cast<int32_t>(hal::kCarriersHz.size());
 const ConsumerIrFreqRange kSentinel = {-1, -2};
 
 class CarrierTableTest : public DeviceTest {};
 
-TEST_F(CarrierTableTest, CountIsSix) {
-    EXPECT_EQ(device()->consumerirGetNumCarrierFreqs(), 6);
+TEST_F(CarrierTableTest, CountIsTheListedCarriers) {
+    EXPECT_EQ(device()->consumerirGetNumCarrierFreqs(), kListed);
 }
 
 struct CopyCase {
@@ -47,13 +48,15 @@ struct CopyCase {
 };
 
 TEST_F(CarrierTableTest, CopiesTheLeadingEntriesAndNothingBeyond) {
-    for (const CopyCase& c : {CopyCase{6, 6}, CopyCase{7, 6}, CopyCase{100, 6}, CopyCase{2, 2},
-                              CopyCase{1, 1}, CopyCase{0, 0}}) {
+    const size_t all = hal::kCarriersHz.size();
+    for (const CopyCase& c :
+         {CopyCase{all, kListed}, CopyCase{all + 1, kListed}, CopyCase{100, kListed},
+          CopyCase{2, 2}, CopyCase{1, 1}, CopyCase{0, 0}}) {
         SCOPED_TRACE(c.count);
         node().clearEvents();
         std::vector<ConsumerIrFreqRange> out(10, kSentinel);
         // The caller's count may claim more room than the copy needs; it never needs more
-        // than six entries.
+        // than the listed carriers.
         EXPECT_EQ(device()->consumerirGetCarrierFreqs(c.count, out.data()), c.result);
         for (size_t i = 0; i < out.size(); ++i) {
             EXPECT_EQ(out[i], i < static_cast<size_t>(c.result) ? kCarriers[i] : kSentinel)
@@ -65,7 +68,7 @@ TEST_F(CarrierTableTest, CopiesTheLeadingEntriesAndNothingBeyond) {
 }
 
 TEST_F(CarrierTableTest, FailedCopyIsLoggedAndStillCounted) {
-    EXPECT_EQ(device()->consumerirGetCarrierFreqs(6, nullptr), 6);
+    EXPECT_EQ(device()->consumerirGetCarrierFreqs(hal::kCarriersHz.size(), nullptr), kListed);
     EXPECT_EQ(device()->consumerirGetCarrierFreqs(0, nullptr), 0);
     const LogLine failed = hal::carrierCopyFailed();
     EXPECT_EQ(node().logs(), (std::vector<LogLine>{failed, failed}));

@@ -20,14 +20,18 @@
 
 #include <android/log.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "HeldCopy.h"
 #include "IrModel.h"
 #include "TestSupport.h"
@@ -215,13 +219,41 @@ TEST_F(ConcurrentDeviceCalls, EveryOperationWaitsForAListingInProgress) {
         EXPECT_EQ(listingResult, 0);
         EXPECT_EQ(listed, listedCarriers());
         EXPECT_EQ(result, 0);
-        // The listing's six lines come first, whole; the contender's records follow.
+        // The listing's lines come first, whole; the contender's records follow.
         const std::vector<LogLine> logs = node().logs();
         const std::vector<LogLine> listedLines = hal::carriersListed();
         ASSERT_GE(logs.size(), listedLines.size());
-        EXPECT_EQ(std::vector<LogLine>(logs.begin(), logs.begin() + 6), listedLines);
+        EXPECT_EQ(std::vector<LogLine>(logs.begin(), logs.begin() + listedLines.size()),
+                  listedLines);
         EXPECT_EQ(shape(node().events()), c.shapeAfter);
     }
+}
+
+// The process exits while a binder thread is in a call, here a listing held in the middle of its
+// table copy: the destructor waits for the listing to end before it closes the node.
+TEST(ConcurrentExit, WaitsForAListingInProgress) {
+    const ChildRun run = runInChild([] {
+        ZkConsumerIr* device = ZkConsumerIr::getDevice();
+        HeldCopy held([device] {
+            std::vector<ConsumerIrFreqRange> listed;
+            device->getCarrierFreqs(&listed);
+        });
+        if (!held.waitHeld(60000)) return false;
+        // Exit runs the static destructors on the thread that calls it...
+        std::thread([] { exit(0); }).detach();
+        // ...which is given time to get to the device's before the listing goes on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kContenderGraceMs));
+        held.release();
+        // The exit ends the process; this thread has nothing more to do.
+        for (;;) pause();
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    // The constructor's open, the whole listing, then the destructor's close.
+    EXPECT_EQ(shape(run.events), "OC");
+    std::vector<LogLine> expected = {hal::openCalled(), hal::opened()};
+    for (const LogLine& line : hal::carriersListed()) expected.push_back(line);
+    expected.push_back(hal::closeCalled());
+    EXPECT_EQ(node::logsOf(run.events), expected);
 }
 
 }  // namespace

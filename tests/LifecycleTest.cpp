@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -132,6 +133,47 @@ TEST(Lifecycle, OpenOnAnOpenNodeKeepsItsDescriptor) {
     EXPECT_EQ(shape(run.events), "OC");
     EXPECT_EQ(logsOf(run.events),
               (std::vector<LogLine>{kOpenCalled, kOpened, kOpenCalled, kCloseCalled}));
+}
+
+// A process started with standard input closed gets descriptor 0 for the node, which is a
+// descriptor like any other: the open that got it succeeded, it is kept and written to, and closed
+// once at exit.
+TEST(Lifecycle, NodeOnDescriptorZeroIsKept) {
+    struct ZeroCase {
+        const char* name;
+        bool absentAtStart;  // the constructor's open fails and the transmission re-opens
+        const char* shape;
+        std::vector<LogLine> opening;
+    };
+    const ZeroCase cases[] = {
+            {"opened by the constructor", false, "OWC", {kOpenCalled, kOpened}},
+            {"re-opened by a transmission", true, "oSOWC", {kOpenCalled, kOpenFailed, kRetryOpened}},
+    };
+    for (const ZeroCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildRun run = runInChild([&] {
+            EmulatedNode& node = EmulatedNode::get();
+            close(0);
+            if (c.absentAtStart) node.setOpenError(ENOENT);
+            ZkConsumerIr* device = ZkConsumerIr::getDevice();
+            node.setOpenError(0);
+            const std::vector<int32_t> pattern = {560, 560};
+            EXPECT_EQ(device->transmit(38000, pattern.data(), 2), 0);
+            EXPECT_EQ(node.openDescriptors(), 1);
+            return !::testing::Test::HasFailure();
+        });
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(shape(run.events), c.shape);
+        for (const Event& e : run.events) {
+            if (e.kind != EventKind::Log && e.fd != -1) {
+                EXPECT_EQ(e.fd, 0) << shape({e});
+            }
+        }
+        std::vector<LogLine> expected = c.opening;
+        for (const LogLine& line : hal::transmitted(1120, 38000, 281)) expected.push_back(line);
+        expected.push_back(kCloseCalled);
+        EXPECT_EQ(logsOf(run.events), expected);
+    }
 }
 
 // consumerirOpen called directly on the shared device, in each state of the node.

@@ -19,10 +19,18 @@
 #include <gtest/gtest.h>
 #include <safemem.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// What the destination holds afterwards.
+enum class After {
+    Copied,     // the count bytes of the source, the rest as it was
+    Zeroed,     // a violation: its declared size cleared, as Annex K asks of every violation
+    Untouched,  // a violation with no usable destination: nothing written
+};
 
 struct CopyCase {
     const char* name;
@@ -30,49 +38,69 @@ struct CopyCase {
     bool nullSrc;
     rsize_t destsz;
     rsize_t count;
-    int srcOffset;  // source inside the destination buffer when >= 0 (overlap cases)
-    bool ok;
+    int srcOffset;  // -1: a source of its own; else its offset from dest in the same buffer
+    After after;
 };
 
 TEST(MemcpyS, Constraints) {
     const CopyCase cases[] = {
-            {"copy", false, false, 16, 8, -1, true},
-            {"whole destination", false, false, 16, 16, -1, true},
-            {"zero count zero size", false, false, 0, 0, -1, true},
-            {"zero count", false, false, 16, 0, -1, true},
-            {"null destination", true, false, 16, 8, -1, false},
-            {"null source", false, true, 16, 8, -1, false},
-            {"null both, zero count", true, true, 0, 0, -1, false},
-            {"count above destination", false, false, 8, 9, -1, false},
-            {"destination size of RSIZE_MAX", false, false, RSIZE_MAX, 8, -1, true},
-            {"destination size above RSIZE_MAX", false, false, RSIZE_MAX + 1, 8, -1, false},
-            {"count of RSIZE_MAX above the destination", false, false, 16, RSIZE_MAX, -1, false},
-            {"count above RSIZE_MAX", false, false, 16, RSIZE_MAX + 1, -1, false},
-            {"overlap ahead", false, false, 8, 8, 4, false},
-            {"overlap same object", false, false, 8, 8, 0, false},
-            {"adjacent, no overlap", false, false, 8, 8, 8, true},
+            {"copy", false, false, 16, 8, -1, After::Copied},
+            {"whole destination", false, false, 16, 16, -1, After::Copied},
+            {"zero count zero size", false, false, 0, 0, -1, After::Copied},
+            {"zero count", false, false, 16, 0, -1, After::Copied},
+            {"null destination", true, false, 16, 8, -1, After::Untouched},
+            {"null source", false, true, 16, 8, -1, After::Zeroed},
+            {"null both, zero count", true, true, 0, 0, -1, After::Untouched},
+            {"count above destination", false, false, 8, 9, -1, After::Zeroed},
+            {"destination size of RSIZE_MAX", false, false, RSIZE_MAX, 8, -1, After::Copied},
+            {"destination size above RSIZE_MAX", false, false, RSIZE_MAX + 1, 8, -1,
+             After::Untouched},
+            {"count of RSIZE_MAX above the destination", false, false, 16, RSIZE_MAX, -1,
+             After::Zeroed},
+            {"count above RSIZE_MAX", false, false, 16, RSIZE_MAX + 1, -1, After::Zeroed},
+            {"overlap ahead", false, false, 8, 8, 4, After::Zeroed},
+            {"overlap behind", false, false, 8, 8, -4, After::Zeroed},
+            {"overlap same object", false, false, 8, 8, 0, After::Zeroed},
+            {"adjacent, no overlap", false, false, 8, 8, 8, After::Copied},
     };
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<unsigned char> dest(32, 0xEE);
+        // The destination is the middle of a larger buffer, so that overlaps can start on either
+        // side of it; every byte starts distinct and nonzero.
+        constexpr size_t kBefore = 8;
+        std::vector<unsigned char> buffer(48);
+        for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<unsigned char>(0x80 + i);
         std::vector<unsigned char> src(32);
         for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<unsigned char>(i + 1);
-        const void* from = c.srcOffset >= 0 ? dest.data() + c.srcOffset : src.data();
-        const errno_t r = memcpy_s(c.nullDest ? nullptr : dest.data(), c.destsz,
+        unsigned char* dest = buffer.data() + kBefore;
+        const unsigned char* from = c.srcOffset == -1 ? src.data() : dest + c.srcOffset;
+
+        std::vector<unsigned char> expected = buffer;
+        const size_t declared = c.destsz < 32 ? c.destsz : 32;  // what the buffer holds of it
+        switch (c.after) {
+            case After::Copied:
+                std::copy(from, from + c.count, expected.begin() + kBefore);
+                break;
+            case After::Zeroed:
+                std::fill(expected.begin() + kBefore, expected.begin() + kBefore + declared, 0);
+                break;
+            case After::Untouched:
+                break;
+        }
+
+        const errno_t r = memcpy_s(c.nullDest ? nullptr : dest, c.destsz,
                                    c.nullSrc ? nullptr : from, c.count);
-        if (c.ok) {
+        if (c.after == After::Copied) {
             EXPECT_EQ(r, 0);
-            if (c.srcOffset < 0) {
-                EXPECT_EQ(memcmp(dest.data(), src.data(), c.count), 0);
-            }
         } else {
             EXPECT_NE(r, 0);
         }
-        // Never a byte beyond the declared destination size.
-        const size_t end = c.destsz <= 16 ? c.destsz : 16;
-        for (size_t i = end; i < dest.size() && c.srcOffset < 0; ++i) {
-            ASSERT_EQ(dest[i], 0xEE) << "byte " << i;
-        }
+        // The destination as expected, and not a byte changed outside its declared size.
+        const auto differ = std::mismatch(buffer.begin(), buffer.end(), expected.begin());
+        EXPECT_TRUE(differ.first == buffer.end())
+                << "byte " << (differ.first - buffer.begin()) - static_cast<long>(kBefore)
+                << " of the destination is " << int{*differ.first} << ", not "
+                << int{*differ.second};
     }
 }
 

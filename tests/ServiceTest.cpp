@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <thread>
 #include <vector>
@@ -100,31 +101,35 @@ TEST_F(ServiceTest, EmptyPatternSendsOneZeroByte) {
 
 struct FailureCase {
     const char* name;
-    int32_t carrierHz;
-    std::vector<int32_t> pattern;
+    std::function<ndk::ScopedAStatus(IConsumerIr&)> call;
     void (*inject)(EmulatedNode&, aidl::vendor::zelka::hardware::ir::ZkConsumerIr*);
     LogLine lastLine;
 };
 
+std::function<ndk::ScopedAStatus(IConsumerIr&)> transmitting(int32_t carrierHz,
+                                                             std::vector<int32_t> pattern) {
+    return [=](IConsumerIr& ir) { return ir.transmit(carrierHz, pattern); };
+}
+
 TEST_F(ServiceTest, EveryFailureIsUnsupportedOperation) {
     const FailureCase cases[] = {
-            {"carrier 0", 0, {560}, nullptr, hal::frequencyError()},
-            {"carrier above 1 MHz", 1000001, {560}, nullptr, hal::frequencyError()},
-            {"negative pattern", 38000, {-8}, nullptr, hal::patternLengthError()},
-            {"pattern of 2^31 us", 38000, {2147483647, 1}, nullptr, hal::patternLengthError()},
-            {"node cannot be opened",
-             38000,
-             {560},
+            {"carrier 0", transmitting(0, {560}), nullptr, hal::frequencyError()},
+            {"carrier above 1 MHz", transmitting(1000001, {560}), nullptr, hal::frequencyError()},
+            {"negative pattern", transmitting(38000, {-8}), nullptr, hal::patternLengthError()},
+            {"pattern of 2^31 us", transmitting(38000, {2147483647, 1}), nullptr,
+             hal::patternLengthError()},
+            {"node cannot be opened", transmitting(38000, {560}),
              [](EmulatedNode& n, auto* d) {
                  d->consumerirClose();
                  n.setOpenError(EACCES);
              },
              hal::fdOpenFail()},
-            {"write error",
-             38000,
-             {560},
-             [](EmulatedNode& n, auto*) { n.setWriteError(EIO); },
-             hal::writeError()},
+            {"write error", transmitting(38000, {560}),
+             [](EmulatedNode& n, auto*) { n.setWriteError(EIO); }, hal::writeError()},
+            // Binder clients always pass a list; code in the same process calls the object
+            // directly and may not.
+            {"listing into no list", [](IConsumerIr& ir) { return ir.getCarrierFreqs(nullptr); },
+             nullptr, hal::carrierListNull()},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +137,7 @@ TEST_F(ServiceTest, EveryFailureIsUnsupportedOperation) {
         ASSERT_EQ(device()->retry_open_fd(), 0);
         if (c.inject != nullptr) c.inject(node(), device());
         node().clearEvents();
-        const ndk::ScopedAStatus status = ir_->transmit(c.carrierHz, c.pattern);
+        const ndk::ScopedAStatus status = c.call(*ir_);
         EXPECT_FALSE(status.isOk());
         EXPECT_EQ(status.getExceptionCode(), EX_UNSUPPORTED_OPERATION);
         EXPECT_EQ(status.getExceptionCode(), -7);
@@ -211,13 +216,13 @@ TEST_F(ServiceTest, ConcurrentCallsStayExactAndSerialized) {
             ++writes;
             i += 6;
         } else {
-            // A listing: its six lines in order.
-            ASSERT_LE(i + 6, events.size());
+            // A listing: its lines in order.
             const std::vector<LogLine> listed = hal::carriersListed();
-            for (size_t k = 0; k < 6; ++k) {
+            ASSERT_LE(i + listed.size(), events.size());
+            for (size_t k = 0; k < listed.size(); ++k) {
                 ASSERT_EQ(logLineOf(events[i + k]), listed[k]) << "event " << i + k;
             }
-            i += 6;
+            i += listed.size();
         }
     }
     EXPECT_EQ(writes, static_cast<size_t>(kThreads * kRounds));

@@ -163,7 +163,6 @@ TEST(WriterEquivalence, RandomRunsFromRandomCursors) {
 }
 
 int32_t randomCarrier(std::mt19937* rng) {
-    static const int32_t kTable[] = {30000, 33000, 36000, 38000, 40000, 56000};
     // Few bits per period; long periods; repeat units of 1021 and 1023 bytes (copied) and of
     // 1025 (laid run by run).
     static const int32_t kEdges[] = {1,    2,    3,      7,      17,     979,    1951,
@@ -173,12 +172,12 @@ int32_t randomCarrier(std::mt19937* rng) {
         case 0:
         case 1:
         case 2:
-            return kTable[below(rng, 6)];
+            return hal::kCarriersHz[below(rng, hal::kCarriersHz.size())];
         case 3:
         case 4:
             return kEdges[below(rng, sizeof(kEdges) / sizeof(kEdges[0]))];
         case 5:
-            return kRefused[below(rng, 6)];
+            return kRefused[below(rng, sizeof(kRefused) / sizeof(kRefused[0]))];
         default:  // 1 Hz to 1 MHz, evenly on a log scale
             return static_cast<int32_t>(
                     std::exp(std::uniform_real_distribution<double>(0.0, std::log(1e6))(*rng)));

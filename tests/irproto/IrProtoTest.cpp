@@ -27,12 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "HalFacts.h"
 #include "IrDecode.h"
 #include "IrEncode.h"
 #include "IrPronto.h"
 #include "IrProtocol.h"
+#include "ProntoFormat.h"
 #include "Receiver.h"
-#include "ZkirInput.h"
 
 namespace zk::irproto {
 namespace {
@@ -292,50 +293,72 @@ const RoundTrip kRoundTrips[] = {
 const unsigned kRepeatCounts[] = {0, 1, 3};
 // 0: the pattern as encoded; otherwise rendered by the writer at that carrier; -1: the protocol's
 // own carrier.
-const int32_t kCarriers[] = {0, 30000, 33000, 36000, 38000, 40000, 56000, -1};
+const std::vector<int32_t> kCarriers = [] {
+    std::vector<int32_t> carriers = {0};
+    carriers.insert(carriers.end(), zk::hal::kCarriersHz.begin(), zk::hal::kCarriersHz.end());
+    carriers.push_back(-1);
+    return carriers;
+}();
 
 void expectRoundTrip(const RoundTrip& c, unsigned repeats, int32_t carrier) {
     const ProtocolInfo& p = info(c.protocol);
     const std::vector<int32_t> pattern = encoded(c.protocol, c.scancode, c.toggle, repeats);
     ASSERT_FALSE(pattern.empty());
     const int32_t hz = carrier < 0 ? p.carrierHz : carrier;
-    const Decoding d = hz == 0 ? decode(asDoubles(pattern)) : decode(receive(pattern, hz));
+    const std::vector<double> received = hz == 0 ? asDoubles(pattern) : receive(pattern, hz);
 
-    ASSERT_EQ(d.keys.size(), 1u) << (d.failure ? d.failure->reason : "");
-    const Key& key = d.keys[0];
-    const Match* m = findMatch(key, c.protocol);
-    ASSERT_NE(m, nullptr) << formatCode(key.matches[0].protocol, key.matches[0].scancode);
-    if (c.protocol == Protocol::Samsung32) {
-        // rc-core's NEC decoder reads the same frames and comes first.
-        ASSERT_EQ(key.matches.size(), 2u);
-        EXPECT_TRUE(key.matches[0].protocol == Protocol::Necx ||
-                    key.matches[0].protocol == Protocol::Nec32);
-        EXPECT_TRUE(key.matches[0].kernel);
-        EXPECT_EQ(key.matches[0].repeats, repeats);
-        EXPECT_FALSE(m->kernel);
-    } else {
-        // Other decoders may read the same frames (with all of rc-core's decoders on, a sony15
-        // frame is also an rc5_sz one), but what was sent comes first.
-        EXPECT_EQ(m, &key.matches[0])
-                << formatCode(key.matches[0].protocol, key.matches[0].scancode);
-        EXPECT_EQ(m->kernel, p.rcCore);
-    }
+    // Decodes as sent: a receiver with only this protocol's keymap group on reads one key, this
+    // code, with every repeat.
+    const AsSent alone = decodeAsSent(received, {c.protocol, c.scancode}, c.toggle.value_or(0));
+    ASSERT_TRUE(alone.asSent) << (alone.decoding.failure ? alone.decoding.failure->reason : "");
+    const Match& m = alone.decoding.keys[0].matches[0];
     uint64_t scancode = c.scancode;
     unsigned toggle = c.toggle.value_or(0);
     if (p.toggleBit != 0 && !c.toggle) {
         toggle = (c.scancode & p.toggleBit) ? 1 : 0;
         scancode &= ~p.toggleBit;
     }
-    EXPECT_EQ(formatCode(m->protocol, m->scancode), formatCode(c.protocol, scancode));
-    EXPECT_EQ(m->toggle, toggle);
-    EXPECT_EQ(m->repeats, repeats);
-    EXPECT_EQ(m->part, Part::Whole);
-    const Check* weakest = m->weakest();
+    EXPECT_EQ(formatCode(m.protocol, m.scancode), formatCode(c.protocol, scancode));
+    EXPECT_EQ(m.toggle, toggle);
+    EXPECT_EQ(m.repeats, repeats);
+    EXPECT_EQ(m.part, Part::Whole);
+    EXPECT_EQ(m.kernel, p.rcCore);
+    const Check* weakest = m.weakest();
     ASSERT_NE(weakest, nullptr);
     EXPECT_GT(weakest->slack(), 0);
-    // Encoder and decoder share their timings: sent as encoded, every element is dead on.
+    // Encoder and decoder share their timings: sent as encoded, every element is dead on, with
+    // the slack its nominal value has.
     if (hz == 0) {
-        EXPECT_EQ(weakest->percent(), 100.0) << describe(*weakest);
+        for (const Check& check : m.checks) {
+            EXPECT_GE(check.slack(), check.window.slack(check.window.nominal)) << describe(check);
+        }
+    }
+
+    // With every decoder on, the same key is read, with the same margin; another decoder may
+    // read the frames too and come first.
+    const Decoding d = decode(received);
+    ASSERT_EQ(d.keys.size(), 1u) << (d.failure ? d.failure->reason : "");
+    const Key& key = d.keys[0];
+    const Match* all = findMatch(key, c.protocol);
+    ASSERT_NE(all, nullptr) << formatCode(key.matches[0].protocol, key.matches[0].scancode);
+    EXPECT_TRUE(readsAs(*all, {c.protocol, c.scancode}, c.toggle.value_or(0)));
+    EXPECT_EQ(all->repeats, repeats);
+    EXPECT_EQ(all->weakest()->slack(), weakest->slack());
+    const Match& first = key.matches[0];
+    if (c.protocol == Protocol::Samsung32) {
+        // rc-core's NEC decoder reads the same frames.
+        ASSERT_EQ(key.matches.size(), 2u);
+        EXPECT_TRUE(first.protocol == Protocol::Necx || first.protocol == Protocol::Nec32);
+        EXPECT_TRUE(first.kernel);
+        EXPECT_EQ(first.repeats, repeats);
+    } else if (c.protocol == Protocol::Sony15) {
+        // So does the rc5 decoder, every element a half-bit: fifteen ones, and it sees the
+        // final space before the sony decoder does.
+        EXPECT_EQ(formatCode(first.protocol, first.scancode), "rc5_sz:0x2fff");
+        EXPECT_EQ(first.toggle, 1u);
+        EXPECT_EQ(first.repeats, repeats);
+    } else {
+        EXPECT_EQ(all, &first) << formatCode(first.protocol, first.scancode);
     }
 }
 
@@ -451,7 +474,7 @@ TEST(KnownCodeTest, NecMarginOfAHandWorkedFrame) {
     EXPECT_EQ(w->slack(), 278);
     EXPECT_NEAR(w->percent(), 100.0 * 278 / 281, 1e-9);
     EXPECT_EQ(w->window.nominal, 563);
-    EXPECT_EQ(w->window.halfWidth, 281);
+    EXPECT_EQ(w->window.halfWidth(), 281);
     // 32 bits of pulse + space, the leader's two, the stop pulse and the trailer.
     EXPECT_EQ(d.keys[0].matches[0].checks.size(), 2 + 64 + 1 + 1u);
     EXPECT_EQ(d.keys[0].matches[0].checks.back().role, "trailer");
@@ -776,6 +799,384 @@ TEST(SequenceTest, AnyInputIsSafe) {
     }
     EXPECT_FALSE(decode({}).failure);
     EXPECT_TRUE(decode({}).keys.empty());
+}
+
+// ---- Enabled protocols -----------------------------------------------------------------------
+
+TEST(EnabledTest, KeymapGroupsAreRcCoresProtocolWords) {
+    struct Case {
+        Protocol named;
+        std::vector<Protocol> enabled;
+    };
+    const Case cases[] = {
+            {Protocol::Necx, {Protocol::Nec, Protocol::Necx, Protocol::Nec32}},
+            {Protocol::Rc5, {Protocol::Rc5, Protocol::Rc5x20}},
+            {Protocol::Rc5x20, {Protocol::Rc5, Protocol::Rc5x20}},
+            {Protocol::Rc5Sz, {Protocol::Rc5Sz}},
+            {Protocol::Rc6Mce,
+             {Protocol::Rc6_0, Protocol::Rc6_6a20, Protocol::Rc6_6a24, Protocol::Rc6_6a32,
+              Protocol::Rc6Mce}},
+            {Protocol::Sony15, {Protocol::Sony12, Protocol::Sony15, Protocol::Sony20}},
+            {Protocol::Jvc, {Protocol::Jvc}},
+            {Protocol::Sanyo, {Protocol::Sanyo}},
+            {Protocol::Sharp, {Protocol::Sharp}},
+            {Protocol::Samsung32, {Protocol::Samsung32}},
+            {Protocol::Kaseikyo, {Protocol::Kaseikyo}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(info(c.named).name);
+        ProtocolSet expected;
+        for (Protocol p : c.enabled) expected = expected.with(p);
+        EXPECT_EQ(ProtocolSet::keymap(c.named), expected);
+    }
+}
+
+TEST(EnabledTest, OnlyEnabledDecodersReport) {
+    const std::vector<double> sony15 = sent(Protocol::Sony15, 0x970037);
+    const std::vector<double> samsung = sent(Protocol::Samsung32, 0x070702);
+    const std::vector<double> rc5 = sent(Protocol::Rc5, 0x050C);
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        ProtocolSet enabled;
+        std::vector<KeySummary> keys;
+        const char* failure = nullptr;  // with no keys: part of the failure's reason
+    };
+    const Case cases[] = {
+            {"sony15, every decoder",
+             sony15,
+             ProtocolSet::all(),
+             {{"rc5_sz:0x2fff", 1, 0, Part::Whole}}},
+            {"sony15, sony's group",
+             sony15,
+             ProtocolSet::keymap(Protocol::Sony15),
+             {{"sony15:0x970037", 0, 0, Part::Whole}}},
+            {"sony15, rc5_sz alone",
+             sony15,
+             ProtocolSet::only(Protocol::Rc5Sz),
+             {{"rc5_sz:0x2fff", 1, 0, Part::Whole}}},
+            {"sony15, sony12 alone",
+             sony15,
+             ProtocolSet::only(Protocol::Sony12),
+             {},
+             "15 bits, payload 0x4bb7: no protocol of this decoder takes it (bits: sony12 12; "
+             "sony15, sony20 not enabled)"},
+            {"samsung32, every decoder",
+             samsung,
+             ProtocolSet::all(),
+             {{"necx:0x070702", 0, 0, Part::Whole}}},
+            {"samsung32 alone",
+             samsung,
+             ProtocolSet::only(Protocol::Samsung32),
+             {{"samsung32:0x070702", 0, 0, Part::Whole}}},
+            {"rc5, rc5_sz alone",
+             rc5,
+             ProtocolSet::keymap(Protocol::Rc5Sz),
+             {},
+             "14 bits, payload 0x314c: no protocol of this decoder takes it (bits: rc5_sz 15; "
+             "rc5, rc5x_20 not enabled)"},
+            {"nec repeat codes alone, necx enabled",
+             {9008, 2252, 563, 96000},
+             ProtocolSet::only(Protocol::Necx),
+             {{"necx:0x000000", 0, 0, Part::RepeatOnly}}},
+            {"nothing enabled", rc5, ProtocolSet(), {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoding d = decode(c.durations, c.enabled);
+        EXPECT_EQ(summary(d), c.keys);
+        if (c.keys.empty()) {
+            ASSERT_EQ(d.failure.has_value(), c.failure != nullptr);
+            if (c.failure) {
+                EXPECT_NE(d.failure->reason.find(c.failure), std::string::npos) << d.failure->reason;
+            }
+        }
+    }
+}
+
+TEST(EnabledTest, DecodesAsSentAsAKeymapsReceiverReadsIt) {
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        Code code;
+        unsigned toggle;
+        bool asSent;
+    };
+    const std::vector<double> mce = sent(Protocol::Rc6Mce, 0x800F0C0D, 1u);
+    const Case cases[] = {
+            {"sony15", sent(Protocol::Sony15, 0x970037), {Protocol::Sony15, 0x970037}, 0, true},
+            {"sony15 read as sony12",
+             sent(Protocol::Sony15, 0x970037),
+             {Protocol::Sony12, 0x170037},
+             0,
+             false},
+            {"samsung32",
+             sent(Protocol::Samsung32, 0x070702),
+             {Protocol::Samsung32, 0x070702},
+             0,
+             true},
+            {"samsung32 to an nec keymap",
+             sent(Protocol::Samsung32, 0x070702),
+             {Protocol::Necx, 0x070702},
+             0,
+             true},
+            {"rc5 with its toggle",
+             sent(Protocol::Rc5, 0x050C, 1u, 2),
+             {Protocol::Rc5, 0x050C},
+             1,
+             true},
+            {"rc5, another toggle",
+             sent(Protocol::Rc5, 0x050C, 1u),
+             {Protocol::Rc5, 0x050C},
+             0,
+             false},
+            {"rc5, another scancode", sent(Protocol::Rc5, 0x050C), {Protocol::Rc5, 0x050D}, 0, false},
+            {"rc6_mce, toggle given apart", mce, {Protocol::Rc6Mce, 0x800F0C0D}, 1, true},
+            {"rc6_mce, toggle in bit 15", mce, {Protocol::Rc6Mce, 0x800F8C0D}, 0, true},
+            {"rc6_mce, bit 15 clear", mce, {Protocol::Rc6Mce, 0x800F0C0D}, 0, false},
+            {"jvc has no toggle to compare",
+             sent(Protocol::Jvc, 0x1234),
+             {Protocol::Jvc, 0x1234},
+             1,
+             true},
+            {"two presses",
+             join({sent(Protocol::Rc5, 0x050C, 0u), sent(Protocol::Rc5, 0x050C, 1u)}),
+             {Protocol::Rc5, 0x050C},
+             0,
+             false},
+            {"a repeat code alone", {9008, 2252, 563, 96000}, {Protocol::Nec, 0}, 0, false},
+            {"nothing", {}, {Protocol::Nec, 0x0408}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AsSent r = decodeAsSent(c.durations, c.code, c.toggle);
+        EXPECT_EQ(r.asSent, c.asSent)
+                << (r.decoding.keys.empty() ? "no key" : summary(r.decoding).front().code);
+        EXPECT_EQ(r.enabled, ProtocolSet::keymap(c.code.protocol));
+    }
+}
+
+// ---- Elements on an edge, read as rc-core reads them --------------------------------------
+
+// rc6_0:0x8001, toggle 1, as a remote sent it: leader, start bit 1 and mode 000 (#2-#8), the
+// trailer bit 1 (its first half in the 1306 pulse after mode bit 2's second half, its second half
+// the 450 space #9, standing alone as body bit 15 begins with a pulse), body 1000 0000 0000 0001.
+const std::vector<double> kRc6Toggle1 = {2626, 926, 426, 906, 426, 462, 426, 462, 1306, 450,
+                                         426,  906, 426, 462, 426, 462, 426, 462, 426,  462,
+                                         426,  462, 426, 462, 426, 462, 426, 462, 426,  462,
+                                         426,  462, 426, 462, 426, 462, 426, 462, 866,  100000};
+constexpr size_t kRc6TrailerSecondHalf = 9;
+// Body bits count from 0 in the order sent: bit 1 (a 0) ends with a pulse standing alone, as bit
+// 2 begins with a space.
+constexpr size_t kRc6Bit1SecondHalf = 12;
+
+// rc5:0x1e3f by hand: S1 (its pulse half), S2 1, T 0, system 11110, command 111111 (bit 6 is
+// NOT S2), 889 us a half, equal neighbours merged; #11 is system bit 0's second half and command
+// bit 5's first, both dark.
+const std::vector<double> kRc5_1e3f = {889, 889, 1778, 1778, 889, 889, 889, 889,
+                                       889, 889, 1778, 1778, 889, 889, 889, 889,
+                                       889, 889, 889,  889,  889, 889, 889, 8890};
+constexpr size_t kRc5MergedSpace = 11;
+
+std::vector<double> with(std::vector<double> d, size_t index, double value) {
+    d.at(index) = value;
+    return d;
+}
+
+TEST(KernelEdgeTest, ElementsOnAnEdgeReadAsRcCoreReadsThem) {
+    const std::vector<double> sony12 = sent(Protocol::Sony12, 0x010015);
+    // sony12: #0 leader pulse, #1 leader space, then bit i's pulse #2+2i and space #3+2i.
+    ASSERT_EQ(sony12[3], 600);
+    // rc6_6a_20:0x12345: leader, start 1 and mode 110 (#2-#8), the trailer bit 0 (space #9 then
+    // pulse #10, alone as the body's top bit, a 0, begins with a space).
+    const std::vector<double> rc6a = sent(Protocol::Rc6_6a20, 0x12345);
+    ASSERT_EQ(rc6a[9], 888);
+    ASSERT_EQ(rc6a[10], 888);
+    ASSERT_EQ(rc6a[11], 444);
+    const std::vector<double> sharp = sent(Protocol::Sharp, 0x0A5C);
+    ASSERT_EQ(sharp[1], 680);
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        Protocol keymap;               // the receiver has this protocol's group enabled
+        std::vector<KeySummary> keys;  // what it reads
+    };
+    const KeySummary rc6 = {"rc6_0:0x8001", 1, 0, Part::Whole};
+    const KeySummary rc5 = {"rc5:0x1e3f", 0, 0, Part::Whole};
+    const KeySummary rc5Shifted = {"rc5:0x1e00", 0, 0, Part::Whole};
+    const Case cases[] = {
+            // RC6: a trailer-bit half standing alone has no window but the floor (> 222) and
+            // the split (up to 888 + 222, included).
+            {"rc6 trailer half 450", kRc6Toggle1, Protocol::Rc6_0, {rc6}},
+            {"rc6 trailer half 223",
+             with(kRc6Toggle1, kRc6TrailerSecondHalf, 223),
+             Protocol::Rc6_0,
+             {rc6}},
+            {"rc6 trailer half 1110",
+             with(kRc6Toggle1, kRc6TrailerSecondHalf, 1110),
+             Protocol::Rc6_0,
+             {rc6}},
+            {"rc6 trailer half 222: the floor",
+             with(kRc6Toggle1, kRc6TrailerSecondHalf, 222),
+             Protocol::Rc6_0,
+             {}},
+            {"rc6 trailer half 1110.5: split, a first half of 222.5 left",
+             with(kRc6Toggle1, kRc6TrailerSecondHalf, 1110.5),
+             Protocol::Rc6_0,
+             {}},
+            {"rc6_6a trailer half 450",
+             with(rc6a, 10, 450),
+             Protocol::Rc6_6a20,
+             {{"rc6_6a_20:0x12345", 0, 0, Part::Whole}}},
+            {"rc6 body half 666", with(kRc6Toggle1, kRc6Bit1SecondHalf, 666), Protocol::Rc6_0, {rc6}},
+            // Sony: a unit is taken off a bit space, and a rest above 300 ends the frame.
+            {"sony bit space 900",
+             with(sony12, 3, 900),
+             Protocol::Sony12,
+             {{"sony12:0x010015", 0, 0, Part::Whole}}},
+            {"sony bit space 900.5", with(sony12, 3, 900.5), Protocol::Sony12, {}},
+            {"sony leader space 899.5",
+             with(sony12, 1, 899.5),
+             Protocol::Sony12,
+             {{"sony12:0x010015", 0, 0, Part::Whole}}},
+            {"sony leader space 900", with(sony12, 1, 900), Protocol::Sony12, {}},
+            // RC5: a second half of up to 889 + 445 stands alone; the next half is then lost
+            // and every bit after it read a half late: the command comes out 0.
+            {"rc5 as sent", kRc5_1e3f, Protocol::Rc5, {rc5}},
+            {"rc5 half 1333", with(kRc5_1e3f, kRc5MergedSpace, 1333), Protocol::Rc5, {rc5Shifted}},
+            {"rc5 half 1334", with(kRc5_1e3f, kRc5MergedSpace, 1334), Protocol::Rc5, {rc5Shifted}},
+            {"rc5 half 1334.5: split", with(kRc5_1e3f, kRc5MergedSpace, 1334.5), Protocol::Rc5, {rc5}},
+            {"rc5 S1 pulse 1334", with(kRc5_1e3f, 0, 1334), Protocol::Rc5, {rc5}},
+            // Sharp: address bit 0 (#1 its space) of a first half; "1" is tried first.
+            {"sharp 0 period 1360",
+             with(sharp, 1, 1040),
+             Protocol::Sharp,
+             {{"sharp:0x0a5c", 0, 0, Part::Whole}}},
+            {"sharp 0 period 1360.5: a 1",
+             with(sharp, 1, 1040.5),
+             Protocol::Sharp,
+             {{"sharp:0x0b5c", 0, 0, Part::FirstHalfOnly},
+              {"sharp:0x0a5c", 0, 0, Part::SecondHalfOnly}}},
+            {"sharp 0 period 360.5",
+             with(sharp, 1, 40.5),
+             Protocol::Sharp,
+             {{"sharp:0x0a5c", 0, 0, Part::Whole}}},
+            {"sharp 0 period 360: the first half is lost",
+             with(sharp, 1, 40),
+             Protocol::Sharp,
+             {{"sharp:0x0a5c", 0, 0, Part::SecondHalfOnly}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoding d = decode(c.durations, ProtocolSet::keymap(c.keymap));
+        EXPECT_EQ(summary(d), c.keys) << (d.failure ? d.failure->reason : "");
+    }
+}
+
+// The must-show reproducers, through the whole report: the same with every decoder on.
+TEST(KernelEdgeTest, EveryDecoderOnReadsTheSameFirst) {
+    const Decoding rc6 = decode(kRc6Toggle1);
+    EXPECT_EQ(summary(rc6), (std::vector<KeySummary>{{"rc6_0:0x8001", 1, 0, Part::Whole}}));
+    const Decoding rc5 = decode(with(kRc5_1e3f, kRc5MergedSpace, 1333));
+    ASSERT_EQ(rc5.keys.size(), 1u);
+    EXPECT_EQ(summary(rc5).front(), (KeySummary{"rc5:0x1e00", 0, 0, Part::Whole}));
+    const Decoding sony = decode(with(sent(Protocol::Sony12, 0x010015), 3, 900));
+    ASSERT_EQ(sony.keys.size(), 1u);
+    const Match* m = findMatch(sony.keys[0], Protocol::Sony12);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(readsAs(*m, {Protocol::Sony12, 0x010015}));
+}
+
+TEST(KernelEdgeTest, IncludedBoundsShowInTheCheck) {
+    // rc5x_20:0x010000: system bit 0 ends with a pulse and command bit 5 begins with one, so the
+    // gap stands alone.
+    const std::vector<double> rc5x = sent(Protocol::Rc5x20, 0x010000);
+    size_t gap = 0;
+    while (gap < rc5x.size() && rc5x[gap] != 3556) ++gap;
+    ASSERT_LT(gap, rc5x.size());
+    // sharp:0x0a5c: address bit 0 is a 0, #1 its space.
+    const std::vector<double> sharp = sent(Protocol::Sharp, 0x0A5C);
+    ASSERT_EQ(sharp[1], 680);
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        Protocol keymap;
+        size_t index;
+        const char* role;
+        const char* window;
+        double slack;
+    };
+    const Case cases[] = {
+            {"sony bit space 900", with(sent(Protocol::Sony12, 0x010015), 3, 900), Protocol::Sony12,
+             3, "bit 0 space", "600 +/- 300 (300 .. 900]", 0},
+            {"sony leader space", sent(Protocol::Sony12, 0x010015), Protocol::Sony12, 1,
+             "leader space", "600 +/- 300 (300 .. 900)", 300},
+            {"rc5 half 1333", with(kRc5_1e3f, kRc5MergedSpace, 1333), Protocol::Rc5,
+             kRc5MergedSpace, "bit 7 second half", "889 -444/+445 (445 .. 1334]", 1},
+            {"rc5 S1 pulse", kRc5_1e3f, Protocol::Rc5, 0, "bit 0 second half",
+             "889 -444/+445 (445 .. 1334]", 444},
+            {"rc6 trailer half 450", kRc6Toggle1, Protocol::Rc6_0, kRc6TrailerSecondHalf,
+             "trailer bit second half", "888 -666/+222 (222 .. 1110]", 228},
+            {"rc6 trailer half 1000", with(kRc6Toggle1, kRc6TrailerSecondHalf, 1000),
+             Protocol::Rc6_0, kRc6TrailerSecondHalf, "trailer bit second half",
+             "888 -666/+222 (222 .. 1110]", 110},
+            {"rc6 body half", kRc6Toggle1, Protocol::Rc6_0, kRc6Bit1SecondHalf, "bit 1 second half",
+             "444 +/- 222 (222 .. 666]", 204},
+            {"rc5x gap 4001", with(rc5x, gap, 4001), Protocol::Rc5x20, gap, "gap",
+             "3556 -444/+445 (3112 .. 4001]", 0},
+            // Sharp tests a "1" period (1360 .. 2640) before a "0" (360 .. 1640): a 0 reaches
+            // as far as 1360, included.
+            {"sharp 0 period 1000", sharp, Protocol::Sharp, 1, "half 1 bit 0 period",
+             "1000 -640/+360 (360 .. 1360]", 360},
+            {"sharp 0 period 1300", with(sharp, 1, 980), Protocol::Sharp, 1, "half 1 bit 0 period",
+             "1000 -640/+360 (360 .. 1360]", 60},
+            {"sharp 0 period 1360", with(sharp, 1, 1040), Protocol::Sharp, 1, "half 1 bit 0 period",
+             "1000 -640/+360 (360 .. 1360]", 0},
+            {"sharp 1360.5 is a 1", with(sharp, 1, 1040.5), Protocol::Sharp, 1,
+             "half 1 bit 0 period", "2000 +/- 640 (1360 .. 2640)", 0.5},
+            {"sharp 0 period 360.5", with(sharp, 1, 40.5), Protocol::Sharp, 1,
+             "half 1 bit 0 period", "1000 -640/+360 (360 .. 1360]", 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoding d = decode(c.durations, ProtocolSet::keymap(c.keymap));
+        ASSERT_FALSE(d.keys.empty()) << (d.failure ? d.failure->reason : "");
+        const Check* found = nullptr;
+        for (const Check& check : d.keys[0].matches[0].checks) {
+            if (check.index == c.index && found == nullptr) found = &check;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->role, c.role);
+        EXPECT_EQ(describe(found->window), c.window);
+        EXPECT_EQ(found->slack(), c.slack);
+        EXPECT_TRUE(found->window.accepts(found->measured));
+    }
+}
+
+TEST(KernelEdgeTest, ExcludedBoundsRefuse) {
+    // Just outside an excluded bound: the element is named.
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        Protocol keymap;
+        size_t index;
+        const char* role;
+    };
+    const Case cases[] = {
+            {"sony leader space 900", with(sent(Protocol::Sony12, 0x010015), 1, 900),
+             Protocol::Sony12, 1, "leader space"},
+            {"rc6 trailer half 222", with(kRc6Toggle1, kRc6TrailerSecondHalf, 222), Protocol::Rc6_0,
+             kRc6TrailerSecondHalf, "space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoding d = decode(c.durations, ProtocolSet::keymap(c.keymap));
+        ASSERT_TRUE(d.keys.empty());
+        ASSERT_TRUE(d.failure);
+        EXPECT_EQ(d.failure->check.index, c.index);
+        EXPECT_EQ(d.failure->check.role, c.role);
+        EXPECT_LE(d.failure->check.slack(), 0);
+    }
 }
 
 // ---- Pronto ----------------------------------------------------------------------------------

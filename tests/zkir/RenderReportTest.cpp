@@ -23,7 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "Export.h"
+#include "Mode2Format.h"
+#include "NodeSignal.h"
+#include "ProntoFormat.h"
 #include "ReceiverView.h"
 #include "RenderReport.h"
 #include "ReportFormat.h"
@@ -61,21 +63,21 @@ class Bits {
 };
 
 RenderReport decode(int32_t carrierHz, const Pattern& pattern, const std::vector<uint8_t>& bytes) {
-    return decodeRender(carrierHz, pattern, bytes.data(), bytes.size());
+    return decodeRender(carrierHz, pattern, readNode(bytes.data(), bytes.size(), carrierHz));
 }
 
-// The request a report was decoded for.
-SendRequest requestOf(int32_t carrierHz, const Pattern& pattern) {
-    SendRequest q;
-    q.carrierHz = carrierHz;
-    q.pattern = pattern;
-    for (int32_t p : pattern) q.totalUs += p;
-    return q;
+// The transmission a report was decoded for.
+Transmission transmissionOf(int32_t carrierHz, const Pattern& pattern) {
+    Transmission t;
+    t.carrierHz = carrierHz;
+    t.pattern = pattern;
+    return t;
 }
 
 std::string textOf(const RenderReport& r, int32_t carrierHz, const Pattern& pattern) {
-    const SendRequest q = requestOf(carrierHz, pattern);
-    return formatText({q, {}, {}, &r});
+    Transmission t = transmissionOf(carrierHz, pattern);
+    t.render = &r;
+    return formatText(t);
 }
 
 // Expected rows: label, kind, requested, rendered.
@@ -120,7 +122,7 @@ TEST_F(RenderOfHalTest, MarkOf560usAt38kHzIs21PeriodsAndItsLeftoverLengthensTheS
     EXPECT_TRUE(r.carrier.regular());
     EXPECT_EQ(r.carrier.periodBits, 52u);
     EXPECT_EQ(r.carrier.litBits, 26u);
-    EXPECT_NEAR(r.carrier.renderedHz(), 38461.538, 0.001);
+    EXPECT_NEAR(renderedHz(r.carrier.periodBits), 38461.538, 0.001);
     EXPECT_EQ(r.carrier.dutyCycle(), 0.5);
     expectRows(r, {{"#0", RowKind::Mark, 560, 546.0},
                    {"#1", RowKind::Dark, 560, 574.0},
@@ -140,7 +142,7 @@ TEST_F(RenderOfHalTest, CarrierOf36kHzRendersAs36363Point6Hz) {
     const RenderReport r = render(36000, {560, 560, 560});
     EXPECT_EQ(r.carrier.periodBits, 55u);
     EXPECT_EQ(r.carrier.litBits, 27u);
-    EXPECT_NEAR(r.carrier.renderedHz(), 36363.6, 0.05);
+    EXPECT_NEAR(renderedHz(r.carrier.periodBits), 36363.6, 0.05);
     EXPECT_NEAR(r.carrier.dutyCycle(), 27.0 / 55.0, 1e-12);
     // 20 periods of 27.5 us; the 10 us left over go to the space.
     expectRows(r, {{"#0", RowKind::Mark, 560, 550.0},
@@ -325,15 +327,15 @@ TEST(DemodulateTest, LitRunsCloserThanAPeriodAreOneBurst) {
     // after them (the dark between, 2 + 4 bits, is longer than a period).
     const std::vector<uint8_t> bytes =
             Bits().periods(3, 2, 2).off(10).periods(2, 2, 2).off(4).on(1).bytes(6);
-    const Envelopes e = demodulate(bytes.data(), bytes.size());
-    EXPECT_TRUE(e.periodMeasured);
-    EXPECT_EQ(e.periodBits, 4u);
+    const NodeSignal e = readNode(bytes.data(), bytes.size(), 0);
+    EXPECT_TRUE(e.periodMeasured());
+    EXPECT_EQ(e.measuredPeriodBits, 4u);
     // Lit 10 bits (5 us), dark 2 + 10 = 12 bits, lit 6 bits, dark 2 + 4 bits, lit 1 bit; the
     // dark after the last burst is not an element.
     EXPECT_EQ(e.durations(), (std::vector<double>{5.0, 6.0, 3.0, 3.0, 0.5}));
     EXPECT_EQ(e.startBits(2), 22);
     EXPECT_EQ(e.startBits(5), 35) << "the end of the last burst";
-    EXPECT_TRUE(demodulate(bytes.data(), 0).bursts.empty());
+    EXPECT_TRUE(readNode(bytes.data(), 0, 0).bursts.empty());
 }
 
 TEST(ExportTest, Mode2AndProntoFromTheEnvelopes) {
@@ -341,19 +343,19 @@ TEST(ExportTest, Mode2AndProntoFromTheEnvelopes) {
     // bits (65 us) lit, then dark to the end of 26 bytes (208 bits): 78 bits, 39 us.
     const std::vector<uint8_t> lit = Bits().periods(3, 26, 26).bytes(26);
     RenderReport render = decode(38000, {78, 26}, lit);
-    const ReceiverView view = receive(render, lit.data(), lit.size(), {});
+    const ReceiverView view = receive(render, readNode(lit.data(), lit.size(), 38000), {});
     // 2,000,000 / 52 = 38461.5 Hz, rounded down so that it renders with 52 bits again.
-    EXPECT_EQ(mode2Text(view, 52), "carrier 38461\npulse 65\nspace 39\n");
+    EXPECT_EQ(mode2Text(view.node.durationsToEnd(), 52), "carrier 38461\npulse 65\nspace 39\n");
     // The nearest word: 1,000,000 / (38461.5 x 0.241246) = 107.8, 006C, 26.05 us a cycle:
     // 65 us are 2.49 cycles (2), 39 us 1.50 (1).
-    EXPECT_EQ(prontoText(view, 52), "0000 006C 0001 0000\n0002 0001\n");
+    EXPECT_EQ(prontoText(view.node.durationsToEnd(), 52), "0000 006C 0001 0000\n0002 0001\n");
 
     // Nothing lit: an empty pulse, then the whole bitstream dark.
     const std::vector<uint8_t> dark(26, 0);
     render = decode(38000, {0, 104}, dark);
-    const ReceiverView none = receive(render, dark.data(), dark.size(), {});
-    EXPECT_EQ(mode2Text(none, 52), "carrier 38461\npulse 0\nspace 104\n");
-    EXPECT_EQ(prontoText(none, 52), "0000 006C 0001 0000\n0000 0004\n");
+    const ReceiverView none = receive(render, readNode(dark.data(), dark.size(), 38000), {});
+    EXPECT_EQ(mode2Text(none.node.durationsToEnd(), 52), "carrier 38461\npulse 0\nspace 104\n");
+    EXPECT_EQ(prontoText(none.node.durationsToEnd(), 52), "0000 006C 0001 0000\n0000 0004\n");
 
     // Bursts of two periods, 39 us lit and 39 us dark (1 cycle each); the last dark, 2 s, is
     // longer than FFFF cycles and cut to FFFF; 16 burst words a line.
@@ -361,7 +363,8 @@ TEST(ExportTest, Mode2AndProntoFromTheEnvelopes) {
     for (int i = 0; i < 9; ++i) many.periods(2, 26, 26).off(52);
     const std::vector<uint8_t> bytes = many.bytes(4000000 / 8);
     render = decode(38000, {}, bytes);
-    const std::string pronto = prontoText(receive(render, bytes.data(), bytes.size(), {}), 52);
+    const ReceiverView view9 = receive(render, readNode(bytes.data(), bytes.size(), 38000), {});
+    const std::string pronto = prontoText(view9.node.durationsToEnd(), 52);
     EXPECT_EQ(pronto,
               "0000 006C 0009 0000\n"
               "0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001\n"
@@ -380,12 +383,10 @@ TEST(FormatTest, LogLinesAsLogcatShowsThem) {
 }
 
 TEST(FormatTest, JsonEscapesTextsAndGivesNullRenderOnRefusal) {
-    SendRequest q = requestOf(0, {1});
-    q.source = "file \"a\"\\b";
-    const Transmission t{q,
-                         {false, -7, "Status(-7, EX_UNSUPPORTED_OPERATION): ''"},
-                         {{6, "ConsumerIrHal", "line\n\x01"}},  // not the HAL's: a text to escape
-                         nullptr};
+    Transmission t = transmissionOf(0, {1});
+    t.source = "file \"a\"\\b";
+    t.status = {false, -7, "Status(-7, EX_UNSUPPORTED_OPERATION): ''"};
+    t.log = {{6, "ConsumerIrHal", "line\n\x01"}};  // not the HAL's: a text to escape
     const std::string json = formatJson(t);
     EXPECT_NE(json.find("\"source\": \"file \\\"a\\\"\\\\b\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"text\": \"line\\n\\u0001\""), std::string::npos) << json;

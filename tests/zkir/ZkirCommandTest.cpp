@@ -18,6 +18,7 @@
 // builds whose programs run under an emulator).
 
 #include <ConsumerIr.h>
+#include <IrProtocol.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -29,10 +30,13 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "Formats.h"
 #include "HalFacts.h"
+#include "Mode2Format.h"
+#include "PatternFormat.h"
+#include "ProntoFormat.h"
 #include "ReportFormat.h"
 #include "ScratchDir.h"
-#include "ZkirInput.h"
 #include "ZkirRun.h"
 
 namespace zk::zkir {
@@ -147,6 +151,54 @@ TEST_F(ZkirCommandTest, ReadmeShowsTheFirstCommandsRealOutput) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(shown, run.out);
     EXPECT_NE(shown.find("\nreceiver (decoded"), std::string::npos) << "it ends with the receiver";
+}
+
+// The backquoted words of the paragraph that starts with `lead`, those for which keep() holds.
+std::vector<std::string> quotedIn(const std::string& text, const std::string& lead,
+                                  bool (*keep)(const std::string&)) {
+    std::vector<std::string> words;
+    const size_t at = text.find("\n" + lead);
+    if (at == std::string::npos) return words;
+    const size_t end = text.find("\n\n", at + 1);
+    const std::string paragraph = text.substr(at, end - at);
+    for (size_t open = paragraph.find('`'); open != std::string::npos;) {
+        const size_t close = paragraph.find('`', open + 1);
+        if (close == std::string::npos) break;
+        const std::string word = paragraph.substr(open + 1, close - open - 1);
+        if (keep(word)) words.push_back(word);
+        open = paragraph.find('`', close + 1);
+    }
+    return words;
+}
+
+bool isOption(const std::string& w) {
+    return w.rfind("--", 0) == 0;
+}
+
+bool isName(const std::string& w) {
+    if (w.empty() || w[0] < 'a' || w[0] > 'z') return false;
+    for (char c : w) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    }
+    return true;
+}
+
+TEST_F(ZkirCommandTest, ReadmesListEveryProtocolAndFormatOfTheTables) {
+    const std::string source = ZKIR_SAMPLES_DIR "/../../..";
+    std::vector<std::string> protocols;
+    for (const irproto::ProtocolInfo* p = irproto::protocolsBegin(); p != irproto::protocolsEnd();
+         ++p) {
+        protocols.push_back(p->name);
+    }
+    std::vector<std::string> formats;
+    for (const ReaderRow* row : readers()) formats.push_back(std::string("--") + row->option);
+    for (const WriterRow* row : writers()) formats.push_back(std::string("--") + row->option);
+
+    const std::string readme = readFile(source + "/README.md");
+    EXPECT_EQ(quotedIn(readme, "Formats: ", isOption), formats);
+    EXPECT_EQ(quotedIn(readme, "Protocols, ", isName), protocols);
+    EXPECT_EQ(quotedIn(readFile(source + "/tools/irproto/README.md"), "Protocols: ", isName),
+              protocols);
 }
 
 TEST_F(ZkirCommandTest, EveryInputFormatRendersTheSameSignal) {

@@ -24,8 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "Mode2Format.h"
+#include "PatternFormat.h"
+#include "ProntoFormat.h"
 #include "ScratchDir.h"
-#include "ZkirInput.h"
 
 namespace zk::zkir {
 namespace {

@@ -29,8 +29,10 @@
 #include <vector>
 
 #include "HalFacts.h"
+#include "Mode2Format.h"
+#include "PatternFormat.h"
+#include "ProntoFormat.h"
 #include "ScratchDir.h"
-#include "ZkirInput.h"
 #include "ZkirRun.h"
 
 namespace zk::zkir {
@@ -86,7 +88,8 @@ TEST(ZkirReceiverTest, EveryProtocolComesBackAtEveryCarrier) {
         const char* code;
         int toggle;  // -1: not given
         unsigned repeats;
-        // false: rc-core reads the frame as another protocol (samsung32 is necx or nec32 to it),
+        // false: rc-core reads the frame as another protocol first (samsung32 is necx or nec32
+        // to it; a sony15 frame is rc5_sz to its rc5 decoder, which sees the frame's end first),
         // so the code is among the other matches listed.
         bool reportedFirst;
     } cases[] = {
@@ -98,7 +101,7 @@ TEST(ZkirReceiverTest, EveryProtocolComesBackAtEveryCarrier) {
             {"rc6_0:0x050c", 1, 1, true},          // toggle in the trailer bit
             {"rc6_mce:0x800f0416", 1, 0, true},    // toggle in bit 15
             {"sony12:0x010015", -1, 2, true},      // device 1, command 21: TV power
-            {"sony15:0x970037", -1, 0, true},      // device 0x97
+            {"sony15:0x970037", -1, 0, false},     // device 0x97
             {"sony20:0x1a5515", -1, 1, true},      // device 0x1a, extended 0x55
             {"jvc:0x1234", -1, 2, true},           // headerless repeats
             {"jvc:0xffff", -1, 1, true},           // all ones: the repeat gap at its minimum
@@ -119,11 +122,18 @@ TEST(ZkirReceiverTest, EveryProtocolComesBackAtEveryCarrier) {
             const Outcome run = zkir(args);
             ASSERT_EQ(run.exitCode, 0) << run.err;
             const std::string receiver = receiverPart(run.out);
-            const std::string shown = c.reportedFirst ? "\n  key             " + key + ","
-                                                      : "\n    also          " + key +
-                                                                " (no rc-core "
-                                                                "decoder);";
+            const std::string shown =
+                    c.reportedFirst ? "\n  key             " + key + ","
+                                    : "\n    also          " + key +
+                                              (irproto::info(code.protocol).rcCore ? ";"
+                                                                                   : " (no rc-core "
+                                                                                     "decoder);");
             EXPECT_NE(receiver.find(shown), std::string::npos) << shown << "\nin\n" << receiver;
+            // A receiver with only the protocol's keymap group on reads it as sent.
+            const char* after = irproto::info(code.protocol).rcCore ? ", " : " (no rc-core";
+            EXPECT_NE(receiver.find("\n    reads         " + key + after), std::string::npos)
+                    << receiver;
+            EXPECT_NE(receiver.find(": as sent\n"), std::string::npos) << receiver;
             EXPECT_EQ(receiver.find("warning"), std::string::npos) << receiver;
             const Margin margin = marginOf(receiver);
             EXPECT_GT(margin.us, 0.0) << receiver;
@@ -157,6 +167,13 @@ TEST(ZkirReceiverTest, KnownCodesDecodeAsWorkedOutByHand) {
               "+2400 -600 +1200 -600 +600 -600 +1200 -600 +600 -600 +1200 -600 +600 -600 +600 "
               "-600 +1200 -600 +600 -600 +600 -600 +600 -600 +600 -20000"},
              "sony12:0x010015, no repeats, #0-#25"},
+            // RC6 mode 0, toggle 1, address 0x80, command 0x01, as a remote sent it: the trailer
+            // bit's second half, a 450 us space standing alone, has no window but the floor.
+            {{"--carrier", "36000", "--raw",
+              "+2626 -926 +426 -906 +426 -462 +426 -462 +1306 -450 +426 -906 +426 -462 +426 -462 "
+              "+426 -462 +426 -462 +426 -462 +426 -462 +426 -462 +426 -462 +426 -462 +426 -462 "
+              "+426 -462 +426 -462 +426 -462 +866 -100000"},
+             "rc6_0:0x8001, toggle 1, no repeats, #0-#39"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"send"};
@@ -168,6 +185,67 @@ TEST(ZkirReceiverTest, KnownCodesDecodeAsWorkedOutByHand) {
                   std::string::npos)
                 << run.out;
     }
+}
+
+TEST(ZkirReceiverTest, NamedKeysSayWhetherAKeymapsReceiverDecodesThemAsSent) {
+    const struct {
+        std::vector<std::string> args;
+        const char* key;  // the first key, every decoder on
+        const char* keymap;
+        const char* reads;
+    } cases[] = {
+            // rc-core's rc5 decoder sees the end of a sony15 frame first: every element is one
+            // half-bit to it, fifteen ones.
+            {{"--scancode", "sony15:0x970037"},
+             "rc5_sz:0x2fff, toggle 1, no repeats, #2-#31",
+             "sony12, sony15, sony20 on, as a keymap for sony15 enables them",
+             "sony15:0x970037, no repeats, #0-#31: as sent"},
+            {{"--scancode", "samsung32:0x070702", "--repeat", "1"},
+             "necx:0x070702, 1 repeat, #0-#135",
+             "samsung32 on alone (the library's own decoder: rc-core has none)",
+             "samsung32:0x070702, 1 repeat (no rc-core decoder), #0-#135: as sent"},
+            {{"--scancode", "rc6_mce:0x800f8c0d"},
+             "rc6_mce:0x800f0c0d, toggle 1, no repeats, #0-#65",
+             "rc6_0, rc6_6a_20, rc6_6a_24, rc6_6a_32, rc6_mce on, as a keymap for rc6_mce enables "
+             "them",
+             "rc6_mce:0x800f0c0d, toggle 1, no repeats, #0-#65: as sent"},
+            {{"--pronto", "5000 0073 0000 0001 0005 000C", "--toggle", "1"},
+             "rc5:0x050c, toggle 1, no repeats, #0-#19",
+             "rc5, rc5x_20 on, as a keymap for rc5 enables them",
+             "rc5:0x050c, toggle 1, no repeats, #0-#19: as sent"},
+            // At 6 kHz a Sharp pulse is a whole carrier period, 167 us, plus what follows it.
+            {{"--scancode", "sharp:0x0a5c", "--carrier", "6000"},
+             "none: no protocol matched",
+             "sharp on, as a keymap for sharp enables it",
+             "nothing: not as sent (sharp:0x0a5c)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(joined(args));
+        const Outcome run = zkir(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string receiver = receiverPart(run.out);
+        EXPECT_NE(receiver.find(std::string("\n  key             ") + c.key + "\n"), std::string::npos)
+                << receiver;
+        EXPECT_NE(receiver.find(std::string("\n  keymap          ") + c.keymap +
+                                "\n    reads         " + c.reads + "\n"),
+                  std::string::npos)
+                << receiver;
+    }
+    // Timings name no key.
+    const Outcome raw = zkir({"send", "--carrier", "38000", "--raw", "+9000 -4500 +560 -560"});
+    ASSERT_EQ(raw.exitCode, 0) << raw.err;
+    EXPECT_EQ(raw.out.find("\n  keymap  "), std::string::npos) << raw.out;
+    const Outcome json = zkir({"send", "--scancode", "sony15:0x970037", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_NE(json.out.find("\"asSent\": {\"code\": \"sony15:0x970037\", \"toggle\": null, "
+                            "\"enabled\": [\"sony12\", \"sony15\", \"sony20\"], \"asSent\": true,"),
+              std::string::npos)
+            << json.out;
+    const Outcome rawJson =
+            zkir({"send", "--carrier", "38000", "--raw", "+9000 -4500 +560 -560", "--json"});
+    EXPECT_NE(rawJson.out.find("\"asSent\": null"), std::string::npos) << rawJson.out;
 }
 
 TEST(ZkirReceiverTest, ProntoRc5xAndRc6FormsWorkedOutByHand) {
@@ -398,10 +476,11 @@ TEST(ZkirReceiverTest, ReceiverSeesTheLitEnvelope) {
                            "\"rcCore\": true, \"kernel\": true,"),
               std::string::npos)
             << run.out;
-    EXPECT_NE(
-            run.out.find("{\"element\": 0, \"segment\": \"#0\", \"role\": \"leader pulse\", "
-                         "\"measuredUs\": 8983.0, \"nominalUs\": 9008.0, \"halfWidthUs\": 1126.0,"),
-            std::string::npos)
+    EXPECT_NE(run.out.find("{\"element\": 0, \"segment\": \"#0\", \"role\": \"leader pulse\", "
+                           "\"measuredUs\": 8983.0, \"nominalUs\": 9008.0, \"lowerUs\": 7882.0, "
+                           "\"lowerIncluded\": false, \"upperUs\": 10134.0, \"upperIncluded\": "
+                           "false, \"atLeast\": false, \"slackUs\": 1101.0, \"percent\": 97.8}"),
+              std::string::npos)
             << run.out;
     EXPECT_NE(run.out.find("\"failure\": null"), std::string::npos);
 }
@@ -425,7 +504,7 @@ TEST(ZkirReceiverTest, CarrierWarnings) {
             {{"-c", "20000", "-p", "500"},
              {"20000 Hz requested is more than 5 % from every carrier the HAL lists; the "
               "nearest, 30000 Hz, is -33.3 % from it"}},
-            // The six listed ones render within 2.1 %.
+            // The listed ones render within 2.1 %.
             {{"-c", "56000", "-p", "500"}, {}},
             {{"-c", "33000", "-p", "500"}, {}},
     };

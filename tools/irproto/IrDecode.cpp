@@ -68,6 +68,19 @@ std::string bitRole(int bit, const char* what) {
     return "bit " + std::to_string(bit) + " " + what;
 }
 
+// What `zero` still takes when `first` is tried before it: where first overlaps zero's top, zero
+// ends where first begins, that bound included exactly when first excludes it.
+Window leftBy(const Window& zero, const Window& first) {
+    if (!first.present() || zero.atLeast() || !(first.lower() < zero.upper()) ||
+        !(first.lower() > zero.lower())) {
+        return zero;
+    }
+    Window w = zero;
+    w.above = first.lower() - zero.nominal;
+    w.upperIncluded = !first.lowerIncluded;
+    return w;
+}
+
 // Whichever of two windows d comes closer to fitting: the one a failure is reported against.
 const Window& closest(double d, const Window& a, const Window& b) {
     if (!b.present()) return a;
@@ -75,10 +88,11 @@ const Window& closest(double d, const Window& a, const Window& b) {
     return b.slack(d) > a.slack(d) ? b : a;
 }
 
-// One rc-core-style decoder: the protocols of one timing, fed one event at a time.
+// One rc-core-style decoder: the protocols of one timing, fed one event at a time. Its state
+// machine serves all of them; it reports only the enabled ones.
 class Decoder {
   public:
-    explicit Decoder(const Timing* timing) : t_(*timing) {
+    Decoder(const Timing* timing, ProtocolSet enabled) : t_(*timing), enabled_(enabled) {
         for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
             if (p->timing == timing) members_.push_back(p);
         }
@@ -148,11 +162,12 @@ class Decoder {
             pass(e, measured, one, role);
             return 1;
         }
-        if (zero.accepts(measured)) {
-            pass(e, measured, zero, role);
+        const Window zeroLeft = leftBy(zero, one);
+        if (zeroLeft.accepts(measured)) {
+            pass(e, measured, zeroLeft, role);
             return 0;
         }
-        fail(e, measured, closest(measured, zero, one), role);
+        fail(e, measured, closest(measured, zeroLeft, one), role);
         return -1;
     }
 
@@ -184,27 +199,39 @@ class Decoder {
         active_ = false;
     }
 
-    // The member whose bit count and checks the payload passes, first in table order.
+    // The member whose bit count and checks the payload passes, first in table order; nullptr
+    // when there is none, or it is not enabled.
     const ProtocolInfo* unpack(int count, bool gap, uint64_t payload, uint64_t* scancode,
                                unsigned* toggle) const {
         for (const ProtocolInfo* p : members_) {
             *toggle = 0;
             if (p->bits == count && (p->gapAfterBits > 0) == gap &&
                 p->unpack(payload, scancode, toggle)) {
-                return p;
+                return enabled_.has(p->protocol) ? p : nullptr;
             }
         }
         return nullptr;
     }
 
     std::string refusal(int count, uint64_t payload) const {
-        std::string names;
+        std::string names, off;
         for (const ProtocolInfo* p : members_) {
-            if (!names.empty()) names += ", ";
-            names += p->name + std::string(" ") + std::to_string(p->bits);
+            std::string& list = enabled_.has(p->protocol) ? names : off;
+            if (!list.empty()) list += ", ";
+            list += p->name;
+            if (&list == &names) list += " " + std::to_string(p->bits);
         }
         return std::to_string(count) + " bits, payload " + hex(payload) +
-               ": no protocol of this decoder takes it (bits: " + names + ")";
+               ": no protocol of this decoder takes it (bits: " + names +
+               (off.empty() ? "" : "; " + off + " not enabled") + ")";
+    }
+
+    // What a repeat with no frame before it is reported as.
+    const ProtocolInfo& firstEnabled() const {
+        for (const ProtocolInfo* p : members_) {
+            if (enabled_.has(p->protocol)) return *p;
+        }
+        return *members_.front();
     }
 
     int mostBits() const {
@@ -214,6 +241,7 @@ class Decoder {
     }
 
     const Timing& t_;
+    const ProtocolSet enabled_;
     std::vector<const ProtocolInfo*> members_;
     std::vector<Check> checks_;
     size_t first_ = 0;
@@ -329,7 +357,7 @@ class PulseDistanceDecoder : public Decoder {
     }
 
     void repeat(size_t last) {
-        const ProtocolInfo& p = last_ ? info(last_->protocol) : *members_.front();
+        const ProtocolInfo& p = last_ ? info(last_->protocol) : firstEnabled();
         emit(Kind::Repeat, p, last_ ? last_->scancode : 0, 0, last);
         state_ = State::Idle;
         afterFrame_ = t_.headerlessRepeats && last_;
@@ -382,22 +410,24 @@ class ManchesterDecoder : public Decoder {
     using Decoder::Decoder;
 
   protected:
-    // The second half of a bit in the event's r; true when an earlier half left part of it
-    // (r then holds that part) for the next state, false when the event is used up or failed.
+    // The second half of a bit in the event's r: rc-core takes the nominal half-bit off and
+    // goes on with what is left when that is above the floor (r then holds it, and true is
+    // returned); otherwise the half stood alone and the event is used up. A half has no window of
+    // its own beyond the floor; the check kept says how far it was from either edge.
     bool secondHalf(const Event& e, double* r, const Window& w, std::string role) {
         const double rest = *r - w.nominal;
         if (rest > t_.floor.lower()) {
             *r = rest;
             return true;
         }
-        expect(e, *r, w, std::move(role));
+        expect(e, *r, untilSplit(w.nominal, t_.floor.lower(), t_.floor), std::move(role));
         return false;
     }
 };
 
 class Rc5Decoder : public ManchesterDecoder {
   public:
-    explicit Rc5Decoder(const Timing* timing) : ManchesterDecoder(timing) {
+    Rc5Decoder(const Timing* timing, ProtocolSet enabled) : ManchesterDecoder(timing, enabled) {
         for (const ProtocolInfo* p : members_) gapAfter_ = std::max(gapAfter_, p->gapAfterBits);
     }
 
@@ -451,10 +481,15 @@ class Rc5Decoder : public ManchesterDecoder {
                 case State::CheckGap:
                     state_ = State::BitStart;
                     if (!e.lit && t_.gap.accepts(r)) {
-                        pass(e, r, t_.gap, "gap");
                         gap_ = true;
-                        r -= t_.gap.nominal;
-                        if (!(r > t_.floor.lower())) return;
+                        const double rest = r - t_.gap.nominal;
+                        if (!(rest > t_.floor.lower())) {
+                            // The gap stood alone: longer, its rest is the next first half.
+                            pass(e, r, untilSplit(t_.gap.nominal, t_.gap.lower(), t_.floor), "gap");
+                            return;
+                        }
+                        pass(e, r, t_.gap, "gap");
+                        r = rest;
                     }
                     break;
             }
@@ -637,7 +672,7 @@ class SonyDecoder : public Decoder {
                 if (expect(e, d, t_.leaderPulse, "leader pulse")) state_ = State::LeaderSpace;
                 return;
             case State::LeaderSpace:
-                if (!expect(e, d, t_.zeroSpace, "leader space")) return;
+                if (!expect(e, d, t_.leaderSpace, "leader space")) return;
                 count_ = 0;
                 bits_ = 0;
                 state_ = State::BitPulse;
@@ -812,20 +847,38 @@ class SharpDecoder : public Decoder {
     std::optional<Pending> pending_;
 };
 
-std::unique_ptr<Decoder> makeDecoder(const Timing* timing) {
+std::unique_ptr<Decoder> makeDecoder(const Timing* timing, ProtocolSet enabled) {
     switch (timing->coding) {
         case Coding::PulseDistance:
-            return std::make_unique<PulseDistanceDecoder>(timing);
+            return std::make_unique<PulseDistanceDecoder>(timing, enabled);
         case Coding::Rc5:
-            return std::make_unique<Rc5Decoder>(timing);
+            return std::make_unique<Rc5Decoder>(timing, enabled);
         case Coding::Rc6:
-            return std::make_unique<Rc6Decoder>(timing);
+            return std::make_unique<Rc6Decoder>(timing, enabled);
         case Coding::Sony:
-            return std::make_unique<SonyDecoder>(timing);
+            return std::make_unique<SonyDecoder>(timing, enabled);
         case Coding::Sharp:
-            return std::make_unique<SharpDecoder>(timing);
+            return std::make_unique<SharpDecoder>(timing, enabled);
     }
     return nullptr;
+}
+
+// The order in which rc-core's decoders see each event, one protocol standing for its decoder:
+// the order they registered in, which for decoders built into the kernel is the link order of
+// drivers/media/rc. Two frames that end on the same event are reported in this order.
+constexpr Protocol kDecoderOrder[] = {Protocol::Nec,   Protocol::Rc5,       Protocol::Rc6_0,
+                                      Protocol::Jvc,   Protocol::Sony12,    Protocol::Sanyo,
+                                      Protocol::Sharp, Protocol::Samsung32, Protocol::Kaseikyo};
+
+// Every timing once, in kDecoderOrder; a timing it leaves out comes last, in table order.
+std::vector<const Timing*> decoderOrder() {
+    std::vector<const Timing*> order;
+    const auto add = [&](const Timing* t) {
+        if (std::find(order.begin(), order.end(), t) == order.end()) order.push_back(t);
+    };
+    for (Protocol p : kDecoderOrder) add(info(p).timing);
+    for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) add(p->timing);
+    return order;
 }
 
 Part partOf(Kind kind) {
@@ -915,13 +968,12 @@ std::vector<Key> assemble(std::vector<Frame> frames, const std::vector<const Tim
                 m.checks = std::move(f.checks);
                 key.matches.push_back(std::move(m));
             }
-            std::stable_sort(key.matches.begin(), key.matches.end(),
-                             [](const Match& a, const Match& b) {
-                                 if (a.kernel != b.kernel) return a.kernel;
-                                 if (a.last != b.last) return a.last < b.last;
-                                 if (a.first != b.first) return a.first < b.first;
-                                 return a.protocol < b.protocol;
-                             });
+            std::stable_sort(
+                    key.matches.begin(), key.matches.end(), [&](const Match& a, const Match& b) {
+                        if (a.kernel != b.kernel) return a.kernel;
+                        if (a.last != b.last) return a.last < b.last;
+                        return rank(info(a.protocol).timing) < rank(info(b.protocol).timing);
+                    });
             keys.push_back(std::move(key));
         }
         i = next;
@@ -940,15 +992,8 @@ const Check* Match::weakest() const {
 }
 
 std::string describe(const Check& check) {
-    const Window& w = check.window;
     std::string s = check.role + " (#" + std::to_string(check.index) + ") " +
-                    number(check.measured) + " us, window ";
-    if (w.atLeast) {
-        s += "at least " + number(w.nominal) + " (> " + number(w.lower()) + ")";
-    } else {
-        s += number(w.nominal) + " +/- " + number(w.halfWidth) + " (" + number(w.lower()) + " .. " +
-             number(w.upper()) + ")";
-    }
+                    number(check.measured) + " us, window " + describe(check.window);
     char tail[64];
     std::snprintf(tail, sizeof tail, ": slack %s us (%.1f %%)", number(check.slack()).c_str(),
                   check.percent());
@@ -956,14 +1001,19 @@ std::string describe(const Check& check) {
 }
 
 Decoding decode(const std::vector<double>& durations) {
-    std::vector<const Timing*> order;
-    for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
-        if (std::find(order.begin(), order.end(), p->timing) == order.end()) {
-            order.push_back(p->timing);
-        }
-    }
+    return decode(durations, ProtocolSet::all());
+}
+
+Decoding decode(const std::vector<double>& durations, ProtocolSet enabled) {
+    const std::vector<const Timing*> order = decoderOrder();
     std::vector<std::unique_ptr<Decoder>> decoders;
-    for (const Timing* t : order) decoders.push_back(makeDecoder(t));
+    for (const Timing* t : order) {
+        bool on = false;
+        for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
+            on = on || (p->timing == t && enabled.has(p->protocol));
+        }
+        if (on) decoders.push_back(makeDecoder(t, enabled));
+    }
 
     const size_t n = durations.size();
     std::vector<double> starts(n + 1, 0.0);
@@ -994,6 +1044,23 @@ Decoding decode(const std::vector<double>& durations) {
         if (best) result.failure = best->failure;
     }
     return result;
+}
+
+bool readsAs(const Match& match, const Code& code, unsigned toggle) {
+    const ProtocolInfo& p = info(code.protocol);
+    const uint64_t scancode = code.scancode & ~p.toggleBit;
+    const unsigned sentToggle = (code.scancode & p.toggleBit) != 0 ? 1u : (toggle & 1);
+    return match.part == Part::Whole && match.protocol == code.protocol &&
+           match.scancode == scancode && (!p.hasToggle || match.toggle == sentToggle);
+}
+
+AsSent decodeAsSent(const std::vector<double>& durations, const Code& code, unsigned toggle) {
+    AsSent r;
+    r.enabled = ProtocolSet::keymap(code.protocol);
+    r.decoding = decode(durations, r.enabled);
+    r.asSent = r.decoding.keys.size() == 1 && !r.decoding.keys[0].matches.empty() &&
+               readsAs(r.decoding.keys[0].matches[0], code, toggle);
+    return r;
 }
 
 }  // namespace zk::irproto

@@ -16,9 +16,9 @@
 
 // What a TV's receiver makes of a signal: every protocol decoder runs over the lit/dark
 // durations as rc-core's decoders run over a receiver's events (same state machines, same
-// exclusive windows, floor checks, Manchester half-bit splitting, "at least" trailers), and each
-// check it makes is kept, so the report can say how close every element came to its window's
-// edge.
+// windows and comparisons, floor checks, Manchester half-bit splitting, "at least" trailers, same
+// order on each event), and each check it makes is kept, so the report can say how close every
+// element came to the first value the decoder would read differently.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +43,9 @@ struct Check {
     Window window;
 
     double slack() const { return window.slack(measured); }
-    // slack as a share of the window's half-width: 100 dead on nominal, 0 on the edge.
-    double percent() const { return 100.0 * slack() / window.halfWidth; }
+    // slack as a share of the most the window allows (Window::halfWidth): 100 in its middle, which
+    // is its nominal value where the window is symmetric, 0 on the edge.
+    double percent() const { return 100.0 * slack() / window.halfWidth(); }
 };
 
 enum class Part : uint8_t {
@@ -71,9 +72,11 @@ struct Match {
 
 // One key press as the receiver sees it: matches[0] is what rc-core reports first, the others
 // read the same stretch of signal too (a samsung32 frame is necx or nec32 to rc-core; with every
-// decoder on, a sony15 frame also passes for rc5_sz). Order: rc-core's protocols before the rest;
-// then the frame that ended first (rc-core reports a key on the event that ends its frame); then
-// the one that began first (read more of the signal); then the order of the protocol table.
+// decoder on, a sony15 frame is rc5_sz first). Order: what rc-core reports before the rest; then
+// the frame that ended first (rc-core reports a key on the event that ends its frame); then, for
+// frames that end on the same event, the order in which rc-core's decoders see an event: the
+// order they registered in, which for decoders built into the kernel is their link order, nec,
+// rc5, rc6, jvc, sony, sanyo, sharp (then the decoders rc-core lacks, samsung32 and kaseikyo).
 struct Key {
     std::vector<Match> matches;
 };
@@ -95,10 +98,26 @@ struct Decoding {
     std::optional<Failure> failure;  // set when keys is empty and some decoder started a frame
 };
 
-// durations: lit, dark, lit, ... in microseconds, starting lit.
+// durations: lit, dark, lit, ... in microseconds, starting lit. Every decoder is on.
 Decoding decode(const std::vector<double>& durations);
+// Only the decoders of the enabled protocols run, and they report only enabled protocols (rc-core
+// runs a decoder when any of its protocols is on).
+Decoding decode(const std::vector<double>& durations, ProtocolSet enabled);
 
-// "bit 7 space 2365 us: outside 1689 +/- 281 (1408 .. 1970)"-style description of a check.
+// Whether a match reads as this code: a whole frame of its protocol and scancode, and, where the
+// protocol has a toggle, that toggle (rc6_mce: scancode bit 15 counts as the toggle).
+bool readsAs(const Match& match, const Code& code, unsigned toggle = 0);
+
+// "Decodes as sent": what a receiver that enables code's protocol alone, as a keymap naming it
+// does (ProtocolSet::keymap), reads of durations.
+struct AsSent {
+    ProtocolSet enabled;
+    Decoding decoding;    // what that receiver read
+    bool asSent = false;  // exactly one key, and readsAs(its first match, code, toggle)
+};
+AsSent decodeAsSent(const std::vector<double>& durations, const Code& code, unsigned toggle = 0);
+
+// "bit 7 space (#15) 2365 us, window 1689 +/- 281 (1408 .. 1970): slack -395 us (-140.6 %)"
 std::string describe(const Check& check);
 
 }  // namespace zk::irproto

@@ -19,20 +19,58 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "Codings.h"
 
 namespace zk::irproto {
 
-double Window::upper() const {
-    return atLeast ? std::numeric_limits<double>::infinity() : nominal + halfWidth;
+bool Window::atLeast() const {
+    return std::isinf(above);
+}
+
+double Window::halfWidth() const {
+    return atLeast() ? below : (below + above) / 2;
 }
 
 double Window::slack(double d) const {
     if (std::isnan(d)) return -std::numeric_limits<double>::infinity();
-    if (atLeast) return std::min(halfWidth, d - lower());
-    return halfWidth - std::fabs(d - nominal);
+    if (atLeast()) return std::min(below, d - lower());
+    return std::min(d - lower(), upper() - d);
+}
+
+bool Window::accepts(double d) const {
+    const bool aboveLower = lowerIncluded ? d >= lower() : d > lower();
+    const bool belowUpper = atLeast() || (upperIncluded ? d <= upper() : d < upper());
+    return aboveLower && belowUpper;
+}
+
+Window untilSplit(double nominal, double lower, const Window& floor) {
+    return {nominal, nominal - lower, floor.lower(), false, true};
+}
+
+namespace {
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    std::string s = text;
+    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+    return s;
+}
+
+}  // namespace
+
+std::string describe(const Window& w) {
+    if (w.atLeast()) {
+        return "at least " + number(w.nominal) + " (>" + (w.lowerIncluded ? "= " : " ") +
+               number(w.lower()) + ")";
+    }
+    const std::string widths = w.below == w.above ? " +/- " + number(w.below)
+                                                  : " -" + number(w.below) + "/+" + number(w.above);
+    return number(w.nominal) + widths + " " + (w.lowerIncluded ? "[" : "(") + number(w.lower()) +
+           " .. " + number(w.upper()) + (w.upperIncluded ? "]" : ")");
 }
 
 namespace {
@@ -47,11 +85,12 @@ constexpr int kSamsung = 560;
 constexpr int kKaseikyo = 432;
 constexpr int kSharpPulse = 320;
 
+// Both bounds excluded, as rc-core's comparisons have them.
 constexpr Window within(double nominal, double halfWidth) {
-    return {nominal, halfWidth, false};
+    return {nominal, halfWidth, halfWidth, false, false};
 }
 constexpr Window atLeast(double nominal, double halfWidth) {
-    return {nominal, halfWidth, true};
+    return {nominal, halfWidth, std::numeric_limits<double>::infinity(), false, false};
 }
 
 Timing pulseDistance(const char* decoder, Window leaderPulse, Window leaderSpace, int unit,
@@ -139,9 +178,11 @@ const Timing kSonyTiming = [] {
     t.decoder = "sony";
     t.floor = atLeast(kSony, kSony / 2);
     t.leaderPulse = within(4 * kSony, kSony / 2);
+    t.leaderSpace = within(kSony, kSony / 2);
     t.pulse = within(kSony, kSony / 2);
     t.onePulse = within(2 * kSony, kSony / 2);
-    t.zeroSpace = within(kSony, kSony / 2);
+    // rc-core takes a unit off a bit space and reads the rest above its floor as the frame's end.
+    t.zeroSpace = untilSplit(kSony, kSony - kSony / 2, t.floor);
     t.trailer = atLeast(11 * kSony, kSony / 2);
     t.trailingSpace = 11 * kSony;
     return t;
@@ -362,46 +403,56 @@ constexpr double kRc5Period = 64 * 2 * kRc5;  // 64 bit cells
 constexpr double kRc6Period = 107000;
 constexpr double kSonyPeriod = 45000;
 
-const ProtocolInfo kProtocols[] = {
+constexpr ProtocolInfo kProtocols[] = {
         {Protocol::Nec, "nec", true, &kNecTiming, 38000, kNec, 0xFFFF, false, 0, 32, 0, kNecPeriod,
-         kNecPeriod, packNec, unpackNec},
+         kNecPeriod, packNec, unpackNec, nullptr},
         {Protocol::Necx, "necx", true, &kNecTiming, 38000, kNec, 0xFFFFFF, false, 0, 32, 0,
-         kNecPeriod, kNecPeriod, packNecx, unpackNecx},
+         kNecPeriod, kNecPeriod, packNecx, unpackNecx, nullptr},
         {Protocol::Nec32, "nec32", true, &kNecTiming, 38000, kNec, 0xFFFFFFFF, false, 0, 32, 0,
-         kNecPeriod, kNecPeriod, packNec32, unpackNec32},
+         kNecPeriod, kNecPeriod, packNec32, unpackNec32, nullptr},
         {Protocol::Rc5, "rc5", true, &kRc5Timing, 36000, kRc5, 0x1F7F, true, 0, 14, 0, kRc5Period,
-         kRc5Period, packRc5, unpackRc5},
+         kRc5Period, packRc5, unpackRc5, nullptr},
         {Protocol::Rc5x20, "rc5x_20", true, &kRc5Timing, 36000, kRc5, 0x1F7F3F, true, 0, 20, 8,
-         kRc5Period, kRc5Period, packRc5x, unpackRc5x},
+         kRc5Period, kRc5Period, packRc5x, unpackRc5x, nullptr},
         {Protocol::Rc5Sz, "rc5_sz", true, &kRc5Timing, 36000, kRc5, 0x2FFF, true, 0, 15, 0,
-         kRc5Period, kRc5Period, packRc5Sz, unpackRc5Sz},
+         kRc5Period, kRc5Period, packRc5Sz, unpackRc5Sz, nullptr},
         {Protocol::Rc6_0, "rc6_0", true, &kRc6Timing, 36000, kRc6, 0xFFFF, true, 0,
-         kRc6HeaderBits + 16, 0, kRc6Period, kRc6Period, packRc6_0, unpackRc6_0},
+         kRc6HeaderBits + 16, 0, kRc6Period, kRc6Period, packRc6_0, unpackRc6_0, nullptr},
         {Protocol::Rc6_6a20, "rc6_6a_20", true, &kRc6Timing, 36000, kRc6, 0xFFFFF, false, 0,
-         kRc6HeaderBits + 20, 0, kRc6Period, kRc6Period, packRc6a<20>, unpackRc6a<20>},
+         kRc6HeaderBits + 20, 0, kRc6Period, kRc6Period, packRc6a<20>, unpackRc6a<20>, nullptr},
         {Protocol::Rc6_6a24, "rc6_6a_24", true, &kRc6Timing, 36000, kRc6, 0xFFFFFF, false, 0,
-         kRc6HeaderBits + 24, 0, kRc6Period, kRc6Period, packRc6a<24>, unpackRc6a<24>},
+         kRc6HeaderBits + 24, 0, kRc6Period, kRc6Period, packRc6a<24>, unpackRc6a<24>, nullptr},
         {Protocol::Rc6_6a32, "rc6_6a_32", true, &kRc6Timing, 36000, kRc6, 0xFFFFFFFF, false, 0,
-         kRc6HeaderBits + 32, 0, kRc6Period, kRc6Period, packRc6a<32>, unpackRc6_6a32},
+         kRc6HeaderBits + 32, 0, kRc6Period, kRc6Period, packRc6a<32>, unpackRc6_6a32, nullptr},
         {Protocol::Rc6Mce, "rc6_mce", true, &kRc6Timing, 36000, kRc6, 0xFFFF7FFF, true, 0x8000,
-         kRc6HeaderBits + 32, 0, kRc6Period, kRc6Period, packRc6Mce, unpackRc6Mce},
+         kRc6HeaderBits + 32, 0, kRc6Period, kRc6Period, packRc6Mce, unpackRc6Mce, nullptr},
         {Protocol::Sony12, "sony12", true, &kSonyTiming, 40000, kSony, 0x1F007F, false, 0, 12, 0,
-         kSonyPeriod, kSonyPeriod, packSony12, unpackSony12},
+         kSonyPeriod, kSonyPeriod, packSony12, unpackSony12, nullptr},
         {Protocol::Sony15, "sony15", true, &kSonyTiming, 40000, kSony, 0xFF007F, false, 0, 15, 0,
-         kSonyPeriod, kSonyPeriod, packSony15, unpackSony15},
+         kSonyPeriod, kSonyPeriod, packSony15, unpackSony15, nullptr},
         {Protocol::Sony20, "sony20", true, &kSonyTiming, 40000, kSony, 0x1FFF7F, false, 0, 20, 0,
-         kSonyPeriod, kSonyPeriod, packSony20, unpackSony20},
+         kSonyPeriod, kSonyPeriod, packSony20, unpackSony20, nullptr},
         {Protocol::Jvc, "jvc", true, &kJvcTiming, 38000, kJvc, 0xFFFF, false, 0, 16, 0, 59000,
-         46000, packJvc, unpackJvc},
+         46000, packJvc, unpackJvc, nullptr},
         {Protocol::Sanyo, "sanyo", true, &kSanyoTiming, 38000, kNec, 0x1FFFFF, false, 0, 42, 0,
-         kNecPeriod, kNecPeriod, packSanyo, unpackSanyo},
+         kNecPeriod, kNecPeriod, packSanyo, unpackSanyo, nullptr},
         {Protocol::Sharp, "sharp", true, &kSharpTiming, 38000, 40, 0x1FFF, false, 0, 15, 0, 134000,
-         134000, packSharp, unpackSharp},
+         134000, packSharp, unpackSharp, nullptr},
         {Protocol::Samsung32, "samsung32", false, &kSamsungTiming, 38000, kSamsung, 0xFFFFFF, false,
-         0, 32, 0, kNecPeriod, kNecPeriod, packSamsung, unpackSamsung},
+         0, 32, 0, kNecPeriod, kNecPeriod, packSamsung, unpackSamsung, "address << 8 | command"},
         {Protocol::Kaseikyo, "kaseikyo", false, &kKaseikyoTiming, 37000, kKaseikyo, 0xFFFFFFFFF,
-         false, 0, 48, 0, 130000, 130000, packKaseikyo, unpackKaseikyo},
+         false, 0, 48, 0, 130000, 130000, packKaseikyo, unpackKaseikyo,
+         "vendor << 20 | address << 8 | command"},
 };
+
+// Each row at its enumerator's place, every enumerator with a row: info() indexes by the enum.
+constexpr bool rowsInEnumOrder() {
+    for (size_t i = 0; i < std::size(kProtocols); ++i) {
+        if (static_cast<size_t>(kProtocols[i].protocol) != i) return false;
+    }
+    return std::size(kProtocols) == static_cast<size_t>(Protocol::Kaseikyo) + 1;
+}
+static_assert(rowsInEnumOrder(), "the protocol table's rows must follow the Protocol enum");
 
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -438,6 +489,37 @@ const ProtocolInfo* protocolsEnd() {
 
 const ProtocolInfo& info(Protocol protocol) {
     return kProtocols[static_cast<size_t>(protocol)];
+}
+
+static_assert(std::size(kProtocols) <= 32, "a ProtocolSet has a bit for each protocol");
+
+ProtocolSet ProtocolSet::all() {
+    ProtocolSet s;
+    for (const ProtocolInfo& p : kProtocols) s = s.with(p.protocol);
+    return s;
+}
+
+ProtocolSet ProtocolSet::only(Protocol protocol) {
+    return ProtocolSet().with(protocol);
+}
+
+ProtocolSet ProtocolSet::keymap(Protocol protocol) {
+    // A group is one decoder's protocols, but for rc5_sz: the rc5 decoder reads it, under a word
+    // of its own.
+    const auto apart = [](Protocol p) { return p == Protocol::Rc5Sz; };
+    ProtocolSet s;
+    for (const ProtocolInfo& p : kProtocols) {
+        if (p.timing == info(protocol).timing && apart(p.protocol) == apart(protocol)) {
+            s = s.with(p.protocol);
+        }
+    }
+    return s;
+}
+
+ProtocolSet ProtocolSet::with(Protocol protocol) const {
+    ProtocolSet s = *this;
+    s.bits_ |= uint32_t{1} << static_cast<unsigned>(protocol);
+    return s;
 }
 
 const ProtocolInfo* findProtocol(std::string_view name) {

@@ -68,21 +68,39 @@ enum class Protocol : uint8_t {
     Kaseikyo,
 };
 
-// How a duration is judged: inside (nominal - halfWidth, nominal + halfWidth), both bounds
-// exclusive, or, for an "at least" window, above nominal - halfWidth with no upper bound.
+// How a duration d is judged: accepted between a lower bound, nominal - below, and an upper one,
+// nominal + above (an "at least" window has none: above is +infinity). rc-core's comparisons
+// exclude both bounds; a bound is included where a decoder accepts through a comparison that
+// fails: an element it takes a nominal length off, going on to its next state only when the rest
+// is above its floor (untilSplit), or a "0" that is whatever the "1" tested before it leaves.
 struct Window {
-    double nominal = 0;
-    double halfWidth = 0;  // 0: the timing has no such element
-    bool atLeast = false;
+    double nominal = 0;  // what the encoder sends
+    double below = 0;    // 0: the timing has no such element
+    double above = 0;
+    bool lowerIncluded = false;
+    bool upperIncluded = false;
 
-    bool present() const { return halfWidth > 0; }
-    double lower() const { return nominal - halfWidth; }
-    double upper() const;  // +infinity for an "at least" window
-    // halfWidth - |d - nominal|; for an "at least" window d - lower(), capped at halfWidth.
-    // Positive exactly when d is accepted.
+    bool present() const { return below > 0; }
+    bool atLeast() const;
+    double lower() const { return nominal - below; }
+    double upper() const { return nominal + above; }  // +infinity for an "at least" window
+    // The most slack a duration can have: half the window's width; for "at least", below.
+    double halfWidth() const;
+    // The distance from d to the nearer bound, positive inside and negative outside; for an "at
+    // least" window d - lower(), capped at below. On an included bound d is accepted with 0 slack,
+    // on an excluded one refused.
     double slack(double d) const;
-    bool accepts(double d) const { return slack(d) > 0; }
+    bool accepts(double d) const;
 };
+
+// What a decoder accepts of an element it takes `nominal` off, going on to its next state only
+// when the rest is above floor.lower() (a Manchester half standing alone, a Sony bit space):
+// above `lower`, up to nominal + floor.lower() included. Longer, the rest is the next element.
+Window untilSplit(double nominal, double lower, const Window& floor);
+
+// "563 +/- 281 (282 .. 844)", "889 -444/+445 (445 .. 1334]", "at least 5630 (> 5349)": a bound
+// in parentheses is excluded, one in square brackets included.
+std::string describe(const Window& window);
 
 // How bits become durations; one decoder and one encoder per coding.
 enum class Coding : uint8_t {
@@ -93,8 +111,8 @@ enum class Coding : uint8_t {
     Sharp,          // no leader, pulse + space judged as a period, two halves per frame
 };
 
-// The windows of one family of frames. A coding uses the elements it needs; absent ones have a
-// zero halfWidth. Nominal values are those rc-core's encoder sends where it has one.
+// The windows of one family of frames. A coding uses the elements it needs; absent ones are all
+// zero. Nominal values are those rc-core's encoder sends where it has one.
 struct Timing {
     Coding coding;
     const char* decoder;  // the name of its decoder in messages: "nec", "rc5", ...
@@ -108,7 +126,7 @@ struct Timing {
     Window longFirstSpace;     // Sanyo: a first bit space this long makes the frame a repeat
     Window pulse;              // bit and stop pulse; Sony: the "0" pulse; Sharp: every pulse
     Window onePulse;           // Sony: the "1" pulse
-    Window zeroSpace;          // Sony: every bit space (the first is the leader space)
+    Window zeroSpace;          // Sony: every bit space after the leader's
     Window oneSpace;
     Window half;                   // Manchester half-bit
     Window longHalf;               // RC6: a half of the trailer bit
@@ -146,12 +164,40 @@ struct ProtocolInfo {
     double repeatPeriodUs;  // JVC: between headerless repeats; otherwise periodUs
     Pack pack;
     Unpack unpack;
+    // Protocols rc-core lacks: how their scancode is made up ("address << 8 | command");
+    // nullptr for rc-core's, whose layouts are rc-core's own.
+    const char* scancodeLayout;
 };
 
-// All protocols, in the order they are listed: rc-core's first, as a decoder reports them.
+// All protocols, in the order they are listed: rc-core's first, then the two it lacks. The row
+// of each protocol stands at its enumerator's place (checked where the table is written).
 const ProtocolInfo* protocolsBegin();
 const ProtocolInfo* protocolsEnd();
 const ProtocolInfo& info(Protocol protocol);
+
+// The protocols a receiver has enabled.
+class ProtocolSet {
+  public:
+    ProtocolSet() = default;
+    static ProtocolSet all();
+    static ProtocolSet only(Protocol protocol);
+    // What a keymap naming `protocol` enables. rc-core enables its protocols by group, one word
+    // per decoder: "nec" is nec, necx and nec32; "rc-5" rc5 and rc5x_20; "rc-5-sz" rc5_sz alone;
+    // "rc-6" every rc6 mode; "sony" sony12, sony15 and sony20; jvc, sanyo and sharp alone. The
+    // two protocols rc-core lacks, samsung32 and kaseikyo, each enable their own decoder alone.
+    static ProtocolSet keymap(Protocol protocol);
+
+    bool has(Protocol protocol) const {
+        return (bits_ >> static_cast<unsigned>(protocol) & 1) != 0;
+    }
+    ProtocolSet with(Protocol protocol) const;
+    bool empty() const { return bits_ == 0; }
+    bool operator==(const ProtocolSet& other) const { return bits_ == other.bits_; }
+    bool operator!=(const ProtocolSet& other) const { return bits_ != other.bits_; }
+
+  private:
+    uint32_t bits_ = 0;
+};
 // By rc-core name, letter case ignored; nullptr when there is none.
 const ProtocolInfo* findProtocol(std::string_view name);
 

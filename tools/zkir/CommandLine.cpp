@@ -23,7 +23,7 @@
 
 #include <optional>
 
-#include "ZkirInput.h"
+#include "Formats.h"
 
 namespace zk::zkir {
 
@@ -53,38 +53,19 @@ const char kFreqsUsage[] =
         "Exit status: 0 listed, 1 the HAL refused, 2 bad input, 3 the list could not be\n"
         "written.\n";
 
-const char kSendUsage[] =
-        "Usage: zkir send --carrier HZ --pattern LIST [OPTION]...\n"
-        "  or:  zkir send --carrier HZ --raw TIMINGS [OPTION]...\n"
-        "  or:  zkir send --scancode PROTOCOL:SCANCODE [--repeat N] [--toggle 0|1] [OPTION]...\n"
-        "  or:  zkir send --pronto CODE|FILE [--repeat N] [--toggle 0|1] [OPTION]...\n"
-        "  or:  zkir send --mode2 FILE|- [--carrier HZ] [OPTION]...\n"
+namespace {
+
+// What `zkir send --help` says, around the entries the tables give.
+const char kSendAbout[] =
         "Transmit one pattern through the HAL and print the status the client gets, the HAL's\n"
         "log, the render (carrier, duty cycle and segments decoded from the bytes the emulated\n"
         "node received, beside the requested ones) and the receiver's view: the lit envelopes\n"
         "demodulated from those bytes, decoded as the Linux kernel's rc-core decoders would,\n"
         "with the margin of every mark and space inside the decoder's window.\n"
         "\n"
-        "Pattern, exactly one of:\n"
-        "  -p, --pattern LIST      the HAL's own elements: durations in us, comma-separated,\n"
-        "                          first a mark; negative ones are passed on as the HAL takes\n"
-        "                          them, a '+' sign is refused\n"
-        "      --raw TIMINGS       signed raw timings, blank- or comma-separated: +N a mark,\n"
-        "                          -N a space, alternating, first a mark (\"+9000 -4500 +560\")\n"
-        "      --scancode P:S      a key as rc-core keymaps write it, e.g. nec:0x0408 (scancode\n"
-        "                          in hex with 0x, or decimal), sent as rc-core's encoder sends\n"
-        "                          it at the protocol's carrier; protocols: nec necx nec32 rc5\n"
-        "                          rc5x_20 rc5_sz rc6_0 rc6_6a_20 rc6_6a_24 rc6_6a_32 rc6_mce\n"
-        "                          sony12 sony15 sony20 jvc sanyo sharp, and samsung32\n"
-        "                          (address << 8 | command) and kaseikyo (vendor << 20 |\n"
-        "                          address << 8 | command), which rc-core lacks\n"
-        "      --pronto CODE|FILE  a Pronto hex code, or a file holding one: learned (0000), or\n"
-        "                          protocol-coded 5000 (RC5), 5001 (RC5x), 6000 (RC6 mode 0),\n"
-        "                          900A (NEC), each sent at the code's own frequency word (an\n"
-        "                          argument of several words, the first 4 hex digits, is a\n"
-        "                          code; anything else names a file)\n"
-        "      --mode2 FILE|-      LIRC mode2 text (pulse, space, carrier and timeout lines);\n"
-        "                          - reads standard input\n"
+        "Pattern, exactly one of:\n";
+
+const char kSendPatternOptions[] =
         "\n"
         "Pattern options:\n"
         "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw; with --mode2\n"
@@ -101,14 +82,9 @@ const char kSendUsage[] =
         "Output:\n"
         "  -b, --bitstream FILE    save the bytes the node received\n"
         "  -s, --svg FILE          draw the requested and rendered envelopes and the receiver's\n"
-        "                          view (decoded fields, the weakest segment) as SVG\n"
-        "      --save-mode2 FILE   save the signal the receiver sees as LIRC mode2 text: a\n"
-        "                          pulse a lit envelope, a space the dark after it (the last up\n"
-        "                          to the end of the bitstream), whole us; the carrier line is\n"
-        "                          the rendered carrier in whole Hz, rounded down\n"
-        "      --save-pronto FILE  save it as a learned Pronto code (0000), the frequency word\n"
-        "                          the one nearest the rendered carrier, whole cycles (at most\n"
-        "                          FFFF a word); either file sent back gives the same view\n"
+        "                          view (decoded fields, the weakest segment) as SVG\n";
+
+const char kSendEnd[] =
         "  -j, --json              print the report as JSON\n"
         "  -h, --help              show this help and exit\n"
         "\n"
@@ -123,226 +99,275 @@ const char kSendUsage[] =
         "created is found before anything is sent). 3 wins over 1. What the receiver\n"
         "decodes does not change the status: a code nothing decodes is still sent.\n";
 
-namespace {
-
 // The emulated node keeps the first 1 MiB of a write, that is 4,194,304 us of signal.
 constexpr int64_t kMaxRenderUs = 4000000;
 // Durations from here on are refused by the HAL itself; such patterns go to it all the same.
 constexpr int64_t kHalRefusedUs = int64_t(1) << 31;
-constexpr int32_t kMode2DefaultCarrierHz = 38000;
 
-// Long options; val is the short letter, or one of these for options without one.
-enum : int {
-    kOptPronto = 256,
-    kOptMode2,
-    kOptRaw,
-    kOptScancode,
-    kOptToggle,
-    kOptSaveMode2,
-    kOptSavePronto
-};
+// Long options without a letter: the fixed ones, then one per reader and one per writer.
+enum : int { kOptToggle = 256, kOptReader = 512, kOptWriter = 768 };
 
-const option kSendOptions[] = {
-        {"carrier", required_argument, nullptr, 'c'},
-        {"pattern", required_argument, nullptr, 'p'},
-        {"raw", required_argument, nullptr, kOptRaw},
-        {"pronto", required_argument, nullptr, kOptPronto},
-        {"mode2", required_argument, nullptr, kOptMode2},
-        {"scancode", required_argument, nullptr, kOptScancode},
-        {"repeat", required_argument, nullptr, 'r'},
-        {"toggle", required_argument, nullptr, kOptToggle},
-        {"bitstream", required_argument, nullptr, 'b'},
-        {"svg", required_argument, nullptr, 's'},
-        {"save-mode2", required_argument, nullptr, kOptSaveMode2},
-        {"save-pronto", required_argument, nullptr, kOptSavePronto},
-        {"json", no_argument, nullptr, 'j'},
-        {"help", no_argument, nullptr, 'h'},
-        {nullptr, 0, nullptr, 0},
-};
-const char kSendShortOptions[] = "+c:p:r:b:s:jh";
+int readerVal(size_t i) {
+    const char letter = readers()[i]->shortOption;
+    return letter != 0 ? letter : kOptReader + static_cast<int>(i);
+}
+
+const std::vector<option>& sendOptions() {
+    static const std::vector<option> options = [] {
+        std::vector<option> o = {{"carrier", required_argument, nullptr, 'c'}};
+        for (size_t i = 0; i < readers().size(); ++i) {
+            o.push_back({readers()[i]->option, required_argument, nullptr, readerVal(i)});
+        }
+        o.push_back({"repeat", required_argument, nullptr, 'r'});
+        o.push_back({"toggle", required_argument, nullptr, kOptToggle});
+        o.push_back({"bitstream", required_argument, nullptr, 'b'});
+        o.push_back({"svg", required_argument, nullptr, 's'});
+        for (size_t i = 0; i < writers().size(); ++i) {
+            o.push_back({writers()[i]->option, required_argument, nullptr,
+                         kOptWriter + static_cast<int>(i)});
+        }
+        o.push_back({"json", no_argument, nullptr, 'j'});
+        o.push_back({"help", no_argument, nullptr, 'h'});
+        o.push_back({nullptr, 0, nullptr, 0});
+        return o;
+    }();
+    return options;
+}
+
+const std::string& sendShortOptions() {
+    static const std::string letters = [] {
+        std::string s = "+c:";
+        for (const ReaderRow* row : readers()) {
+            if (row->shortOption != 0) s += std::string(1, row->shortOption) + ":";
+        }
+        return s + "r:b:s:jh";
+    }();
+    return letters;
+}
 
 const char* optionName(int val) {
-    for (const option* o = kSendOptions; o->name != nullptr; ++o) {
-        if (o->val == val) return o->name;
+    for (const option& o : sendOptions()) {
+        if (o.name != nullptr && o.val == val) return o.name;
     }
     return "?";
 }
 
-struct SourceOption {
-    int val;
-    SourceKind kind;
-};
-const SourceOption kSources[] = {{'p', SourceKind::Pattern},
-                                 {kOptRaw, SourceKind::Raw},
-                                 {kOptPronto, SourceKind::Pronto},
-                                 {kOptMode2, SourceKind::Mode2},
-                                 {kOptScancode, SourceKind::Scancode}};
+// The readers as messages list them: those that carry durations first, then those that only
+// name a code.
+std::vector<const ReaderRow*> listedReaders() {
+    std::vector<const ReaderRow*> rows;
+    for (bool codeOnly : {false, true}) {
+        for (const ReaderRow* row : readers()) {
+            if (row->codeOnly == codeOnly) rows.push_back(row);
+        }
+    }
+    return rows;
+}
 
-// What the options said, as the loop meets them; resolved into the request after it.
-struct Given {
-    const char* sourceText = nullptr;
-    bool hasCarrier = false;
-    int32_t carrierHz = 0;
-    bool hasRepeat = false;
-    int32_t repeats = -1;
-    const char* repeatText = nullptr;
-    std::optional<unsigned> toggle;
-};
+// "a, b or c" / "a, b and c".
+std::string joined(const std::vector<std::string>& items, const char* last) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i != 0) text += i + 1 == items.size() ? last : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+std::string dashed(const ReaderRow* row) {
+    return std::string("--") + row->option;
+}
+
+// "--pattern or --raw (with --carrier), --pronto, --mode2 or --scancode"
+std::string sourcesExpected() {
+    std::vector<std::string> needCarrier;
+    std::vector<std::string> items;
+    for (const ReaderRow* row : listedReaders()) {
+        if (row->carrier == CarrierRule::Required) needCarrier.push_back(dashed(row));
+    }
+    if (!needCarrier.empty()) items.push_back(joined(needCarrier, " or ") + " (with --carrier)");
+    for (const ReaderRow* row : listedReaders()) {
+        if (row->carrier != CarrierRule::Required) items.push_back(dashed(row));
+    }
+    return joined(items, " or ");
+}
+
+std::string sourcesListed() {
+    std::vector<std::string> items;
+    for (const ReaderRow* row : listedReaders()) items.push_back(dashed(row));
+    return joined(items, " and ");
+}
+
+std::string repeatTakers() {
+    std::vector<std::string> items;
+    for (const ReaderRow* row : listedReaders()) {
+        if (row->takesRepeat) items.push_back(dashed(row));
+    }
+    return joined(items, " or ");
+}
+
+std::string toggleTakers() {
+    std::vector<std::string> items;
+    for (const ReaderRow* row : readers()) {
+        if (row->togglePhrase != nullptr) items.push_back(row->togglePhrase);
+    }
+    return joined(items, " or ");
+}
 
 std::string repeatsText(unsigned repeats) {
     if (repeats == 0) return "no repeats";
     return std::to_string(repeats) + (repeats == 1 ? " repeat" : " repeats");
 }
 
-// The frames of a protocol's key press, at carrierHz; what the library refuses is named with the
-// options that asked for it.
-// The source is described further by separator and the code, toggle and repeats.
-bool encodeCode(irproto::Protocol protocol, uint64_t scancode, const Given& g,
-                const std::string& asked, const char* separator, SendRequest* req,
-                std::string* error) {
-    const unsigned repeats = g.repeats < 0 ? 0u : static_cast<unsigned>(g.repeats);
+// The frames of a code's key press; what the library refuses is named with the options that
+// asked for it.
+bool encodeCode(const Signal& signal, const SendOptions& o, SendRequest* req, std::string* error) {
+    const irproto::Code& code = *signal.code;
     const irproto::Result<std::vector<int32_t>> pattern =
-            irproto::encode(protocol, scancode, g.toggle, repeats);
+            irproto::encode(code.protocol, code.scancode, o.toggle, o.repeats);
     if (!pattern) {
-        std::string options = asked;
-        if (g.toggle) options += " with --toggle " + std::to_string(*g.toggle);
-        if (g.hasRepeat)
-            options += std::string(g.toggle ? " and" : " with") + " --repeat " +
-                       std::to_string(repeats);
+        std::string options = signal.askedAs;
+        if (o.toggle) options += " with --toggle " + std::to_string(*o.toggle);
+        if (o.hasRepeat)
+            options += std::string(o.toggle ? " and" : " with") + " --repeat " +
+                       std::to_string(o.repeats);
         *error = "cannot send " + options + ": " + pattern.error;
         return false;
     }
     req->pattern = *pattern;
-    req->source += separator + irproto::formatCode(protocol, scancode);
-    if (g.toggle) req->source += ", toggle " + std::to_string(*g.toggle);
-    req->source += ", " + repeatsText(repeats);
+    req->code = code;
+    req->toggle = o.toggle.value_or(0);
+    req->source += " " + irproto::formatCode(code.protocol, code.scancode);
+    if (o.toggle) req->source += ", toggle " + std::to_string(*o.toggle);
+    req->source += ", " + repeatsText(o.repeats);
     return true;
 }
 
-bool buildPattern(const Given& g, SendRequest* req, std::string* error) {
-    InputError err;
-    switch (req->kind) {
-        case SourceKind::None:
-            *error = "expected a pattern: --pattern or --raw (with --carrier), --pronto, --mode2 "
-                     "or --scancode";
-            return false;
-        case SourceKind::Scancode: {
-            const irproto::Result<irproto::Code> code = irproto::parseCode(g.sourceText);
-            if (!code) {
-                *error = "--scancode " + quoteToken(g.sourceText) + ": " + code.error;
-                return false;
-            }
-            const irproto::ProtocolInfo& p = irproto::info(code->protocol);
-            req->source = "--scancode";
-            req->carrierHz = g.hasCarrier ? g.carrierHz : p.carrierHz;
-            if (!encodeCode(code->protocol, code->scancode, g,
-                            "--scancode " + quoteToken(g.sourceText), " ", req, error)) {
-                return false;
-            }
-            if (!g.hasCarrier) req->source += ", at " + std::string(p.name) + "'s carrier";
-            return true;
-        }
-        case SourceKind::Pattern:
-        case SourceKind::Raw: {
-            const bool raw = req->kind == SourceKind::Raw;
-            if (!g.hasCarrier) {
-                *error = std::string(raw ? "--raw" : "--pattern") + " needs --carrier HZ";
-                return false;
-            }
-            req->source = raw ? "--raw" : "--pattern";
-            req->carrierHz = g.carrierHz;
-            const bool ok = raw ? parseRawList(g.sourceText, &req->pattern, &err)
-                                : parsePatternList(g.sourceText, &req->pattern, &err);
-            if (!ok) *error = err.message();
-            return ok;
-        }
-        case SourceKind::Pronto: {
-            if (g.hasCarrier) {
-                *error = "--carrier cannot go with --pronto: the code gives its own carrier";
-                return false;
-            }
-            std::string text = g.sourceText;
-            req->source = "Pronto code";
-            if (!looksLikeProntoCode(g.sourceText)) {
-                if (!readInput(g.sourceText, &text, error)) {
-                    *error +=
-                            "; --pronto takes a code (words of 4 hex digits) or a file holding "
-                            "one";
-                    return false;
-                }
-                req->source += std::string(" from ") + g.sourceText;
-            }
-            ProntoInput in;
-            if (!parseProntoInput(text, &in, &err)) {
-                *error = err.message();
-                return false;
-            }
-            req->carrierHz = in.carrierHz;
-            char detail[160];
-            if (!in.learned) {
-                snprintf(detail, sizeof(detail), ", type %04X, frequency word %04X", in.type,
-                         in.frequencyWord);
-                req->source += detail;
-                if (g.toggle && !in.coded.toggleSettable) {
-                    snprintf(detail, sizeof(detail), "%04X", in.type);
-                    *error = "--toggle goes with a Pronto code whose protocol has a toggle "
-                             "(5000, 5001, 6000), not with " +
-                             std::string(detail);
-                    return false;
-                }
-                return encodeCode(in.coded.protocol, in.coded.scancode, g, "the Pronto code", ": ",
-                                  req, error);
-            }
-            if (g.toggle) {
-                *error = "--toggle goes with --scancode or a protocol-coded Pronto code (5000, "
-                         "5001, 6000), not with a learned one (0000)";
-                return false;
-            }
-            const ProntoCode& code = in.code;
-            const uint64_t size = prontoPatternSize(code, g.repeats);
-            if (size > kMaxElements) {
-                *error = InputError{"--repeat", g.repeatText == nullptr ? "" : g.repeatText,
-                                    "a count that keeps the pattern within " +
-                                            std::to_string(kMaxElements) + " elements (it makes " +
-                                            std::to_string(size) + ")"}
-                                 .message();
-                return false;
-            }
-            snprintf(detail, sizeof(detail),
-                     ", frequency word %04X: once sequence %zu pairs, repeat sequence %zu pairs "
-                     "x %d",
-                     code.frequencyWord, code.once.size() / 2, code.repeat.size() / 2,
-                     g.repeats < 0 ? (code.once.empty() ? 1 : 0) : g.repeats);
-            req->source += detail;
-            req->pattern = prontoPattern(code, g.repeats);
-            return true;
-        }
-        case SourceKind::Mode2: {
-            std::string text;
-            if (!readInput(g.sourceText, &text, error)) return false;
-            Mode2Signal signal;
-            if (!parseMode2(text, &signal, &err)) {
-                *error = err.message();
-                return false;
-            }
-            const std::string from = g.sourceText;
-            req->source = "mode2 from " + (from == "-" ? std::string("standard input") : from);
-            if (g.hasCarrier) {
-                req->carrierHz = g.carrierHz;
-            } else if (signal.hasCarrier) {
-                req->carrierHz = signal.carrierHz;
-            } else {
-                req->carrierHz = kMode2DefaultCarrierHz;
-                req->source += ", no carrier line: 38000 Hz";
-            }
-            req->pattern = std::move(signal.pattern);
-            return true;
-        }
+std::string tooManyElements(const SendOptions& o, uint64_t size) {
+    return InputError{"--repeat", o.repeatText == nullptr ? "" : o.repeatText,
+                      "a count that keeps the pattern within " + std::to_string(kMaxElements) +
+                              " elements (it makes " + std::to_string(size) + ")"}
+            .message();
+}
+
+// The once part, then the repeat part as often as asked.
+bool expandDurations(const Signal& signal, const SendOptions& o, SendRequest* req,
+                     std::string* error) {
+    if (signal.press) {
+        unsigned times = o.hasRepeat ? o.repeats : signal.defaultRepeats;
+        if (times < signal.minRepeats) times = signal.minRepeats;
+        req->pattern = signal.press(times);
+        req->source += ", " + repeatsText(times);
+        if (req->pattern.size() <= kMaxElements) return true;
+        *error = tooManyElements(o, req->pattern.size());
+        return false;
     }
-    return false;
+    req->pattern = signal.once;
+    if (!signal.repeat) return true;
+    const std::vector<int32_t>& repeat = *signal.repeat;
+    unsigned times = o.hasRepeat ? o.repeats : signal.defaultRepeats;
+    if (times < signal.minRepeats) times = signal.minRepeats;
+    const uint64_t size = signal.once.size() + uint64_t{times} * repeat.size();
+    if (size > kMaxElements) {
+        *error = tooManyElements(o, size);
+        return false;
+    }
+    req->source += " once sequence " + std::to_string(signal.once.size() / 2) +
+                   " pairs, repeat sequence " + std::to_string(repeat.size() / 2) + " pairs x " +
+                   std::to_string(times);
+    for (unsigned i = 0; i < times; ++i) {
+        req->pattern.insert(req->pattern.end(), repeat.begin(), repeat.end());
+    }
+    return true;
+}
+
+// The carrier: --carrier, else the signal's own, else the protocol's or the row's default.
+bool chooseCarrier(const ReaderRow& row, const Signal& signal, const SendOptions& o,
+                   SendRequest* req, std::string* error) {
+    if (o.hasCarrier) {
+        req->carrierHz = o.carrierHz;
+    } else if (signal.carrierHz) {
+        req->carrierHz = *signal.carrierHz;
+    } else if (signal.code) {
+        const irproto::ProtocolInfo& p = irproto::info(signal.code->protocol);
+        req->carrierHz = p.carrierHz;
+        req->source += ", at " + std::string(p.name) + "'s carrier";
+    } else if (row.defaultCarrierHz != 0) {
+        req->carrierHz = row.defaultCarrierHz;
+        req->source += std::string(", ") + row.defaultCarrierNote + ": " +
+                       std::to_string(row.defaultCarrierHz) + " Hz";
+    } else {
+        *error = dashed(&row) + " needs --carrier HZ";
+        return false;
+    }
+    return true;
+}
+
+// Reads the source the row names and makes the pattern of its signal.
+bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions& o,
+                  SendRequest* req, std::string* error) {
+    if (row.carrier == CarrierRule::Required && !o.hasCarrier) {
+        *error = dashed(&row) + " needs --carrier HZ";
+        return false;
+    }
+    if (row.carrier == CarrierRule::Refused && o.hasCarrier) {
+        *error = "--carrier cannot go with " + dashed(&row) + ": " + row.carrierRefusal;
+        return false;
+    }
+    ReaderInput in;
+    std::string text = argument;
+    in.fromFile = row.operand == Operand::File ||
+                  (row.operand == Operand::ArgumentOrFile && !row.isArgument(argument));
+    if (in.fromFile) {
+        if (!readInput(argument, &text, error)) {
+            *error += row.fileHint;
+            return false;
+        }
+        in.name = std::string(argument) == "-" ? "standard input" : argument;
+    } else {
+        in.name = dashed(&row);
+    }
+    in.text = text;
+    ReadResult read;
+    InputError err;
+    if (!row.read(in, &read, &err)) {
+        *error = err.message();
+        return false;
+    }
+    // One signal a source, for now: the first.
+    const Signal& signal = read.signals.front();
+    req->warnings = std::move(read.warnings);
+    req->source = row.label;
+    if (in.fromFile) req->source += " from " + in.name;
+    req->source += signal.detail;
+    if (o.toggle && !signal.toggleRefusal.empty()) {
+        *error = signal.toggleRefusal;
+        return false;
+    }
+    if (o.toggle && !signal.code) {
+        *error = "--toggle goes with a code, not with " + in.name + "'s durations";
+        return false;
+    }
+    if (row.check != nullptr && !row.check(signal, o, error)) return false;
+    const bool built = signal.code ? encodeCode(signal, o, req, error)
+                                   : expandDurations(signal, o, req, error);
+    return built && chooseCarrier(row, signal, o, req, error);
 }
 
 }  // namespace
+
+std::string sendUsage() {
+    std::string text;
+    for (const ReaderRow* row : readers()) {
+        text += (text.empty() ? "Usage: zkir send " : "  or:  zkir send ") +
+                std::string(row->usage) + "\n";
+    }
+    text += kSendAbout;
+    for (const ReaderRow* row : readers()) text += row->help();
+    text += kSendPatternOptions;
+    for (const WriterRow* row : writers()) text += row->help();
+    return text + kSendEnd;
+}
 
 CommandArgs::CommandArgs(const char* command, int argc, char** argv)
     : name_(std::string("zkir ") + command), args_(argv, argv + argc) {
@@ -359,11 +384,66 @@ const char* CommandArgs::operand() const {
     return optind < argc() ? args_[optind] : nullptr;
 }
 
+namespace {
+
+// Takes one of the options every source shares; false with *error set for a bad value. Options
+// it does not know are left to the tables (*known false).
+bool takeOption(int c, const char* arg, SendOptions* o, SendRequest* req, bool* known,
+                std::string* error) {
+    *known = true;
+    int32_t value = 0;
+    switch (c) {
+        case 'c':
+            o->hasCarrier = true;
+            if (!parseInt32(arg, &o->carrierHz)) {
+                *error = InputError{"--carrier", arg, "a carrier in Hz, a whole number"}.message();
+                return false;
+            }
+            return true;
+        case 'r':
+            o->hasRepeat = true;
+            o->repeatText = arg;
+            if (!parseInt32(arg, &value) || value < 0 ||
+                value > static_cast<int32_t>(kMaxElements)) {
+                *error = InputError{"--repeat", arg,
+                                    "a count from 0 to " + std::to_string(kMaxElements)}
+                                 .message();
+                return false;
+            }
+            o->repeats = static_cast<unsigned>(value);
+            return true;
+        case kOptToggle:
+            if (!parseInt32(arg, &value) || (value != 0 && value != 1)) {
+                *error = InputError{"--toggle", arg, "0 or 1"}.message();
+                return false;
+            }
+            o->toggle = static_cast<unsigned>(value);
+            return true;
+        case 'b':
+            req->bitstreamPath = arg;
+            return true;
+        case 's':
+            req->svgPath = arg;
+            return true;
+        case 'j':
+            req->json = true;
+            return true;
+        default:
+            *known = false;
+            return true;
+    }
+}
+
+}  // namespace
+
 ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::string* error) {
-    Given g;
+    SendOptions o;
+    const ReaderRow* row = nullptr;
+    const char* argument = nullptr;
     std::vector<int> seen;
+    req->writerPaths.assign(writers().size(), std::string());
     CommandArgs args("send", argc, argv);
-    for (int c; (c = args.next(kSendShortOptions, kSendOptions)) != -1;) {
+    for (int c; (c = args.next(sendShortOptions().c_str(), sendOptions().data())) != -1;) {
         if (c == '?' || c == ':') {
             error->clear();
             return ParseOutcome::BadInput;
@@ -376,78 +456,40 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
             }
         }
         seen.push_back(c);
-        switch (c) {
-            case 'c':
-                g.hasCarrier = true;
-                if (!parseInt32(optarg, &g.carrierHz)) {
-                    *error = InputError{"--carrier", optarg, "a carrier in Hz, a whole number"}
-                                     .message();
-                    return ParseOutcome::BadInput;
-                }
-                break;
-            case 'r':
-                g.hasRepeat = true;
-                g.repeatText = optarg;
-                if (!parseInt32(optarg, &g.repeats) || g.repeats < 0 ||
-                    g.repeats > static_cast<int32_t>(kMaxElements)) {
-                    *error = InputError{"--repeat", optarg,
-                                        "a count from 0 to " + std::to_string(kMaxElements)}
-                                     .message();
-                    return ParseOutcome::BadInput;
-                }
-                break;
-            case kOptToggle: {
-                int32_t toggle = -1;
-                if (!parseInt32(optarg, &toggle) || (toggle != 0 && toggle != 1)) {
-                    *error = InputError{"--toggle", optarg, "0 or 1"}.message();
-                    return ParseOutcome::BadInput;
-                }
-                g.toggle = static_cast<unsigned>(toggle);
-                break;
+        bool known = false;
+        if (!takeOption(c, optarg, &o, req, &known, error)) return ParseOutcome::BadInput;
+        if (known) continue;
+        if (c >= kOptWriter && c < kOptWriter + static_cast<int>(writers().size())) {
+            req->writerPaths[static_cast<size_t>(c - kOptWriter)] = optarg;
+            continue;
+        }
+        for (size_t i = 0; i < readers().size(); ++i) {
+            if (readerVal(i) != c) continue;
+            if (row != nullptr) {
+                *error = "expected only one of " + sourcesListed();
+                return ParseOutcome::BadInput;
             }
-            case 'b':
-                req->bitstreamPath = optarg;
-                break;
-            case 's':
-                req->svgPath = optarg;
-                break;
-            case kOptSaveMode2:
-                req->mode2Path = optarg;
-                break;
-            case kOptSavePronto:
-                req->prontoPath = optarg;
-                break;
-            case 'j':
-                req->json = true;
-                break;
-            default:
-                for (const SourceOption& s : kSources) {
-                    if (s.val != c) continue;
-                    if (req->kind != SourceKind::None) {
-                        *error = "expected only one of --pattern, --raw, --pronto, --mode2 and "
-                                 "--scancode";
-                        return ParseOutcome::BadInput;
-                    }
-                    req->kind = s.kind;
-                    g.sourceText = optarg;
-                }
-                break;
+            row = readers()[i];
+            argument = optarg;
         }
     }
     if (args.operand() != nullptr) {
         *error = std::string("unexpected argument ") + quoteToken(args.operand());
         return ParseOutcome::BadInput;
     }
-    const bool coded = req->kind == SourceKind::Pronto || req->kind == SourceKind::Scancode;
-    if (g.hasRepeat && !coded) {
-        *error = "--repeat goes with --pronto or --scancode";
+    if (o.hasRepeat && (row == nullptr || !row->takesRepeat)) {
+        *error = "--repeat goes with " + repeatTakers();
         return ParseOutcome::BadInput;
     }
-    if (g.toggle && !coded) {
-        *error = "--toggle goes with --scancode or a protocol-coded --pronto";
+    if (o.toggle && (row == nullptr || row->togglePhrase == nullptr)) {
+        *error = "--toggle goes with " + toggleTakers();
         return ParseOutcome::BadInput;
     }
-    if (!buildPattern(g, req, error)) return ParseOutcome::BadInput;
+    if (row == nullptr) {
+        *error = "expected a pattern: " + sourcesExpected();
+        return ParseOutcome::BadInput;
+    }
+    if (!buildPattern(*row, argument, o, req, error)) return ParseOutcome::BadInput;
 
     req->totalUs = 0;
     for (int32_t p : req->pattern) req->totalUs += p;

@@ -17,9 +17,11 @@
 // zkir's command line: each command's arguments parsed once, into the one request it carries out.
 #pragma once
 
+#include <IrProtocol.h>
 #include <getopt.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,8 @@ constexpr int kExitOutputFailed = 3;  // an output (standard output or a file) c
 
 extern const char kUsage[];
 extern const char kFreqsUsage[];
-extern const char kSendUsage[];
+// Made from the tables of formats.
+std::string sendUsage();
 
 // The arguments of one command, argv[0] naming it ("zkir send") in getopt's messages.
 class CommandArgs {
@@ -50,22 +53,22 @@ class CommandArgs {
     std::vector<char*> args_;
 };
 
-// Where a pattern comes from.
-enum class SourceKind { None, Pattern, Raw, Pronto, Mode2, Scancode };
-
 // Everything `zkir send` was asked to do.
 struct SendRequest {
     // The pattern as the HAL gets it, and where it came from (for the reader).
-    SourceKind kind = SourceKind::None;
     std::string source;
     int32_t carrierHz = 0;
     std::vector<int32_t> pattern;
-    int64_t totalUs = 0;  // the sum of the pattern
+    int64_t totalUs = 0;                // the sum of the pattern
+    std::vector<std::string> warnings;  // the reader's
+    // The key the input names (--scancode, a protocol-coded Pronto code) and the toggle it was
+    // sent with; none for timings.
+    std::optional<irproto::Code> code;
+    unsigned toggle = 0;
     // Outputs; an empty path asks for none.
     std::string bitstreamPath;
     std::string svgPath;
-    std::string mode2Path;   // the received signal as LIRC mode2 text
-    std::string prontoPath;  // ... as a learned Pronto code
+    std::vector<std::string> writerPaths;  // one per row of writers()
     bool json = false;
 };
 

@@ -35,7 +35,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ZkirInput.h"
+#include "Formats.h"
 
 namespace zk::zkir::lirc {
 

@@ -20,19 +20,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-
-#include "LitRuns.h"
 
 namespace zk::zkir {
 
 namespace {
 
-void carrierWarnings(int32_t requestedHz, const Envelopes& env,
+void carrierWarnings(int32_t requestedHz, const NodeSignal& node,
                      const std::vector<int32_t>& listedHz, std::vector<std::string>* out) {
     char text[256];
-    if (env.periodMeasured && requestedHz > 0) {
-        const double rendered = env.renderedHz();
+    if (node.periodMeasured() && requestedHz > 0) {
+        const double rendered = renderedHz(node.measuredPeriodBits);
         const double off = (rendered - requestedHz) / requestedHz;
         if (std::fabs(off) > kRenderedCarrierTolerance) {
             snprintf(text, sizeof(text),
@@ -79,56 +76,12 @@ std::string ReceiverView::label(size_t from, size_t to) const {
     return "#" + std::to_string(first) + "-#" + std::to_string(last);
 }
 
-std::vector<double> Envelopes::durations() const {
-    std::vector<double> out;
-    out.reserve(bursts.empty() ? 0 : 2 * bursts.size() - 1);
-    for (size_t k = 0; k < bursts.size(); ++k) {
-        if (k != 0) out.push_back((bursts[k].first - bursts[k - 1].second) * 0.5);
-        out.push_back((bursts[k].second - bursts[k].first) * 0.5);
-    }
-    return out;
-}
-
-int64_t Envelopes::startBits(size_t element) const {
-    if (bursts.empty()) return 0;
-    const size_t k = element / 2;
-    if (k >= bursts.size()) return bursts.back().second;
-    return element % 2 == 0 ? bursts[k].first : bursts[k].second;
-}
-
-Envelopes demodulate(const uint8_t* bytes, size_t length) {
-    Envelopes env;
-    env.streamBits = static_cast<uint64_t>(length) * 8;
-    std::vector<std::pair<int64_t, int64_t>> runs;
-    forEachLitRun(bytes, length, [&](uint64_t start, uint64_t bits, bool) {
-        runs.emplace_back(static_cast<int64_t>(start), static_cast<int64_t>(start + bits));
-    });
-    std::map<int64_t, uint64_t> distances;
-    for (size_t i = 1; i < runs.size(); ++i) ++distances[runs[i].first - runs[i - 1].first];
-    uint64_t best = 0;
-    for (const auto& [bits, count] : distances) {
-        if (count > best) {
-            best = count;
-            env.periodBits = static_cast<uint32_t>(std::min<int64_t>(bits, UINT32_MAX));
-        }
-    }
-    env.periodMeasured = best != 0;
-    for (const auto& run : runs) {
-        if (!env.bursts.empty() && env.periodMeasured &&
-            run.first - env.bursts.back().second < static_cast<int64_t>(env.periodBits)) {
-            env.bursts.back().second = run.second;
-        } else {
-            env.bursts.push_back(run);
-        }
-    }
-    return env;
-}
-
-ReceiverView receive(const RenderReport& render, const uint8_t* bytes, size_t length,
-                     const std::vector<int32_t>& listedHz) {
+ReceiverView receive(const RenderReport& render, const NodeSignal& node,
+                     const std::vector<int32_t>& listedHz,
+                     const std::optional<irproto::Code>& named, unsigned toggle) {
     ReceiverView view;
-    view.envelopes = demodulate(bytes, length);
-    const Envelopes& env = view.envelopes;
+    view.node = node;
+    const NodeSignal& env = view.node;
     view.durations = env.durations();
 
     // The requested marks in each burst, by where their lit runs start.
@@ -137,9 +90,9 @@ ReceiverView receive(const RenderReport& render, const uint8_t* bytes, size_t le
     std::vector<size_t> firstMark(bursts, kNone), lastMark(bursts, kNone);
     for (const Row& row : render.rows) {
         if (row.kind != RowKind::Mark) continue;
-        const auto it = std::upper_bound(
-                env.bursts.begin(), env.bursts.end(), row.envelopeStartBits,
-                [](int64_t bit, const std::pair<int64_t, int64_t>& b) { return bit < b.first; });
+        const auto it =
+                std::upper_bound(env.bursts.begin(), env.bursts.end(), row.envelopeStartBits,
+                                 [](int64_t bit, const BitSpan& b) { return bit < b.first; });
         if (it == env.bursts.begin()) continue;
         const size_t k = static_cast<size_t>(it - env.bursts.begin()) - 1;
         if (firstMark[k] == kNone) firstMark[k] = row.first;
@@ -161,6 +114,11 @@ ReceiverView receive(const RenderReport& render, const uint8_t* bytes, size_t le
     }
 
     view.decoding = irproto::decode(view.durations);
+    if (named) {
+        view.named = named;
+        view.namedToggle = toggle;
+        view.alone = irproto::decodeAsSent(view.durations, *named, toggle);
+    }
     carrierWarnings(render.requestedCarrierHz, env, listedHz, &view.warnings);
     return view;
 }

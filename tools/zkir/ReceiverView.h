@@ -14,42 +14,24 @@
  * limitations under the License.
  */
 
-// What a receiver makes of the node's bytes: the carrier demodulated into lit envelopes, and
-// those decoded by the protocol library's kernel-style decoders. Nothing here looks at the
-// requested pattern except to name the requested elements an envelope stands for.
+// What a receiver makes of the node's bytes: their lit envelopes (NodeSignal) decoded by the
+// protocol library's kernel-style decoders. Nothing here looks at the requested pattern except
+// to name the requested elements an envelope stands for.
 #pragma once
 
 #include <IrDecode.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "NodeSignal.h"
 #include "RenderReport.h"
 
 namespace zk::zkir {
-
-// The signal as a receiver's demodulator puts it out: lit from the first lit bit of a burst to
-// the end of its last lit run, dark in between. Lit runs belong to one burst when the dark
-// between them is shorter than one carrier period, the period being the most common distance
-// from the start of one lit run to the start of the next.
-struct Envelopes {
-    bool periodMeasured = false;  // false: fewer than two lit runs, each is a burst of its own
-    uint32_t periodBits = 0;
-    uint64_t streamBits = 0;
-    std::vector<std::pair<int64_t, int64_t>> bursts;  // [first lit bit, end of last lit run)
-
-    // Lit, dark, lit, ... in us, ending with the last burst: the dark after it never ends, as
-    // the emitter stays dark once the bitstream is over.
-    std::vector<double> durations() const;
-    // Where element i of durations() starts, in bits (i == size(): the end of the last burst).
-    int64_t startBits(size_t element) const;
-    double renderedHz() const { return periodBits == 0 ? 0.0 : 2000000.0 / periodBits; }
-};
-
-Envelopes demodulate(const uint8_t* bytes, size_t length);
 
 // A rendered carrier further than this from the requested one, as a share of it, is warned of.
 constexpr double kRenderedCarrierTolerance = 0.03;
@@ -64,11 +46,16 @@ struct Segments {
 };
 
 struct ReceiverView {
-    Envelopes envelopes;
-    std::vector<double> durations;
+    NodeSignal node;
+    std::vector<double> durations;  // node.durations()
     // For each element of durations, and one more for the dark after the last burst.
     std::vector<Segments> segments;
-    irproto::Decoding decoding;
+    irproto::Decoding decoding;  // every decoder on
+    // Where the input named a key: that key, its toggle, and what a receiver with only its
+    // protocol's keymap group on reads (whether it decodes as sent).
+    std::optional<irproto::Code> named;
+    unsigned namedToggle = 0;
+    irproto::AsSent alone;
     std::vector<std::string> warnings;
 
     // "#4", "#1-#3": the requested elements from received element `from` to `to`; "" when none.
@@ -76,8 +63,10 @@ struct ReceiverView {
     std::string label(size_t element) const { return label(element, element); }
 };
 
-// listedHz: the carriers the HAL lists (for the warning on a requested carrier far from all).
-ReceiverView receive(const RenderReport& render, const uint8_t* bytes, size_t length,
-                     const std::vector<int32_t>& listedHz);
+// listedHz: the carriers the HAL lists (for the warning on a requested carrier far from all);
+// named: the key the input named, sent with toggle.
+ReceiverView receive(const RenderReport& render, const NodeSignal& node,
+                     const std::vector<int32_t>& listedHz,
+                     const std::optional<irproto::Code>& named = std::nullopt, unsigned toggle = 0);
 
 }  // namespace zk::zkir

@@ -18,8 +18,6 @@
 
 #include <map>
 
-#include "LitRuns.h"
-
 namespace zk::zkir {
 
 namespace {
@@ -74,16 +72,179 @@ struct DarkStretch {
     }
 };
 
+// The lit runs of each requested mark, and the carrier as those runs show it.
+struct MarkAssignment {
+    std::vector<MarkRuns> marks;  // one per requested mark
+    Tally periods;                // from one run's start to the next, within a mark
+    Tally lit;                    // run lengths, but for a run the end of the bitstream cut
+    bool anyLit = false;
+};
+
+// Each lit run goes to the mark whose requested span holds its first bit; runs in no mark's span
+// are stray. Runs come in time order, so one pass over the marks does.
+MarkAssignment assignRuns(const NodeSignal& node, const std::vector<int64_t>& startUs,
+                          RenderReport* report) {
+    MarkAssignment a;
+    a.marks.resize(startUs.size() / 2);
+    size_t m = 0;
+    for (const BitSpan& run : node.runs) {
+        a.anyLit = true;
+        if (!node.atEnd(run)) a.lit.add(static_cast<uint64_t>(run.second - run.first));
+        const int64_t t = run.first;
+        while (m < a.marks.size() && bitsOfUs(startUs[2 * m + 1]) <= t) ++m;
+        if (m < a.marks.size() && bitsOfUs(startUs[2 * m]) <= t) {
+            MarkRuns& mark = a.marks[m];
+            if (mark.runs == 0) {
+                mark.firstBit = t;
+            } else {
+                a.periods.add(static_cast<uint64_t>(t - mark.lastBit));
+            }
+            mark.lastBit = t;
+            mark.litEnd = run.second;
+            ++mark.runs;
+        } else if (report->strayRuns++ == 0) {
+            report->firstStrayBit = t;
+        }
+    }
+    return a;
+}
+
+CarrierMeasure measureCarrier(const MarkAssignment& a, uint32_t nominalBits) {
+    CarrierMeasure carrier;
+    carrier.measured = !a.periods.empty();
+    carrier.anyLit = a.anyLit;
+    carrier.periodBits = carrier.measured ? a.periods.mostCommon() : nominalBits;
+    carrier.minPeriodBits = carrier.measured ? a.periods.min() : carrier.periodBits;
+    carrier.maxPeriodBits = carrier.measured ? a.periods.max() : carrier.periodBits;
+    // A lit run cut by the end of the bitstream is only counted when it is the only one.
+    carrier.litBits = a.lit.empty() ? (a.anyLit ? carrier.periodBits / 2 : 0) : a.lit.mostCommon();
+    carrier.minLitBits = a.lit.empty() ? carrier.litBits : a.lit.min();
+    carrier.maxLitBits = a.lit.empty() ? carrier.litBits : a.lit.max();
+    return carrier;
+}
+
+// The report's rows, made element by element: rendered marks, and between them one dark row
+// for the spaces and vanished marks of each dark stretch, then those vanished marks.
+class RowBuilder {
+  public:
+    RowBuilder(const std::vector<int32_t>& pattern, const std::vector<int64_t>& startUs,
+               int64_t streamBits, RenderReport* report)
+        : pattern_(pattern), startUs_(startUs), streamBits_(streamBits), report_(report) {}
+
+    void space(size_t j) {
+        dark_.add(j);
+        dark_.hasSpace = true;
+        dark_.requestedUs += pattern_[j];
+    }
+
+    void vanished(size_t j) {
+        Row row = requested(j);
+        row.kind = RowKind::Vanished;
+        const int64_t at = bitsOfUs(startUs_[j]);
+        row.renderedStartBits = row.renderedEndBits =
+                at < 0 ? 0 : (at > streamBits_ ? streamBits_ : at);
+        if (at >= streamBits_) {
+            row.vanishReason = VanishReason::AfterEnd;
+        } else if (bitsOfUs(pattern_[j]) < report_->carrier.periodBits) {
+            row.vanishReason = VanishReason::ShorterThanPeriod;
+        } else {
+            row.vanishReason = VanishReason::NoLitBits;
+        }
+        ++report_->marksVanished;
+        dark_.add(j);
+        dark_.requestedUs += pattern_[j];
+        dark_.vanished.push_back(row);
+    }
+
+    void rendered(size_t j, const MarkRuns& runs) {
+        closeDark(runs.firstBit, false);
+        Row row = requested(j);
+        row.kind = RowKind::Mark;
+        row.periods = runs.runs;
+        row.renderedStartBits = runs.firstBit;
+        // A mark lasts its whole periods, the dark part of the last one included.
+        const int64_t end = runs.lastBit + report_->carrier.periodBits;
+        row.renderedEndBits = end > streamBits_ ? streamBits_ : end;
+        row.envelopeStartBits = runs.firstBit;
+        row.envelopeEndBits = runs.litEnd;
+        row.cut = bitsOfUs(startUs_[j + 1]) > streamBits_;
+        ++report_->marksRendered;
+        report_->rows.push_back(row);
+        prevEnd_ = row.renderedEndBits;
+        prevLitEnd_ = runs.litEnd;
+        afterMark_ = true;
+    }
+
+    void finish() { closeDark(streamBits_, true); }
+
+  private:
+    Row requested(size_t j) const {
+        Row row;
+        row.first = row.last = j;
+        row.requestedUs = pattern_[j];
+        row.requestedStartUs = startUs_[j];
+        return row;
+    }
+
+    // Ends the dark stretch at endBit: one row for its spaces, then its vanished marks.
+    void closeDark(int64_t endBit, bool atEnd) {
+        if (dark_.hasSpace) {
+            Row row;
+            row.kind = RowKind::Dark;
+            row.first = dark_.first;
+            row.last = dark_.last;
+            row.requestedUs = dark_.requestedUs;
+            row.requestedStartUs = startUs_[dark_.first];
+            row.renderedStartBits = prevEnd_;
+            row.renderedEndBits = endBit;
+            row.envelopeStartBits = prevLitEnd_;
+            row.envelopeEndBits = endBit;
+            row.toEnd = atEnd;
+            row.merged = !atEnd && afterMark_ && endBit == prevEnd_ && dark_.vanished.empty();
+            report_->merges += row.merged ? 1 : 0;
+            report_->rows.push_back(row);
+        } else if (atEnd) {
+            report_->tailUs = usOfBits(static_cast<double>(endBit - prevEnd_));
+        }
+        report_->rows.insert(report_->rows.end(), dark_.vanished.begin(), dark_.vanished.end());
+        dark_ = DarkStretch();
+    }
+
+    const std::vector<int32_t>& pattern_;
+    const std::vector<int64_t>& startUs_;
+    const int64_t streamBits_;
+    RenderReport* report_;
+    int64_t prevEnd_ = 0;     // end of the last rendered mark, in bits
+    int64_t prevLitEnd_ = 0;  // end of its last lit run
+    bool afterMark_ = false;
+    DarkStretch dark_;
+};
+
+// The row with the largest |difference|; -1 when no row has one.
+int64_t largestRow(const std::vector<Row>& rows) {
+    double largest = -1.0;
+    int64_t at = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].hasDiff()) continue;
+        const double diff = rows[i].diffUs();
+        const double magnitude = diff < 0 ? -diff : diff;
+        if (magnitude > largest) {
+            largest = magnitude;
+            at = static_cast<int64_t>(i);
+        }
+    }
+    return at;
+}
+
 }  // namespace
 
 RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern,
-                          const uint8_t* bytes, size_t length) {
+                          const NodeSignal& node) {
     RenderReport report;
     report.requestedCarrierHz = carrierHz;
     report.elements = pattern.size();
-    report.bytes = length;
-    report.streamBits = static_cast<uint64_t>(length) * 8;
-    const int64_t streamBits = static_cast<int64_t>(report.streamBits);
+    report.bytes = node.bytes;
+    report.streamBits = node.streamBits;
 
     // Requested time axis in us; element j spans [startUs[j], startUs[j + 1]).
     const size_t count = pattern.size();
@@ -91,132 +252,21 @@ RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern
     for (size_t j = 0; j < count; ++j) startUs[j + 1] = startUs[j] + pattern[j];
     report.requestedTotalUs = startUs[count];
 
-    // Each lit run goes to the mark whose requested span holds its first bit. Runs come in time
-    // order, so one pass over the marks does.
-    std::vector<MarkRuns> marks((count + 1) / 2);
-    Tally periods;
-    Tally lit;
-    size_t m = 0;
-    bool anyLit = false;
-    forEachLitRun(bytes, length, [&](uint64_t startBit, uint64_t bits, bool atEnd) {
-        anyLit = true;
-        if (!atEnd) lit.add(bits);
-        const int64_t t = static_cast<int64_t>(startBit);  // in 0.5 us
-        while (m < marks.size() && 2 * startUs[2 * m + 1] <= t) ++m;
-        if (m < marks.size() && 2 * startUs[2 * m] <= t) {
-            MarkRuns& mark = marks[m];
-            if (mark.runs == 0) {
-                mark.firstBit = t;
-            } else {
-                periods.add(static_cast<uint64_t>(t - mark.lastBit));
-            }
-            mark.lastBit = t;
-            mark.litEnd = t + static_cast<int64_t>(bits);
-            ++mark.runs;
-        } else if (report.strayRuns++ == 0) {
-            report.firstStrayBit = t;
-        }
-    });
+    const MarkAssignment assigned = assignRuns(node, startUs, &report);
+    report.carrier = measureCarrier(assigned, node.nominalPeriodBits);
 
-    CarrierMeasure& carrier = report.carrier;
-    const uint32_t nominalBits = carrierHz > 0 ? 2000000u / static_cast<uint32_t>(carrierHz) : 0;
-    carrier.measured = !periods.empty();
-    carrier.anyLit = anyLit;
-    carrier.periodBits = carrier.measured ? periods.mostCommon() : nominalBits;
-    carrier.minPeriodBits = carrier.measured ? periods.min() : carrier.periodBits;
-    carrier.maxPeriodBits = carrier.measured ? periods.max() : carrier.periodBits;
-    // A lit run cut by the end of the bitstream is only counted when it is the only one.
-    carrier.litBits = lit.empty() ? (anyLit ? carrier.periodBits / 2 : 0) : lit.mostCommon();
-    carrier.minLitBits = lit.empty() ? carrier.litBits : lit.min();
-    carrier.maxLitBits = lit.empty() ? carrier.litBits : lit.max();
-    const int64_t periodBits = carrier.periodBits;
-
-    int64_t prevEnd = 0;     // end of the last rendered mark, in bits
-    int64_t prevLitEnd = 0;  // end of its last lit run
-    bool afterMark = false;
-    DarkStretch dark;
-    // Ends the dark stretch at endBit: one row for its spaces, then its vanished marks.
-    auto closeDark = [&](int64_t endBit, bool atEnd) {
-        if (dark.hasSpace) {
-            Row row;
-            row.kind = RowKind::Dark;
-            row.first = dark.first;
-            row.last = dark.last;
-            row.requestedUs = dark.requestedUs;
-            row.requestedStartUs = startUs[dark.first];
-            row.renderedStartBits = prevEnd;
-            row.renderedEndBits = endBit;
-            row.envelopeStartBits = prevLitEnd;
-            row.envelopeEndBits = endBit;
-            row.toEnd = atEnd;
-            row.merged = !atEnd && afterMark && endBit == prevEnd && dark.vanished.empty();
-            report.merges += row.merged ? 1 : 0;
-            report.rows.push_back(row);
-        } else if (atEnd) {
-            report.tailUs = (endBit - prevEnd) * 0.5;
-        }
-        report.rows.insert(report.rows.end(), dark.vanished.begin(), dark.vanished.end());
-        dark = DarkStretch();
-    };
-
+    RowBuilder rows(pattern, startUs, static_cast<int64_t>(report.streamBits), &report);
     for (size_t j = 0; j < count; ++j) {
         if (j % 2 != 0) {
-            dark.add(j);
-            dark.hasSpace = true;
-            dark.requestedUs += pattern[j];
-            continue;
-        }
-        const MarkRuns& runs = marks[j / 2];
-        Row row;
-        row.first = row.last = j;
-        row.requestedUs = pattern[j];
-        row.requestedStartUs = startUs[j];
-        if (runs.runs == 0) {
-            row.kind = RowKind::Vanished;
-            const int64_t at = 2 * startUs[j];
-            row.renderedStartBits = row.renderedEndBits =
-                    at < 0 ? 0 : (at > streamBits ? streamBits : at);
-            if (at >= streamBits) {
-                row.vanishReason = VanishReason::AfterEnd;
-            } else if (2 * static_cast<int64_t>(pattern[j]) < periodBits) {
-                row.vanishReason = VanishReason::ShorterThanPeriod;
-            } else {
-                row.vanishReason = VanishReason::NoLitBits;
-            }
-            ++report.marksVanished;
-            dark.add(j);
-            dark.requestedUs += pattern[j];
-            dark.vanished.push_back(row);
-            continue;
-        }
-        closeDark(runs.firstBit, false);
-        row.kind = RowKind::Mark;
-        row.periods = runs.runs;
-        row.renderedStartBits = runs.firstBit;
-        // A mark lasts its whole periods, the dark part of the last one included.
-        const int64_t end = runs.lastBit + periodBits;
-        row.renderedEndBits = end > streamBits ? streamBits : end;
-        row.envelopeStartBits = runs.firstBit;
-        row.envelopeEndBits = runs.litEnd;
-        row.cut = 2 * startUs[j + 1] > streamBits;
-        ++report.marksRendered;
-        report.rows.push_back(row);
-        prevEnd = row.renderedEndBits;
-        prevLitEnd = runs.litEnd;
-        afterMark = true;
-    }
-    closeDark(streamBits, true);
-
-    double largest = -1.0;
-    for (size_t i = 0; i < report.rows.size(); ++i) {
-        if (!report.rows[i].hasDiff()) continue;
-        const double diff = report.rows[i].diffUs();
-        const double magnitude = diff < 0 ? -diff : diff;
-        if (magnitude > largest) {
-            largest = magnitude;
-            report.largestRow = static_cast<int64_t>(i);
+            rows.space(j);
+        } else if (assigned.marks[j / 2].runs == 0) {
+            rows.vanished(j);
+        } else {
+            rows.rendered(j, assigned.marks[j / 2]);
         }
     }
+    rows.finish();
+    report.largestRow = largestRow(report.rows);
     return report;
 }
 

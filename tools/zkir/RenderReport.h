@@ -14,22 +14,23 @@
  * limitations under the License.
  */
 
-// Decodes the bitstream the transmitter node received back into carrier and segments, and sets
-// them beside the pattern that was asked for. Nothing here knows how the HAL encodes: the carrier
-// is measured from the lit runs and every time is read off the bits (0.5 us each, most
-// significant bit of each byte first).
+// Sets the node's bitstream beside the pattern that was asked for: the carrier inside the marks,
+// and each requested segment as it was rendered. Nothing here knows how the HAL encodes: the
+// carrier is measured from the lit runs and every time is read off the bits.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "NodeSignal.h"
+
 namespace zk::zkir {
 
 // The carrier as the lit runs show it: a period from the start of one lit run to the start of
 // the next within a mark, and the length of the lit runs.
 struct CarrierMeasure {
-    // false when no mark lasted two periods: periodBits is then the nominal 2,000,000 / carrier.
+    // false when no mark lasted two periods: periodBits is then the requested carrier's.
     bool measured = false;
     // false when not one bit was lit: litBits is then 0, and there is no duty cycle.
     bool anyLit = false;
@@ -38,7 +39,6 @@ struct CarrierMeasure {
     uint32_t minPeriodBits = 0, maxPeriodBits = 0;
     uint32_t minLitBits = 0, maxLitBits = 0;
     bool regular() const { return minPeriodBits == maxPeriodBits && minLitBits == maxLitBits; }
-    double renderedHz() const { return periodBits == 0 ? 0.0 : 2000000.0 / periodBits; }
     double dutyCycle() const { return periodBits == 0 ? 0.0 : double(litBits) / periodBits; }
 };
 
@@ -79,8 +79,12 @@ struct Row {
     bool toEnd = false;   // dark row running to the end of the bitstream
     bool cut = false;     // mark whose requested span runs past the end of the bitstream
 
-    double renderedUs() const { return (renderedEndBits - renderedStartBits) * 0.5; }
-    double envelopeUs() const { return (envelopeEndBits - envelopeStartBits) * 0.5; }
+    double renderedUs() const {
+        return usOfBits(static_cast<double>(renderedEndBits - renderedStartBits));
+    }
+    double envelopeUs() const {
+        return usOfBits(static_cast<double>(envelopeEndBits - envelopeStartBits));
+    }
     // A vanished mark has no length of its own: its time is in the dark row around it.
     bool hasDiff() const { return kind != RowKind::Vanished; }
     double diffUs() const {
@@ -106,11 +110,12 @@ struct RenderReport {
     int64_t largestRow = -1;  // row with the largest |difference|, -1 when there is none (vanished
                               // marks have none of their own)
 
-    double streamUs() const { return streamBits * 0.5; }
+    double streamUs() const { return usOfBits(static_cast<double>(streamBits)); }
 };
 
-// carrierHz and pattern are what was asked for; bytes what the node received.
+// carrierHz and pattern are what was asked for; node what the node received. Each lit run goes
+// to the requested mark whose span holds its first bit.
 RenderReport decodeRender(int32_t carrierHz, const std::vector<int32_t>& pattern,
-                          const uint8_t* bytes, size_t length);
+                          const NodeSignal& node);
 
 }  // namespace zk::zkir

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zk::zkir {
 
@@ -58,7 +59,8 @@ const char* kindName(const Row& row) {
 std::string vanishText(const Row& row, const CarrierMeasure& carrier) {
     switch (row.vanishReason) {
         case VanishReason::ShorterThanPeriod:
-            return format("vanished: shorter than one period (%.1f us)", carrier.periodBits * 0.5);
+            return format("vanished: shorter than one period (%.1f us)",
+                          usOfBits(carrier.periodBits));
         case VanishReason::AfterEnd:
             return "vanished: starts after the end of the bitstream";
         default:
@@ -127,8 +129,8 @@ const char* plural(size_t n, const char* one, const char* many) {
 
 std::string carrierText(const CarrierMeasure& c, int32_t requestedHz) {
     if (!c.anyLit) return format("none: nothing was lit; %d Hz requested", requestedHz);
-    std::string text = format("%.1f Hz (period %u bits = %.1f us)", c.renderedHz(), c.periodBits,
-                              c.periodBits * 0.5);
+    std::string text = format("%.1f Hz (period %u bits = %.1f us)", renderedHz(c.periodBits),
+                              c.periodBits, usOfBits(c.periodBits));
     if (!c.measured) text += ", nominal: no mark lasted two periods";
     text += format("; %d Hz requested", requestedHz);
     if (!c.regular()) {
@@ -188,17 +190,8 @@ std::string durationText(double us) {
     return format("%.1f us", us);
 }
 
-// A duration or window bound: whole numbers without decimals ("563"), others with one ("281.5").
-std::string number(double us) {
-    if (std::isinf(us)) return us > 0 ? "forever" : "-forever";
-    if (us == std::floor(us) && std::fabs(us) < 1e12) return format("%.0f", us);
-    return format("%.1f", us);
-}
-
 std::string windowText(const irproto::Window& w) {
-    if (w.atLeast) return "at least " + number(w.nominal) + " (> " + number(w.lower()) + ")";
-    return number(w.nominal) + " +/- " + number(w.halfWidth) + " (" + number(w.lower()) + " .. " +
-           number(w.upper()) + ")";
+    return irproto::describe(w);
 }
 
 // "#2 (bit 0 pulse): 533.0 us, window 563 +/- 281 (282 .. 844)"
@@ -272,8 +265,65 @@ std::string fieldLabel(const std::string& field) {
     return field.rfind("mode bit ", 0) == 0 ? "m" + number : number;
 }
 
+// "sony12, sony15, sony20"
+std::string protocolList(irproto::ProtocolSet set) {
+    std::string out;
+    for (const irproto::ProtocolInfo* p = irproto::protocolsBegin(); p != irproto::protocolsEnd();
+         ++p) {
+        if (!set.has(p->protocol)) continue;
+        out += (out.empty() ? "" : ", ") + std::string(p->name);
+    }
+    return out;
+}
+
+// The key the input named as a receiver reports it: rc6_mce's toggle taken out of bit 15.
+struct SentKey {
+    std::string code;
+    unsigned toggle;
+};
+SentKey sentKey(const irproto::Code& code, unsigned toggle) {
+    const irproto::ProtocolInfo& p = irproto::info(code.protocol);
+    return {irproto::formatCode(code.protocol, code.scancode & ~p.toggleBit),
+            (code.scancode & p.toggleBit) != 0 ? 1u : toggle & 1};
+}
+
+// "rc6_0:0x8001, toggle 1"
+std::string sentText(const irproto::Code& code, unsigned toggle) {
+    const SentKey key = sentKey(code, toggle);
+    if (!irproto::info(code.protocol).hasToggle) return key.code;
+    return key.code + format(", toggle %u", key.toggle);
+}
+
+// What a receiver with only the named protocol's keymap group on reads: decodes as sent or not.
+std::string aloneText(const ReceiverView& v) {
+    const irproto::ProtocolInfo& p = irproto::info(v.named->protocol);
+    const irproto::Decoding& d = v.alone.decoding;
+    std::string out = "  keymap          " + protocolList(v.alone.enabled);
+    if (!p.rcCore) {
+        out += " on alone (the library's own decoder: rc-core has none)\n";
+    } else {
+        out += std::string(" on, as a keymap for ") + p.name + " enables " +
+               (v.alone.enabled == irproto::ProtocolSet::only(p.protocol) ? "it\n" : "them\n");
+    }
+    std::string reads;
+    for (const irproto::Key& key : d.keys) {
+        if (key.matches.empty()) continue;
+        const irproto::Match& m = key.matches[0];
+        const std::string span = v.label(m.first, m.last);
+        reads += (reads.empty() ? "" : "; then ") + matchText(m) + (span.empty() ? "" : ", " + span);
+    }
+    if (reads.empty()) reads = "nothing";
+    out += "    reads         " + reads +
+           (v.alone.asSent ? ": as sent\n"
+                           : ": not as sent (" + sentText(*v.named, v.namedToggle) + ")\n");
+    if (d.keys.empty() && d.failure) {
+        out += "    broke at      " + checkText(v, d.failure->check) + "\n";
+    }
+    return out;
+}
+
 std::string receiverText(const ReceiverView& v) {
-    const Envelopes& e = v.envelopes;
+    const NodeSignal& e = v.node;
     std::string out =
             "receiver (decoded from the lit envelopes demodulated from the node's bytes):\n";
     if (e.bursts.empty()) {
@@ -281,9 +331,9 @@ std::string receiverText(const ReceiverView& v) {
     } else {
         out += format("  envelopes       %zu lit, %zu dark between them", e.bursts.size(),
                       e.bursts.size() - 1);
-        out += e.periodMeasured
-                       ? format(" (carrier period %u bits = %.1f us)\n", e.periodBits,
-                                e.periodBits * 0.5)
+        out += e.periodMeasured()
+                       ? format(" (carrier period %u bits = %.1f us)\n", e.measuredPeriodBits,
+                                usOfBits(e.measuredPeriodBits))
                        : std::string(" (one lit run each: no carrier period to measure)\n");
     }
     for (const std::string& w : v.warnings) out += "  warning         " + w + "\n";
@@ -329,6 +379,7 @@ std::string receiverText(const ReceiverView& v) {
             if (!why.empty()) out += "    why           " + why + "\n";
         }
     }
+    if (v.named) out += aloneText(v);
     return out;
 }
 
@@ -340,12 +391,14 @@ std::string jsonNumber(double value) {
 std::string checkJson(const ReceiverView& v, const irproto::Check& c) {
     return format(
             "{\"element\": %zu, \"segment\": %s, \"role\": %s, \"measuredUs\": %s, "
-            "\"nominalUs\": %s, \"halfWidthUs\": %s, \"atLeast\": %s, \"slackUs\": %s, "
-            "\"percent\": %s}",
+            "\"nominalUs\": %s, \"lowerUs\": %s, \"lowerIncluded\": %s, \"upperUs\": %s, "
+            "\"upperIncluded\": %s, \"atLeast\": %s, \"slackUs\": %s, \"percent\": %s}",
             c.index, jsonString(v.label(c.index)).c_str(), jsonString(c.role).c_str(),
             jsonNumber(c.measured).c_str(), jsonNumber(c.window.nominal).c_str(),
-            jsonNumber(c.window.halfWidth).c_str(), jsonBool(c.window.atLeast),
-            jsonNumber(c.slack()).c_str(), jsonNumber(c.percent()).c_str());
+            jsonNumber(c.window.lower()).c_str(), jsonBool(c.window.lowerIncluded),
+            jsonNumber(c.window.upper()).c_str(), jsonBool(c.window.upperIncluded),
+            jsonBool(c.window.atLeast()), jsonNumber(c.slack()).c_str(),
+            jsonNumber(c.percent()).c_str());
 }
 
 std::string matchJson(const ReceiverView& v, const irproto::Match& m, const std::string& indent,
@@ -372,11 +425,49 @@ std::string matchJson(const ReceiverView& v, const irproto::Match& m, const std:
     return out + "}";
 }
 
+std::string failureJson(const ReceiverView& v, const std::optional<irproto::Failure>& failure) {
+    if (!failure) return "null";
+    const irproto::Failure& f = *failure;
+    return format(
+            "{\"decoder\": %s, \"frameStart\": %zu, \"segment\": %s, \"checksPassed\": %zu, "
+            "\"check\": %s, \"reason\": %s}",
+            jsonString(f.decoder).c_str(), f.frameStart, jsonString(v.label(f.frameStart)).c_str(),
+            f.checksPassed, checkJson(v, f.check).c_str(), jsonString(f.reason).c_str());
+}
+
+// What a receiver with only the named protocol's keymap group on reads.
+std::string aloneJson(const ReceiverView& v) {
+    const irproto::ProtocolInfo& p = irproto::info(v.named->protocol);
+    std::string enabled;
+    for (const irproto::ProtocolInfo* q = irproto::protocolsBegin(); q != irproto::protocolsEnd();
+         ++q) {
+        if (v.alone.enabled.has(q->protocol)) {
+            enabled += (enabled.empty() ? "\"" : ", \"") + std::string(q->name) + "\"";
+        }
+    }
+    const SentKey sent = sentKey(*v.named, v.namedToggle);
+    std::string out =
+            format("{\"code\": \"%s\", \"toggle\": %s, \"enabled\": [%s], \"asSent\": %s,\n"
+                   "      \"keys\": [",
+                   sent.code.c_str(), p.hasToggle ? format("%u", sent.toggle).c_str() : "null",
+                   enabled.c_str(), jsonBool(v.alone.asSent));
+    const irproto::Decoding& d = v.alone.decoding;
+    bool any = false;
+    for (const irproto::Key& key : d.keys) {
+        if (key.matches.empty()) continue;
+        out += std::string(any ? "," : "") + "\n        " +
+               matchJson(v, key.matches[0], "        ", false);
+        any = true;
+    }
+    out += any ? "\n      ],\n" : "],\n";
+    return out + "      \"failure\": " + failureJson(v, d.failure) + "}";
+}
+
 std::string receiverJson(const ReceiverView& v) {
-    const Envelopes& e = v.envelopes;
+    const NodeSignal& e = v.node;
     std::string out = "  \"receiver\": {\n";
     out += format("    \"periodMeasured\": %s,\n    \"periodBits\": %u,\n",
-                  jsonBool(e.periodMeasured), e.periodBits);
+                  jsonBool(e.periodMeasured()), e.measuredPeriodBits);
     out += "    \"warnings\": [";
     for (size_t i = 0; i < v.warnings.size(); ++i) {
         out += (i == 0 ? "" : ", ") + jsonString(v.warnings[i]);
@@ -384,8 +475,8 @@ std::string receiverJson(const ReceiverView& v) {
     out += "],\n    \"elements\": [";
     for (size_t i = 0; i < v.durations.size(); ++i) {
         out += format("%s\n      {\"lit\": %s, \"startUs\": %.1f, \"us\": %.1f, \"segments\": %s}",
-                      i == 0 ? "" : ",", jsonBool(i % 2 == 0), e.startBits(i) * 0.5, v.durations[i],
-                      jsonString(v.label(i)).c_str());
+                      i == 0 ? "" : ",", jsonBool(i % 2 == 0), usOfBits(e.startBits(i)),
+                      v.durations[i], jsonString(v.label(i)).c_str());
     }
     out += v.durations.empty() ? "],\n" : "\n    ],\n";
     out += "    \"keys\": [";
@@ -404,70 +495,14 @@ std::string receiverJson(const ReceiverView& v) {
         out += matches.size() == 1 ? "]}" : "\n       ]}";
     }
     out += d.keys.empty() ? "],\n" : "\n    ],\n";
-    if (d.failure) {
-        const irproto::Failure& f = *d.failure;
-        out +=
-                format("    \"failure\": {\"decoder\": %s, \"frameStart\": %zu, \"segment\": %s, "
-                       "\"checksPassed\": %zu, \"check\": %s, \"reason\": %s}\n",
-                       jsonString(f.decoder).c_str(), f.frameStart,
-                       jsonString(v.label(f.frameStart)).c_str(), f.checksPassed,
-                       checkJson(v, f.check).c_str(), jsonString(f.reason).c_str());
-    } else {
-        out += "    \"failure\": null\n";
-    }
+    out += "    \"failure\": " + failureJson(v, d.failure) + ",\n";
+    out += "    \"asSent\": " + (v.named ? aloneJson(v) : std::string("null")) + "\n";
     return out + "  }\n";
 }
 
-}  // namespace
-
-std::string rowLabel(const Row& row) {
-    if (row.first == row.last) return "#" + std::to_string(row.first);
-    return "#" + std::to_string(row.first) + "-#" + std::to_string(row.last);
-}
-
-std::string formatLog(const std::vector<hostlog::LogLine>& log, const std::string& indent) {
+// The segment table: a row per requested segment or dark stretch, columns aligned.
+std::string segmentTable(const RenderReport& r) {
     std::string out;
-    for (const hostlog::LogLine& line : log) {
-        for (std::string_view shown : hostlog::displayLines(line.text)) {
-            out += indent + hostlog::priorityLetter(line.prio) + " " + line.tag + ": ";
-            out.append(shown.data(), shown.size());
-            out += "\n";
-        }
-    }
-    return out;
-}
-
-std::string formatText(const Transmission& t) {
-    const SendRequest& q = t.request;
-    std::string out = format("transmit: %d Hz, %zu %s, %lld us", q.carrierHz, q.pattern.size(),
-                             plural(q.pattern.size(), "element", "elements"),
-                             static_cast<long long>(q.totalUs));
-    out += q.source.empty() ? "\n" : " (" + q.source + ")\n";
-    out += "status: " + (t.status.ok ? std::string("OK") : t.status.description) + "\n";
-    out += "HAL log:\n" + formatLog(t.log, "  ");
-    if (t.render == nullptr) return out;
-
-    const RenderReport& r = *t.render;
-    const CarrierMeasure& c = r.carrier;
-    out += "render (decoded from the bytes the node received):\n";
-    out += format("  bytes written   %zu (%llu bits of 0.5 us = %.1f us)\n", r.bytes,
-                  static_cast<unsigned long long>(r.streamBits), r.streamUs());
-    out += "  carrier         " + carrierText(c, r.requestedCarrierHz) + "\n";
-    if (c.anyLit) {
-        out += format("  duty cycle      %.1f %% (%u of %u bits lit)\n", c.dutyCycle() * 100.0,
-                      c.litBits, c.periodBits);
-    } else {
-        out += "  duty cycle      none: nothing was lit\n";
-    }
-    out += format("  segments        %zu requested: %zu %s rendered, %zu vanished, %zu merged\n",
-                  r.elements, r.marksRendered, plural(r.marksRendered, "mark", "marks"),
-                  r.marksVanished, r.merges);
-    if (r.strayRuns != 0) {
-        out += format(
-                "  stray lit runs  %llu, in no requested mark's span (the first at %.1f us)\n",
-                static_cast<unsigned long long>(r.strayRuns), r.firstStrayBit * 0.5);
-    }
-
     size_t labelWidth = 1;
     for (const Row& row : r.rows) {
         const size_t n = rowLabel(row).size();
@@ -490,6 +525,96 @@ std::string formatText(const Transmission& t) {
         while (line.back() == ' ') line.pop_back();
         out += line + "\n";
     }
+    return out;
+}
+
+// The segments as JSON: "    \"segments\": [...],\n".
+std::string segmentsJson(const RenderReport& r) {
+    std::string out;
+    out += "    \"segments\": [";
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        const Row& row = r.rows[i];
+        const std::string vanished = row.kind == RowKind::Vanished
+                                             ? jsonString(vanishName(row.vanishReason))
+                                             : std::string("null");
+        const bool hasDiff = row.hasDiff();
+        out +=
+                format("%s\n      {\"first\": %zu, \"last\": %zu, \"kind\": \"%s\", "
+                       "\"requestedUs\": %lld, \"renderedUs\": %s, \"diffUs\": %s, "
+                       "\"envelopeUs\": %s, \"renderedStartUs\": %.1f, \"periods\": %u, "
+                       "\"vanished\": %s, \"merged\": %s, \"joined\": %s, \"toEnd\": %s, "
+                       "\"cut\": %s}",
+                       i == 0 ? "" : ",", row.first, row.last,
+                       row.kind == RowKind::Dark ? "space" : "mark",
+                       static_cast<long long>(row.requestedUs),
+                       hasDiff ? format("%.1f", row.renderedUs()).c_str() : "null",
+                       hasDiff ? format("%.1f", row.diffUs()).c_str() : "null",
+                       hasDiff ? format("%.1f", row.envelopeUs()).c_str() : "null",
+                       usOfBits(row.renderedStartBits), row.periods, vanished.c_str(),
+                       jsonBool(row.merged), jsonBool(row.joined()), jsonBool(row.toEnd),
+                       jsonBool(row.cut));
+    }
+    out += r.rows.empty() ? "],\n" : "\n    ],\n";
+    return out;
+}
+
+}  // namespace
+
+std::string rowLabel(const Row& row) {
+    if (row.first == row.last) return "#" + std::to_string(row.first);
+    return "#" + std::to_string(row.first) + "-#" + std::to_string(row.last);
+}
+
+std::string formatLog(const std::vector<hostlog::LogLine>& log, const std::string& indent) {
+    std::string out;
+    for (const hostlog::LogLine& line : log) {
+        for (std::string_view shown : hostlog::displayLines(line.text)) {
+            out += indent + hostlog::priorityLetter(line.prio) + " " + line.tag + ": ";
+            out.append(shown.data(), shown.size());
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+int64_t Transmission::totalUs() const {
+    int64_t total = 0;
+    for (int32_t p : pattern) total += p;
+    return total;
+}
+
+std::string formatText(const Transmission& t) {
+    std::string out = format("transmit: %d Hz, %zu %s, %lld us", t.carrierHz, t.pattern.size(),
+                             plural(t.pattern.size(), "element", "elements"),
+                             static_cast<long long>(t.totalUs()));
+    out += t.source.empty() ? "\n" : " (" + t.source + ")\n";
+    for (const std::string& w : t.warnings) out += "warning: " + w + "\n";
+    out += "status: " + (t.status.ok ? std::string("OK") : t.status.description) + "\n";
+    out += "HAL log:\n" + formatLog(t.log, "  ");
+    if (t.render == nullptr) return out;
+
+    const RenderReport& r = *t.render;
+    const CarrierMeasure& c = r.carrier;
+    out += "render (decoded from the bytes the node received):\n";
+    out += format("  bytes written   %zu (%llu bits of %.1f us = %.1f us)\n", r.bytes,
+                  static_cast<unsigned long long>(r.streamBits), usOfBits(1), r.streamUs());
+    out += "  carrier         " + carrierText(c, r.requestedCarrierHz) + "\n";
+    if (c.anyLit) {
+        out += format("  duty cycle      %.1f %% (%u of %u bits lit)\n", c.dutyCycle() * 100.0,
+                      c.litBits, c.periodBits);
+    } else {
+        out += "  duty cycle      none: nothing was lit\n";
+    }
+    out += format("  segments        %zu requested: %zu %s rendered, %zu vanished, %zu merged\n",
+                  r.elements, r.marksRendered, plural(r.marksRendered, "mark", "marks"),
+                  r.marksVanished, r.merges);
+    if (r.strayRuns != 0) {
+        out += format(
+                "  stray lit runs  %llu, in no requested mark's span (the first at %.1f us)\n",
+                static_cast<unsigned long long>(r.strayRuns), usOfBits(r.firstStrayBit));
+    }
+
+    out += segmentTable(r);
     bool spaceToEnd = false;
     for (const Row& row : r.rows) spaceToEnd = spaceToEnd || row.toEnd;
     if (!spaceToEnd) {
@@ -510,11 +635,17 @@ std::string formatText(const Transmission& t) {
 }
 
 std::string formatJson(const Transmission& t) {
-    const SendRequest& q = t.request;
     std::string out = "{\n";
-    out += "  \"source\": " + jsonString(q.source) + ",\n";
-    out += format("  \"carrierHz\": %d,\n  \"elements\": %zu,\n  \"totalUs\": %lld,\n", q.carrierHz,
-                  q.pattern.size(), static_cast<long long>(q.totalUs));
+    out += "  \"source\": " + jsonString(t.source) + ",\n";
+    out += format("  \"carrierHz\": %d,\n  \"elements\": %zu,\n  \"totalUs\": %lld,\n", t.carrierHz,
+                  t.pattern.size(), static_cast<long long>(t.totalUs()));
+    if (!t.warnings.empty()) {
+        out += "  \"warnings\": [";
+        for (size_t i = 0; i < t.warnings.size(); ++i) {
+            out += (i == 0 ? "" : ", ") + jsonString(t.warnings[i]);
+        }
+        out += "],\n";
+    }
     out += format("  \"status\": {\"ok\": %s, \"exceptionCode\": %d, \"description\": %s},\n",
                   jsonBool(t.status.ok), t.status.exceptionCode,
                   jsonString(t.status.description).c_str());
@@ -537,7 +668,7 @@ std::string formatJson(const Transmission& t) {
             "\"litBits\": %u, \"dutyCycle\": %.4f, \"anyLit\": %s, \"measured\": %s, "
             "\"regular\": %s, \"minPeriodBits\": %u, \"maxPeriodBits\": %u, "
             "\"minLitBits\": %u, \"maxLitBits\": %u},\n",
-            r.requestedCarrierHz, c.renderedHz(), c.periodBits, c.litBits, c.dutyCycle(),
+            r.requestedCarrierHz, renderedHz(c.periodBits), c.periodBits, c.litBits, c.dutyCycle(),
             jsonBool(c.anyLit), jsonBool(c.measured), jsonBool(c.regular()), c.minPeriodBits,
             c.maxPeriodBits, c.minLitBits, c.maxLitBits);
     out += format(
@@ -545,28 +676,7 @@ std::string formatJson(const Transmission& t) {
             "    \"strayRuns\": %llu,\n    \"tailUs\": %.1f,\n",
             r.marksRendered, r.marksVanished, r.merges,
             static_cast<unsigned long long>(r.strayRuns), r.tailUs);
-    out += "    \"segments\": [";
-    for (size_t i = 0; i < r.rows.size(); ++i) {
-        const Row& row = r.rows[i];
-        const std::string vanished = row.kind == RowKind::Vanished
-                                             ? jsonString(vanishName(row.vanishReason))
-                                             : std::string("null");
-        const bool hasDiff = row.hasDiff();
-        out += format(
-                "%s\n      {\"first\": %zu, \"last\": %zu, \"kind\": \"%s\", "
-                "\"requestedUs\": %lld, \"renderedUs\": %s, \"diffUs\": %s, "
-                "\"envelopeUs\": %s, \"renderedStartUs\": %.1f, \"periods\": %u, "
-                "\"vanished\": %s, \"merged\": %s, \"joined\": %s, \"toEnd\": %s, "
-                "\"cut\": %s}",
-                i == 0 ? "" : ",", row.first, row.last, row.kind == RowKind::Dark ? "space" : "mark",
-                static_cast<long long>(row.requestedUs),
-                hasDiff ? format("%.1f", row.renderedUs()).c_str() : "null",
-                hasDiff ? format("%.1f", row.diffUs()).c_str() : "null",
-                hasDiff ? format("%.1f", row.envelopeUs()).c_str() : "null",
-                row.renderedStartBits * 0.5, row.periods, vanished.c_str(), jsonBool(row.merged),
-                jsonBool(row.joined()), jsonBool(row.toEnd), jsonBool(row.cut));
-    }
-    out += r.rows.empty() ? "],\n" : "\n    ],\n";
+    out += segmentsJson(r);
     if (r.largestRow >= 0) {
         const Row& row = r.rows[static_cast<size_t>(r.largestRow)];
         out +=
@@ -581,73 +691,70 @@ std::string formatJson(const Transmission& t) {
     return out + "}\n";
 }
 
-std::string renderSvg(const Transmission& t) {
-    constexpr double kWidth = 1200;
-    constexpr double kLeft = 150;
-    constexpr double kRight = 20;
-    constexpr double kPlot = kWidth - kLeft - kRight;
-    constexpr double kLaneHeight = 34;
-    constexpr double kRequestedTop = 68;
-    constexpr double kRenderedTop = 128;
-    constexpr double kReceiverTop = 186;  // the lit envelopes
-    constexpr double kReceiverHeight = 20;
-    constexpr double kFieldsTop = 210;  // the decoded fields
-    constexpr double kFieldsHeight = 22;
-    constexpr double kKeyLine = 249;  // what was decoded, and the margin
-    constexpr double kDiffMid = 298;
-    constexpr double kDiffHalf = 30;
-    constexpr double kAxis = 348;
-    constexpr double kHeight = 383;
+namespace {
 
-    const RenderReport* r = t.render;
+// The drawing: lanes from top to bottom, one time axis for all.
+constexpr double kSvgWidth = 1200;
+constexpr double kSvgLeft = 150;
+constexpr double kSvgRight = 20;
+constexpr double kSvgPlot = kSvgWidth - kSvgLeft - kSvgRight;
+constexpr double kLaneHeight = 34;
+constexpr double kRequestedTop = 68;
+constexpr double kRenderedTop = 128;
+constexpr double kReceiverTop = 186;  // the lit envelopes
+constexpr double kReceiverHeight = 20;
+constexpr double kFieldsTop = 210;  // the decoded fields
+constexpr double kFieldsHeight = 22;
+constexpr double kKeyLine = 249;  // what was decoded, and the margin
+constexpr double kDiffMid = 298;
+constexpr double kDiffHalf = 30;
+constexpr double kAxis = 348;
+constexpr double kSvgHeight = 383;
+
+// Times to x positions, and the shapes drawn at them.
+struct Canvas {
     double spanUs = 1.0;
-    if (r != nullptr) {
-        spanUs = r->streamUs();
-        if (static_cast<double>(r->requestedTotalUs) > spanUs) spanUs = r->requestedTotalUs;
+
+    double x(double us) const {
+        double v = kSvgLeft + us / spanUs * kSvgPlot;
+        return v < kSvgLeft ? kSvgLeft : (v > kSvgLeft + kSvgPlot ? kSvgLeft + kSvgPlot : v);
     }
-    if (spanUs < 1.0) spanUs = 1.0;
-    auto x = [&](double us) {
-        double v = kLeft + us / spanUs * kPlot;
-        return v < kLeft ? kLeft : (v > kLeft + kPlot ? kLeft + kPlot : v);
-    };
-    auto rect = [&](double fromUs, double toUs, double top, double height, const char* style) {
+    std::string rect(double fromUs, double toUs, double top, double height,
+                     const char* style) const {
         double x0 = x(fromUs);
         double width = x(toUs) - x0;
         if (width < 0.6) width = 0.6;
         return format("<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" %s/>\n", x0, top,
                       width, height, style);
-    };
-
-    std::string svg =
-            format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-                   "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"13\">\n"
-                   "<rect x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n",
-                   kWidth, kHeight, kWidth, kHeight, kWidth, kHeight);
-
-    const SendRequest& q = t.request;
-    std::string title = format("%d Hz requested", q.carrierHz);
-    if (r != nullptr) {
-        title += r->carrier.anyLit ? format(", %.1f Hz rendered (%.0f %% duty)",
-                                            r->carrier.renderedHz(), r->carrier.dutyCycle() * 100.0)
-                                   : std::string(", nothing lit");
-        title += format("; %zu %s, %s", r->elements, plural(r->elements, "segment", "segments"),
-                        durationText(r->streamUs()).c_str());
-        if (r->largestRow >= 0) {
-            const Row& row = r->rows[static_cast<size_t>(r->largestRow)];
-            title += format("; largest difference %+.1f us at %s", row.diffUs(),
-                            rowLabel(row).c_str());
-        }
-        if (r->marksVanished != 0) title += format("; %zu vanished", r->marksVanished);
-        if (r->merges != 0) title += format("; %zu merged", r->merges);
-    } else {
-        title += "; " + t.status.description;
     }
-    svg += format("<text x=\"10\" y=\"22\" font-size=\"15\">%s</text>\n",
-                  xmlEscape(q.source.empty() ? "zkir send" : q.source).c_str());
-    svg += format("<text x=\"10\" y=\"42\" font-size=\"15\">%s</text>\n", xmlEscape(title).c_str());
+    std::string line(double x1, double y1, double x2, double y2, const char* stroke) const {
+        return format("<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"%s\"/>\n", x1,
+                      y1, x2, y2, stroke);
+    }
+};
 
-    // Time axis with a grid line at every tick.
+std::string svgTitle(const Transmission& t) {
+    const RenderReport* r = t.render;
+    std::string title = format("%d Hz requested", t.carrierHz);
+    if (r == nullptr) return title + "; " + t.status.description;
+    title += r->carrier.anyLit
+                     ? format(", %.1f Hz rendered (%.0f %% duty)",
+                              renderedHz(r->carrier.periodBits), r->carrier.dutyCycle() * 100.0)
+                     : std::string(", nothing lit");
+    title += format("; %zu %s, %s", r->elements, plural(r->elements, "segment", "segments"),
+                    durationText(r->streamUs()).c_str());
+    if (r->largestRow >= 0) {
+        const Row& row = r->rows[static_cast<size_t>(r->largestRow)];
+        title += format("; largest difference %+.1f us at %s", row.diffUs(), rowLabel(row).c_str());
+    }
+    if (r->marksVanished != 0) title += format("; %zu vanished", r->marksVanished);
+    if (r->merges != 0) title += format("; %zu merged", r->merges);
+    return title;
+}
+
+// The time axis with a grid line at every tick, and the lanes' names and base lines.
+std::string svgAxisAndLanes(const Canvas& c) {
+    const double spanUs = c.spanUs;
     const double raw = spanUs / 10.0;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double step = magnitude;
@@ -659,15 +766,11 @@ std::string renderSvg(const Transmission& t) {
     }
     const double unit = spanUs >= 2000000.0 ? 1000000.0 : (spanUs >= 2000.0 ? 1000.0 : 1.0);
     const char* unitName = unit == 1000000.0 ? "s" : (unit == 1000.0 ? "ms" : "us");
-    svg += format("<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n",
-                  kLeft, kAxis, kLeft + kPlot, kAxis);
+    std::string svg = c.line(kSvgLeft, kAxis, kSvgLeft + kSvgPlot, kAxis, "black");
     for (int i = 0; i <= 20 && i * step <= spanUs * 1.0000001; ++i) {
-        const double xs = x(i * step);
-        svg += format(
-                "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#dddddd\"/>\n", xs,
-                kRequestedTop - 6, xs, kAxis);
-        svg += format("<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n",
-                      xs, kAxis, xs, kAxis + 5);
+        const double xs = c.x(i * step);
+        svg += c.line(xs, kRequestedTop - 6, xs, kAxis, "#dddddd");
+        svg += c.line(xs, kAxis, xs, kAxis + 5, "black");
         svg += format("<text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\">%g</text>\n", xs,
                       kAxis + 19, i * step / unit);
     }
@@ -677,135 +780,176 @@ std::string renderSvg(const Transmission& t) {
     const double tops[] = {kRequestedTop, kRenderedTop};
     for (int i = 0; i < 2; ++i) {
         svg += format("<text x=\"10\" y=\"%.2f\">%s</text>\n", tops[i] + kLaneHeight - 10, lanes[i]);
-        svg += format(
-                "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#888888\"/>\n",
-                kLeft, tops[i] + kLaneHeight, kLeft + kPlot, tops[i] + kLaneHeight);
+        svg += c.line(kSvgLeft, tops[i] + kLaneHeight, kSvgLeft + kSvgPlot, tops[i] + kLaneHeight,
+                      "#888888");
     }
     svg += format("<text x=\"10\" y=\"%.2f\">difference</text>\n", kDiffMid + 4);
-    svg += format("<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#888888\"/>\n",
-                  kLeft, kDiffMid, kLeft + kPlot, kDiffMid);
+    svg += c.line(kSvgLeft, kDiffMid, kSvgLeft + kSvgPlot, kDiffMid, "#888888");
+    return svg;
+}
 
-    // Requested marks, from the pattern itself.
+// Requested marks, from the pattern itself.
+std::string svgRequested(const Canvas& c, const std::vector<int32_t>& pattern) {
+    std::string svg;
     int64_t startUs = 0;
-    for (size_t j = 0; j < q.pattern.size(); ++j) {
-        if (j % 2 == 0 && q.pattern[j] > 0) {
-            svg += rect(startUs, startUs + q.pattern[j], kRequestedTop, kLaneHeight,
-                        "fill=\"#3367d6\"");
+    for (size_t j = 0; j < pattern.size(); ++j) {
+        if (j % 2 == 0 && pattern[j] > 0) {
+            svg += c.rect(startUs, startUs + pattern[j], kRequestedTop, kLaneHeight,
+                          "fill=\"#3367d6\"");
         }
-        startUs += q.pattern[j];
+        startUs += pattern[j];
     }
-    if (r == nullptr) return svg + "</svg>\n";
+    return svg;
+}
 
-    double largest = 0.0;
-    if (r->largestRow >= 0)
-        largest = std::fabs(r->rows[static_cast<size_t>(r->largestRow)].diffUs());
-    for (const Row& row : r->rows) {
-        const double from = row.renderedStartBits * 0.5;
-        const double to = row.renderedEndBits * 0.5;
+// Rendered marks, vanished and merged ones, and every row's difference scaled to the largest.
+std::string svgRendered(const Canvas& c, const RenderReport& r, double largest) {
+    std::string svg;
+    for (const Row& row : r.rows) {
+        const double from = usOfBits(row.renderedStartBits);
+        const double to = usOfBits(row.renderedEndBits);
         if (row.kind == RowKind::Mark) {
-            svg += rect(from, to, kRenderedTop, kLaneHeight, "fill=\"#e8710a\"");
+            svg += c.rect(from, to, kRenderedTop, kLaneHeight, "fill=\"#e8710a\"");
         } else if (row.kind == RowKind::Vanished) {
             const double at = static_cast<double>(row.requestedStartUs);
-            svg += rect(at, at + (row.requestedUs > 0 ? row.requestedUs : 0), kRenderedTop,
-                        kLaneHeight,
-                        "fill=\"none\" stroke=\"#d93025\" stroke-width=\"1.5\" "
-                        "stroke-dasharray=\"3,2\"");
+            svg += c.rect(at, at + (row.requestedUs > 0 ? row.requestedUs : 0), kRenderedTop,
+                          kLaneHeight,
+                          "fill=\"none\" stroke=\"#d93025\" stroke-width=\"1.5\" "
+                          "stroke-dasharray=\"3,2\"");
             svg +=
                     format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#d93025\" text-anchor=\"middle\">"
                            "vanished</text>\n",
-                           x(at), kRenderedTop - 4);
+                           c.x(at), kRenderedTop - 4);
         } else if (row.merged) {
             svg += format(
                     "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#d93025\" "
                     "stroke-width=\"2\"/>\n",
-                    x(from), kRenderedTop - 8, x(from), kRenderedTop + kLaneHeight);
+                    c.x(from), kRenderedTop - 8, c.x(from), kRenderedTop + kLaneHeight);
             svg +=
                     format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#d93025\" text-anchor=\"middle\">"
                            "merged</text>\n",
-                           x(from), kRenderedTop - 10);
+                           c.x(from), kRenderedTop - 10);
         }
         if (largest > 0.0 && row.hasDiff()) {
-            const double diff = row.diffUs();
-            const double h = diff / largest * kDiffHalf;
+            const double h = row.diffUs() / largest * kDiffHalf;
             if (h > 0) {
-                svg += rect(from, to, kDiffMid - h, h, "fill=\"#188038\"");
+                svg += c.rect(from, to, kDiffMid - h, h, "fill=\"#188038\"");
             } else if (h < 0) {
-                svg += rect(from, to, kDiffMid, -h, "fill=\"#9334e6\"");
+                svg += c.rect(from, to, kDiffMid, -h, "fill=\"#9334e6\"");
             }
         }
     }
-    if (t.receiver != nullptr) {
-        const ReceiverView& v = *t.receiver;
-        const Envelopes& e = v.envelopes;
-        // Where received element i lies on the time axis, the dark after the last included.
-        auto fromUs = [&](size_t i) { return e.startBits(i) * 0.5; };
-        auto toUs = [&](size_t i) {
-            return i < v.durations.size() ? e.startBits(i + 1) * 0.5 : e.streamBits * 0.5;
-        };
-        svg += format("<text x=\"10\" y=\"%.2f\">receiver</text>\n", kReceiverTop + 15);
-        svg += format("<text x=\"10\" y=\"%.2f\">decoded</text>\n", kFieldsTop + 16);
-        for (size_t i = 0; i < v.durations.size(); i += 2) {
-            svg += rect(fromUs(i), toUs(i), kReceiverTop, kReceiverHeight, "fill=\"#137333\"");
+    return svg;
+}
+
+// Where received element i lies on the time axis, the dark after the last included.
+double receivedFromUs(const ReceiverView& v, size_t i) {
+    return usOfBits(v.node.startBits(i));
+}
+double receivedToUs(const ReceiverView& v, size_t i) {
+    return i < v.durations.size() ? usOfBits(v.node.startBits(i + 1)) : v.node.streamUs();
+}
+
+// The fields of what rc-core reports for a key, shaded in turn, labelled where the label fits.
+std::string svgFields(const Canvas& c, const ReceiverView& v, const irproto::Match& m) {
+    std::string svg;
+    size_t shade = 0;
+    for (size_t k = 0; k < m.checks.size();) {
+        const std::string field = fieldOf(m.checks[k].role);
+        size_t first = m.checks[k].index;
+        size_t last = first;
+        size_t next = k;
+        while (next < m.checks.size() && fieldOf(m.checks[next].role) == field) {
+            first = std::min(first, m.checks[next].index);
+            last = std::max(last, m.checks[next].index);
+            ++next;
         }
-        // The fields of what rc-core reports for each key, shaded in turn, labelled where the
-        // label fits.
-        for (const irproto::Key& key : v.decoding.keys) {
-            if (key.matches.empty()) continue;
-            const irproto::Match& m = key.matches[0];
-            size_t shade = 0;
-            for (size_t c = 0; c < m.checks.size();) {
-                const std::string field = fieldOf(m.checks[c].role);
-                size_t first = m.checks[c].index;
-                size_t last = first;
-                size_t next = c;
-                while (next < m.checks.size() && fieldOf(m.checks[next].role) == field) {
-                    first = std::min(first, m.checks[next].index);
-                    last = std::max(last, m.checks[next].index);
-                    ++next;
-                }
-                c = next;
-                const double from = fromUs(first);
-                const double to = std::isinf(m.checks[next - 1].measured) && last == first
-                                          ? std::min(toUs(last), from + 20000.0)
-                                          : toUs(last);
-                svg += rect(from, to, kFieldsTop, kFieldsHeight,
-                            shade++ % 2 == 0 ? "fill=\"#d2e3fc\" stroke=\"#ffffff\""
-                                             : "fill=\"#aecbfa\" stroke=\"#ffffff\"");
-                const std::string label = fieldLabel(field);
-                if (x(to) - x(from) >= 7.0 * label.size() + 2) {
-                    svg += format(
-                            "<text x=\"%.2f\" y=\"%.2f\" font-size=\"11\" "
-                            "text-anchor=\"middle\">%s</text>\n",
-                            (x(from) + x(to)) / 2, kFieldsTop + 15, xmlEscape(label).c_str());
-                }
-            }
-            svg += format("<text x=\"%.2f\" y=\"%.2f\">%s</text>\n", x(fromUs(m.first)), kKeyLine,
-                          xmlEscape(matchText(m)).c_str());
+        k = next;
+        const double from = receivedFromUs(v, first);
+        const double to = std::isinf(m.checks[next - 1].measured) && last == first
+                                  ? std::min(receivedToUs(v, last), from + 20000.0)
+                                  : receivedToUs(v, last);
+        svg += c.rect(from, to, kFieldsTop, kFieldsHeight,
+                      shade++ % 2 == 0 ? "fill=\"#d2e3fc\" stroke=\"#ffffff\""
+                                       : "fill=\"#aecbfa\" stroke=\"#ffffff\"");
+        const std::string label = fieldLabel(field);
+        if (c.x(to) - c.x(from) >= 7.0 * label.size() + 2) {
+            svg +=
+                    format("<text x=\"%.2f\" y=\"%.2f\" font-size=\"11\" "
+                           "text-anchor=\"middle\">%s</text>\n",
+                           (c.x(from) + c.x(to)) / 2, kFieldsTop + 15, xmlEscape(label).c_str());
         }
-        // The weakest segment of each key, or where the furthest decoder broke.
-        auto mark = [&](const irproto::Check& c, const char* colour) {
-            return rect(fromUs(c.index), toUs(c.index), kReceiverTop - 3,
-                        kFieldsTop + kFieldsHeight - kReceiverTop + 6,
-                        format("fill=\"none\" stroke=\"%s\" stroke-width=\"2\"", colour).c_str());
-        };
-        std::string note;
-        for (const irproto::Key& key : v.decoding.keys) {
-            if (key.matches.empty() || key.matches[0].weakest() == nullptr) continue;
-            const irproto::Check& w = *key.matches[0].weakest();
-            svg += mark(w, "#d93025");
-            if (note.empty()) note = "smallest margin (red): " + marginText(v, key.matches[0]);
-        }
-        if (v.decoding.keys.empty() && v.decoding.failure) {
-            const irproto::Failure& f = *v.decoding.failure;
-            svg += mark(f.check, "#d93025");
-            note = "nothing decoded; the " + f.decoder +
-                   " decoder got furthest and broke (red) at " + checkText(v, f.check);
-        } else if (v.decoding.keys.empty()) {
-            note = "nothing decoded";
-        }
-        svg += format("<text x=\"10\" y=\"%.2f\" fill=\"#d93025\">%s</text>\n", kKeyLine + 18,
-                      xmlEscape(note).c_str());
     }
+    return svg + format("<text x=\"%.2f\" y=\"%.2f\">%s</text>\n", c.x(receivedFromUs(v, m.first)),
+                        kKeyLine, xmlEscape(matchText(m)).c_str());
+}
+
+// The lit envelopes, the decoded fields, and the weakest segment of each key or where the
+// furthest decoder broke.
+std::string svgReceiver(const Canvas& c, const ReceiverView& v) {
+    std::string svg = format("<text x=\"10\" y=\"%.2f\">receiver</text>\n", kReceiverTop + 15);
+    svg += format("<text x=\"10\" y=\"%.2f\">decoded</text>\n", kFieldsTop + 16);
+    for (size_t i = 0; i < v.durations.size(); i += 2) {
+        svg += c.rect(receivedFromUs(v, i), receivedToUs(v, i), kReceiverTop, kReceiverHeight,
+                      "fill=\"#137333\"");
+    }
+    for (const irproto::Key& key : v.decoding.keys) {
+        if (!key.matches.empty()) svg += svgFields(c, v, key.matches[0]);
+    }
+    auto mark = [&](const irproto::Check& check, const char* colour) {
+        return c.rect(receivedFromUs(v, check.index), receivedToUs(v, check.index),
+                      kReceiverTop - 3, kFieldsTop + kFieldsHeight - kReceiverTop + 6,
+                      format("fill=\"none\" stroke=\"%s\" stroke-width=\"2\"", colour).c_str());
+    };
+    std::string note;
+    for (const irproto::Key& key : v.decoding.keys) {
+        if (key.matches.empty() || key.matches[0].weakest() == nullptr) continue;
+        const irproto::Check& w = *key.matches[0].weakest();
+        svg += mark(w, "#d93025");
+        if (note.empty()) note = "smallest margin (red): " + marginText(v, key.matches[0]);
+    }
+    if (v.decoding.keys.empty() && v.decoding.failure) {
+        const irproto::Failure& f = *v.decoding.failure;
+        svg += mark(f.check, "#d93025");
+        note = "nothing decoded; the " + f.decoder + " decoder got furthest and broke (red) at " +
+               checkText(v, f.check);
+    } else if (v.decoding.keys.empty()) {
+        note = "nothing decoded";
+    }
+    return svg + format("<text x=\"10\" y=\"%.2f\" fill=\"#d93025\">%s</text>\n", kKeyLine + 18,
+                        xmlEscape(note).c_str());
+}
+
+}  // namespace
+
+std::string renderSvg(const Transmission& t) {
+    const RenderReport* r = t.render;
+    Canvas c;
+    if (r != nullptr) {
+        c.spanUs = r->streamUs();
+        if (static_cast<double>(r->requestedTotalUs) > c.spanUs) c.spanUs = r->requestedTotalUs;
+    }
+    if (c.spanUs < 1.0) c.spanUs = 1.0;
+
+    std::string svg =
+            format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+                   "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"13\">\n"
+                   "<rect x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n",
+                   kSvgWidth, kSvgHeight, kSvgWidth, kSvgHeight, kSvgWidth, kSvgHeight);
+    svg += format("<text x=\"10\" y=\"22\" font-size=\"15\">%s</text>\n",
+                  xmlEscape(t.source.empty() ? "zkir send" : t.source).c_str());
+    svg += format("<text x=\"10\" y=\"42\" font-size=\"15\">%s</text>\n",
+                  xmlEscape(svgTitle(t)).c_str());
+    svg += svgAxisAndLanes(c);
+    svg += svgRequested(c, t.pattern);
+    if (r == nullptr) return svg + "</svg>\n";
+
+    const double largest = r->largestRow >= 0
+                                   ? std::fabs(r->rows[static_cast<size_t>(r->largestRow)].diffUs())
+                                   : 0.0;
+    svg += svgRendered(c, *r, largest);
+    if (t.receiver != nullptr) svg += svgReceiver(c, *t.receiver);
     svg += format("<text x=\"10\" y=\"%.2f\" fill=\"#555555\">%s</text>\n", kDiffMid + kDiffHalf + 2,
                   largest > 0.0 ? format("scale: +/-%.1f us", largest).c_str() : "no difference");
     return svg + "</svg>\n";

@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
 #include "ReceiverView.h"
 #include "RenderReport.h"
 
@@ -36,14 +35,20 @@ struct HalStatus {
     std::string description;  // the status's own description
 };
 
-// One transmission: what was asked, what the service answered, what it logged, and (when it
-// wrote to the node) the decoded render and what a receiver makes of it.
+// One transmission: what was asked (the carrier, the pattern and where it came from), what the
+// service answered, what it logged, and (when it wrote to the node) the decoded render and what a
+// receiver makes of it.
 struct Transmission {
-    const SendRequest& request;
+    int32_t carrierHz = 0;
+    std::vector<int32_t> pattern;
+    std::string source;                 // "" when it came from nowhere worth naming
+    std::vector<std::string> warnings;  // what reading the source warned of
     HalStatus status;
     std::vector<hostlog::LogLine> log;
     const RenderReport* render = nullptr;
     const ReceiverView* receiver = nullptr;
+
+    int64_t totalUs() const;
 };
 
 // The HAL's log as logcat shows it: "D ConsumerIrHal: text", one line per line of the text.

@@ -28,10 +28,10 @@
 
 #include "CommandLine.h"
 #include "EmulatedNode.h"
-#include "Export.h"
+#include "Formats.h"
+#include "NodeSignal.h"
 #include "RenderReport.h"
 #include "ReportFormat.h"
-#include "ZkirInput.h"
 
 namespace {
 
@@ -127,32 +127,16 @@ class OutputFile {
     FILE* file_ = nullptr;
 };
 
-int runSend(int argc, char** argv) {
-    SendRequest req;
-    std::string error;
-    switch (parseSendCommand(argc, argv, &req, &error)) {
-        case ParseOutcome::Help:
-            fputs(kSendUsage, stdout);
-            return finish("zkir send", kExitOk);
-        case ParseOutcome::BadInput:
-            return badInput("send", error);
-        case ParseOutcome::Run:
-            break;
-    }
-    OutputFile bitstreamFile;
-    OutputFile svgFile;
-    OutputFile mode2File;
-    OutputFile prontoFile;
-    if (!bitstreamFile.open(req.bitstreamPath, &error) || !svgFile.open(req.svgPath, &error) ||
-        !mode2File.open(req.mode2Path, &error) || !prontoFile.open(req.prontoPath, &error)) {
-        fprintf(stderr, "zkir send: %s\n", error.c_str());
-        return kExitOutputFailed;
-    }
-
+// Sends t's pattern through the HAL; when it wrote to the node, reads the node's bytes into the
+// render and the receiver's view (named: the key the input named, sent with toggle). False when
+// the HAL said OK yet the node holds no bytes.
+bool transmit(Transmission* t, const std::optional<zk::irproto::Code>& named, unsigned toggle,
+              std::vector<uint8_t>* received, RenderReport* report, ReceiverView* receiver) {
     EmulatedNode& node = EmulatedNode::get();
     const std::shared_ptr<ConsumerIr> ir = ndk::SharedRefBase::make<ConsumerIr>();
-    const ndk::ScopedAStatus status = ir->transmit(req.carrierHz, req.pattern);
-    Transmission t{req, statusOf(status), halLog(), nullptr};
+    const ndk::ScopedAStatus status = ir->transmit(t->carrierHz, t->pattern);
+    t->status = statusOf(status);
+    t->log = halLog();
     const std::vector<zk::node::Event> writes = node.writes();
 
     // The carriers the HAL lists, for the warning on a carrier far from all of them; asked after
@@ -164,40 +148,73 @@ int runSend(int argc, char** argv) {
             if (r.minHz == r.maxHz) listedHz.push_back(r.minHz);
         }
     }
+    if (!t->status.ok) return true;
+    if (writes.empty() || !writes.back().bytesKept) {
+        fprintf(stderr, "zkir send: the node %s\n",
+                writes.empty() ? "received nothing" : "did not keep the bytes it received");
+        return false;
+    }
+    *received = writes.back().bytes;
+    const NodeSignal signal = readNode(received->data(), received->size(), t->carrierHz);
+    *report = decodeRender(t->carrierHz, t->pattern, signal);
+    t->render = report;
+    *receiver = receive(*report, signal, listedHz, named, toggle);
+    t->receiver = receiver;
+    return true;
+}
+
+int runSend(int argc, char** argv) {
+    SendRequest req;
+    std::string error;
+    switch (parseSendCommand(argc, argv, &req, &error)) {
+        case ParseOutcome::Help:
+            fputs(sendUsage().c_str(), stdout);
+            return finish("zkir send", kExitOk);
+        case ParseOutcome::BadInput:
+            return badInput("send", error);
+        case ParseOutcome::Run:
+            break;
+    }
+    OutputFile bitstreamFile;
+    OutputFile svgFile;
+    std::vector<OutputFile> writerFiles(writers().size());
+    bool opened = bitstreamFile.open(req.bitstreamPath, &error) && svgFile.open(req.svgPath, &error);
+    for (size_t i = 0; opened && i < writerFiles.size(); ++i) {
+        opened = writerFiles[i].open(req.writerPaths[i], &error);
+    }
+    if (!opened) {
+        fprintf(stderr, "zkir send: %s\n", error.c_str());
+        return kExitOutputFailed;
+    }
+
+    Transmission t;
+    t.carrierHz = req.carrierHz;
+    t.pattern = req.pattern;
+    t.source = req.source;
+    t.warnings = req.warnings;
     RenderReport report;
     ReceiverView receiver;
     std::vector<uint8_t> received;
-    if (t.status.ok) {
-        if (writes.empty() || !writes.back().bytesKept) {
-            fprintf(stderr, "zkir send: the node %s\n",
-                    writes.empty() ? "received nothing" : "did not keep the bytes it received");
-            return kExitRefused;
-        }
-        received = writes.back().bytes;
-        report = decodeRender(req.carrierHz, req.pattern, received.data(), received.size());
-        t.render = &report;
-        receiver = receive(report, received.data(), received.size(), listedHz);
-        t.receiver = &receiver;
-    }
+    if (!transmit(&t, req.code, req.toggle, &received, &report, &receiver)) return kExitRefused;
 
     fputs((req.json ? formatJson(t) : formatText(t)).c_str(), stdout);
     const int sent = finish("zkir send", t.status.ok ? kExitOk : kExitRefused);
     const std::string svg = req.svgPath.empty() ? std::string() : renderSvg(t);
-    std::string mode2;
-    std::string pronto;
-    if (t.receiver != nullptr) {
-        // The period the receiver's demodulator measured, else the render's (nominal) one.
-        const uint32_t period = receiver.envelopes.periodMeasured ? receiver.envelopes.periodBits
-                                                                  : report.carrier.periodBits;
-        mode2 = mode2Text(receiver, period);
-        pronto = prontoText(receiver, period);
-    }
     if (!bitstreamFile.write(received.data(), received.size(), &error) ||
-        !svgFile.write(svg.data(), svg.size(), &error) ||
-        !mode2File.write(mode2.data(), mode2.size(), &error) ||
-        !prontoFile.write(pronto.data(), pronto.size(), &error)) {
+        !svgFile.write(svg.data(), svg.size(), &error)) {
         fprintf(stderr, "zkir send: %s\n", error.c_str());
         return kExitOutputFailed;
+    }
+    for (size_t i = 0; i < writerFiles.size(); ++i) {
+        // What the receiver sees, at the period it measured (else the requested carrier's).
+        const std::string text = t.receiver == nullptr
+                                         ? std::string()
+                                         : writers()[i]->write(receiver.node.durationsToEnd(),
+                                                               receiver.node.periodBits());
+        if (!writerFiles[i].write(text.data(), text.size(), &error)) {
+            fprintf(stderr, "zkir send: %s\n", error.c_str());
+            return kExitOutputFailed;
+        }
     }
     return sent;
 }

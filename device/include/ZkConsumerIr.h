@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <vector>
 
+// What the HAL library exports: it is built with hidden visibility, so only what carries this
+// attribute reaches its dependents.
 #define ZK_IR_EXPORT __attribute__((visibility("default")))
 
 namespace aidl::vendor::zelka::hardware::ir {

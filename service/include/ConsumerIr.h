@@ -18,6 +18,7 @@
 // layer's process-wide ZkConsumerIr.
 #pragma once
 
+#include <ZkConsumerIr.h>
 #include <aidl/android/hardware/ir/BnConsumerIr.h>
 
 #include <cstdint>
@@ -25,9 +26,9 @@
 
 namespace aidl::android::hardware::ir {
 
-class __attribute__((visibility("default"))) ConsumerIr : public BnConsumerIr {
+class ZK_IR_EXPORT ConsumerIr : public BnConsumerIr {
   public:
-    // The six carrier frequencies the emitter offers; always OK.
+    // The carrier frequencies the emitter offers; always OK.
     ::ndk::ScopedAStatus getCarrierFreqs(std::vector<ConsumerIrFreqRange>* _aidl_return) override;
     // Sends pattern (us, marks first) on carrierHz; EX_UNSUPPORTED_OPERATION on any failure,
     // whose reason is in the log.

@@ -14,10 +14,9 @@
  * limitations under the License.
  */
 
-// zkir's input formats: a list of durations, signed raw timings, Pronto hex learned codes and
-// LIRC mode2 text.
-// Every parser either fills its result or describes the first fault it met (what, where, what was
-// expected) and touches nothing else.
+// Pronto hex: learned codes (type 0000) read and written, and the protocol-coded forms (5000,
+// 5001, 6000, 900A) read as the code they stand for. Each parser either fills its result or
+// describes the first fault it met and touches nothing else.
 #pragma once
 
 #include <IrPronto.h>
@@ -28,38 +27,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Formats.h"
+
 namespace zk::zkir {
-
-// Text read from one file or from standard input.
-constexpr size_t kMaxInputBytes = 1 << 20;
-// Elements in one pattern (a binder transaction could carry little more).
-constexpr size_t kMaxElements = 100000;
-
-// A fault in an input: "<where> '<token>': expected <expected>" (just "<where>" when expected is
-// empty: where says it all).
-struct InputError {
-    std::string where;
-    std::string token;  // the offending text, empty when something is missing
-    std::string expected;
-    std::string message() const;
-};
-
-// The token as it is shown in a message: at most 40 characters, control bytes escaped.
-std::string quoteToken(std::string_view token);
-
-// A 32-bit decimal integer, blanks allowed around it: digits with an optional '-', no '+'.
-bool parseInt32(std::string_view text, int32_t* out);
-
-// "9000,4500,560": comma-separated signed 32-bit durations in us, blanks allowed around each, as
-// the HAL takes them (a negative element is passed on). A leading '+' is refused: it is how raw
-// timings mark a mark (parseRawList), which no element of the HAL's own form means.
-// An empty or blank list is an empty pattern.
-bool parsePatternList(std::string_view text, std::vector<int32_t>* out, InputError* err);
-
-// "+9000 -4500 +560 -560": signed raw timings as many IR tools write them, separated by blanks or
-// commas: '+' a mark, '-' a space, alternating and starting with a mark. Durations are the
-// magnitudes, from 0 to 2147483647 us.
-bool parseRawList(std::string_view text, std::vector<int32_t>* out, InputError* err);
 
 // A Pronto hex learned code (type 0000), durations in us.
 struct ProntoCode {
@@ -101,18 +71,9 @@ std::vector<int32_t> prontoPattern(const ProntoCode& code, int32_t repeats);
 // Elements prontoPattern would make, computed without making them.
 uint64_t prontoPatternSize(const ProntoCode& code, int32_t repeats);
 
-// LIRC mode2 text: "pulse N" / "space N" lines and an optional "carrier N". Spaces before the
-// first pulse and every "timeout N" line are dropped, neighbouring lines of one kind are added
-// together, and a trailing space is kept. Blank lines and lines starting with '#' are skipped.
-struct Mode2Signal {
-    bool hasCarrier = false;
-    int32_t carrierHz = 0;
-    std::vector<int32_t> pattern;
-};
-
-bool parseMode2(std::string_view text, Mode2Signal* out, InputError* err);
-
-// Reads a whole file ("-": standard input) of at most kMaxInputBytes.
-bool readInput(const std::string& path, std::string* out, std::string* error);
+// A learned code (type 0000) whose frequency word is the one nearest the carrier of periodBits;
+// every mark and the space after it one burst pair of the once sequence, in whole cycles (at
+// most FFFF each); no repeat sequence. 16 words a line.
+std::string prontoText(const std::vector<double>& durationsUs, uint32_t periodBits);
 
 }  // namespace zk::zkir

@@ -1,0 +1,78 @@
+/*
+ * Copyright (C) 2026 The Zelka consumer IR HAL authors
+ *
+ * Licensed under the Apache License, Version 2.0 (the "License");
+ * you may not use this file except in compliance with the License.
+ * You may obtain a copy of the License at
+ *
+ *      http://www.apache.org/licenses/LICENSE-2.0
+ *
+ * Unless required by applicable law or agreed to in writing, software
+ * distributed under the License is distributed on an "AS IS" BASIS,
+ * WITHOUT WARRANTIES OR CONDITIONS OF ANY KIND, either express or implied.
+ * See the License for the specific language governing permissions and
+ * limitations under the License.
+ */
+
+// The small pieces of lexing zkir's text formats share: blanks, words and where they stand.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk::zkir {
+
+inline bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+inline bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+inline std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// A blank-separated word of a text and where it starts (1-based line and column).
+struct Word {
+    std::string_view text;
+    size_t line;
+    size_t column;
+};
+
+inline std::vector<Word> splitWords(std::string_view text) {
+    std::vector<Word> words;
+    size_t line = 1;
+    size_t column = 1;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (isBlank(text[i])) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < text.size() && !isBlank(text[i])) ++i;
+        words.push_back({text.substr(start, i - start), line, column});
+        column += i - start;
+    }
+    return words;
+}
+
+inline std::string wordPlace(size_t index, const Word& word) {
+    std::string place = "word " + std::to_string(index + 1) + " (";
+    if (word.line != 1) place += "line " + std::to_string(word.line) + ", ";
+    return place + "column " + std::to_string(word.column) + ")";
+}
+
+}  // namespace zk::zkir
