@@ -21,6 +21,7 @@
 #include <getopt.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "Formats.h"
@@ -70,12 +71,19 @@ const char kSendPatternOptions[] =
         "Pattern options:\n"
         "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw; with --mode2\n"
         "                          it replaces the text's carrier line (38000 when there is\n"
-        "                          none), with --scancode the protocol's own carrier\n"
+        "                          none), with --lirc the remote's frequency (38000 when it\n"
+        "                          has none), with --scancode the protocol's own carrier\n"
         "  -r, --repeat N          with a learned --pronto code: send the repeat sequence N times\n"
         "                          (default: once when the once sequence is empty, else not at\n"
         "                          all); with --scancode or a protocol-coded --pronto: N repeats\n"
         "                          as the protocol makes them (NEC's repeat code, JVC's\n"
-        "                          headerless repeat, the frame again elsewhere; default 0)\n"
+        "                          headerless repeat, the frame again elsewhere; default 0);\n"
+        "                          with --lirc: N frames after the first, as irsimsend -c N+1\n"
+        "                          sends them (the remote's repeat code where it has one)\n"
+        "      --key NAME          with --lirc: the key to send, in any case\n"
+        "      --remote NAME       with --lirc: the remote to take it from (default: the one\n"
+        "                          irsimsend looks in, else the first that has the key in the\n"
+        "                          order LIRC sorts the file's remotes)\n"
         "      --toggle 0|1        the toggle bit, for protocols that have one (rc5*, rc6_0,\n"
         "                          rc6_mce: scancode bit 15, which must then be 0); default 0\n"
         "\n"
@@ -105,7 +113,7 @@ constexpr int64_t kMaxRenderUs = 4000000;
 constexpr int64_t kHalRefusedUs = int64_t(1) << 31;
 
 // Long options without a letter: the fixed ones, then one per reader and one per writer.
-enum : int { kOptToggle = 256, kOptReader = 512, kOptWriter = 768 };
+enum : int { kOptToggle = 256, kOptKey, kOptRemote, kOptReader = 512, kOptWriter = 768 };
 
 int readerVal(size_t i) {
     const char letter = readers()[i]->shortOption;
@@ -120,6 +128,8 @@ const std::vector<option>& sendOptions() {
         }
         o.push_back({"repeat", required_argument, nullptr, 'r'});
         o.push_back({"toggle", required_argument, nullptr, kOptToggle});
+        o.push_back({"key", required_argument, nullptr, kOptKey});
+        o.push_back({"remote", required_argument, nullptr, kOptRemote});
         o.push_back({"bitstream", required_argument, nullptr, 'b'});
         o.push_back({"svg", required_argument, nullptr, 's'});
         for (size_t i = 0; i < writers().size(); ++i) {
@@ -206,6 +216,14 @@ std::string repeatTakers() {
     return joined(items, " or ");
 }
 
+std::string keyTakers() {
+    std::vector<std::string> items;
+    for (const ReaderRow* row : listedReaders()) {
+        if (row->choose != nullptr) items.push_back(dashed(row));
+    }
+    return joined(items, " or ");
+}
+
 std::string toggleTakers() {
     std::vector<std::string> items;
     for (const ReaderRow* row : readers()) {
@@ -256,11 +274,18 @@ bool expandDurations(const Signal& signal, const SendOptions& o, SendRequest* re
     if (signal.press) {
         unsigned times = o.hasRepeat ? o.repeats : signal.defaultRepeats;
         if (times < signal.minRepeats) times = signal.minRepeats;
-        req->pattern = signal.press(times);
+        Press press = signal.press(times);
+        if (!press.error.empty()) {
+            *error = press.error;
+            return false;
+        }
+        if (press.size > kMaxElements || press.pattern.size() > kMaxElements) {
+            *error = tooManyElements(o, std::max<uint64_t>(press.size, press.pattern.size()));
+            return false;
+        }
+        req->pattern = std::move(press.pattern);
         req->source += ", " + repeatsText(times);
-        if (req->pattern.size() <= kMaxElements) return true;
-        *error = tooManyElements(o, req->pattern.size());
-        return false;
+        return true;
     }
     req->pattern = signal.once;
     if (!signal.repeat) return true;
@@ -304,8 +329,8 @@ bool chooseCarrier(const ReaderRow& row, const Signal& signal, const SendOptions
 }
 
 // Reads the source the row names and makes the pattern of its signal.
-bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions& o,
-                  SendRequest* req, std::string* error) {
+bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions& o, const char* key,
+                  const char* group, SendRequest* req, std::string* error) {
     if (row.carrier == CarrierRule::Required && !o.hasCarrier) {
         *error = dashed(&row) + " needs --carrier HZ";
         return false;
@@ -334,9 +359,14 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
         *error = err.message();
         return false;
     }
-    // One signal a source, for now: the first.
-    const Signal& signal = read.signals.front();
+    size_t chosen = 0;
+    std::vector<std::string> notes;
+    if (row.choose != nullptr && !row.choose(read, in.name, key, group, &chosen, &notes, error)) {
+        return false;
+    }
+    const Signal& signal = read.signals[chosen];
     req->warnings = std::move(read.warnings);
+    req->warnings.insert(req->warnings.end(), notes.begin(), notes.end());
     req->source = row.label;
     if (in.fromFile) req->source += " from " + in.name;
     req->source += signal.detail;
@@ -440,6 +470,8 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
     SendOptions o;
     const ReaderRow* row = nullptr;
     const char* argument = nullptr;
+    const char* key = nullptr;
+    const char* group = nullptr;
     std::vector<int> seen;
     req->writerPaths.assign(writers().size(), std::string());
     CommandArgs args("send", argc, argv);
@@ -459,6 +491,10 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
         bool known = false;
         if (!takeOption(c, optarg, &o, req, &known, error)) return ParseOutcome::BadInput;
         if (known) continue;
+        if (c == kOptKey || c == kOptRemote) {
+            (c == kOptKey ? key : group) = optarg;
+            continue;
+        }
         if (c >= kOptWriter && c < kOptWriter + static_cast<int>(writers().size())) {
             req->writerPaths[static_cast<size_t>(c - kOptWriter)] = optarg;
             continue;
@@ -485,11 +521,15 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
         *error = "--toggle goes with " + toggleTakers();
         return ParseOutcome::BadInput;
     }
+    if ((key != nullptr || group != nullptr) && (row == nullptr || row->choose == nullptr)) {
+        *error = std::string(key != nullptr ? "--key" : "--remote") + " goes with " + keyTakers();
+        return ParseOutcome::BadInput;
+    }
     if (row == nullptr) {
         *error = "expected a pattern: " + sourcesExpected();
         return ParseOutcome::BadInput;
     }
-    if (!buildPattern(*row, argument, o, req, error)) return ParseOutcome::BadInput;
+    if (!buildPattern(*row, argument, o, key, group, req, error)) return ParseOutcome::BadInput;
 
     req->totalUs = 0;
     for (int32_t p : req->pattern) req->totalUs += p;

@@ -32,12 +32,16 @@ extern const ReaderRow kRawReader;
 extern const ReaderRow kScancodeReader;
 extern const ReaderRow kProntoReader;
 extern const ReaderRow kMode2Reader;
+namespace lirc {
+extern const ReaderRow kLircReader;
+}
 extern const WriterRow kMode2Writer;
 extern const WriterRow kProntoWriter;
 
 const std::vector<const ReaderRow*>& readers() {
     static const std::vector<const ReaderRow*> rows = {
-            &kPatternReader, &kRawReader, &kScancodeReader, &kProntoReader, &kMode2Reader,
+            &kPatternReader, &kRawReader,   &kScancodeReader,
+            &kProntoReader,  &kMode2Reader, &lirc::kLircReader,
     };
     return rows;
 }

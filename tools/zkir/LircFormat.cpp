@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <unordered_set>
 
 namespace zk::zkir::lirc {
 
@@ -739,11 +741,20 @@ const Key* Remote::findKey(std::string_view keyName) const {
     return nullptr;
 }
 
+std::vector<size_t> Remote::firstKeys() const {
+    std::vector<size_t> first;
+    std::unordered_set<std::string> seen;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        std::string folded = keys[i].name;
+        for (char& c : folded) c = lower(c);
+        if (seen.insert(std::move(folded)).second) first.push_back(i);
+    }
+    return first;
+}
+
 std::vector<std::string> Remote::keyNames() const {
     std::vector<std::string> names;
-    for (const Key& k : keys) {
-        if (findKey(k.name) == &k) names.push_back(k.name);
-    }
+    for (const size_t i : firstKeys()) names.push_back(keys[i].name);
     return names;
 }
 
@@ -776,10 +787,12 @@ int32_t carrierHz(const Remote& remote) {
 }
 
 bool encode(const Remote& r, const Key& key, unsigned frames, std::vector<int32_t>* out,
-            std::string* error) {
+            std::string* error, uint64_t* size) {
     const std::string what = "remote '" + r.name + "' key '" + key.name + "'";
     if (!r.hasTimings()) {
-        *error = what + ": the remote has no IR timings (its one and zero are 0 0)";
+        *error = what +
+                 ": the remote has no IR timings (its one and zero are 0 0): it is the key "
+                 "map of a driver that decodes IR itself, and nothing can be sent from it";
         return false;
     }
     if (!r.raw && !r.zero.any()) {
@@ -842,8 +855,10 @@ bool encode(const Remote& r, const Key& key, unsigned frames, std::vector<int32_
     }
     bits.doubled &= lowBits(bits.total);
 
-    std::vector<int32_t> result;
-    for (unsigned i = 0; i < frames; ++i) {
+    // Frame i, its gap included. Frames from the third on are the second and third again: a
+    // repeat code's frames, and raw frames, are all alike; code frames differ by toggle_mask,
+    // which every other frame has.
+    const auto makeFrame = [&](unsigned i, std::vector<int32_t>* frame) {
         Frame f;
         uint64_t uncounted = 0;
         const bool isRepeat = i > 0;
@@ -870,8 +885,9 @@ bool encode(const Remote& r, const Key& key, unsigned frames, std::vector<int32_
             uncounted = encoder.codeFrame(&f, sent, isRepeat);
         }
         f.finish();
+        const std::string which = frames > 1 ? (i == 0 ? " (first frame)" : " (repeat frame)") : "";
         if (f.elements().empty()) {
-            *error = what + ": the frame has no pulse";
+            *error = what + ": the frame" + which + " has no pulse";
             return false;
         }
         // A repeat code's frames end with repeat_gap where there is one, whatever their length.
@@ -881,7 +897,7 @@ bool encode(const Remote& r, const Key& key, unsigned frames, std::vector<int32_
             const int64_t length =
                     static_cast<int64_t>(f.length()) - static_cast<int64_t>(uncounted);
             if (length >= static_cast<int64_t>(gap)) {
-                *error = what + ": the frame takes " + std::to_string(length) +
+                *error = what + ": the frame" + which + " takes " + std::to_string(length) +
                          " us, not less than the remote's constant length (gap " +
                          std::to_string(gap) + " us)";
                 return false;
@@ -889,10 +905,6 @@ bool encode(const Remote& r, const Key& key, unsigned frames, std::vector<int32_
             gap = static_cast<uint64_t>(static_cast<int64_t>(gap) - length);
         }
         const size_t sent = f.sentCount();
-        if (result.size() + sent + 1 > kMaxElements) {
-            *error = what + ": more than " + std::to_string(kMaxElements) + " durations";
-            return false;
-        }
         for (size_t k = 0; k < sent; ++k) {
             const uint64_t e = f.elements()[k];
             if (e > kMaxDurationUs) {
@@ -900,16 +912,238 @@ bool encode(const Remote& r, const Key& key, unsigned frames, std::vector<int32_
                          " us, longer than 2147483647 us";
                 return false;
             }
-            result.push_back(static_cast<int32_t>(e));
+            frame->push_back(static_cast<int32_t>(e));
         }
         if (gap > kMaxDurationUs) {
             *error = what + ": a gap of " + std::to_string(gap) + " us, longer than 2147483647 us";
             return false;
         }
-        result.push_back(static_cast<int32_t>(gap));
+        frame->push_back(static_cast<int32_t>(gap));
+        return true;
+    };
+    std::vector<int32_t> kinds[3];
+    const unsigned made = frames < 3 ? frames : 3;
+    for (unsigned i = 0; i < made; ++i) {
+        if (!makeFrame(i, &kinds[i])) return false;
+    }
+    const auto kindOf = [&](unsigned i) -> const std::vector<int32_t>& {
+        if (i < 3) return kinds[i];
+        return kinds[i % 2 == 1 ? 1 : 2];
+    };
+    uint64_t total = 0;
+    for (unsigned i = 0; i < frames; ++i) {
+        total += kindOf(i).size();
+        if (total > kMaxElements) break;
+    }
+    if (total > kMaxElements) {
+        // The whole size, without making it.
+        total = kinds[0].size();
+        if (frames > 1) total += uint64_t{frames / 2} * kinds[1].size();
+        if (frames > 2) total += uint64_t{(frames - 1) / 2} * kinds[2].size();
+        if (size != nullptr) *size = total;
+        *error = what + ": " + std::to_string(total) + " durations, more than " +
+                 std::to_string(kMaxElements);
+        return false;
+    }
+    std::vector<int32_t> result;
+    result.reserve(total);
+    for (unsigned i = 0; i < frames; ++i) {
+        const std::vector<int32_t>& k = kindOf(i);
+        result.insert(result.end(), k.begin(), k.end());
     }
     *out = std::move(result);
     return true;
 }
+
+// The reader row: --lirc FILE --key NAME [--remote NAME].
+
+namespace {
+
+bool readLirc(const ReaderInput& in, ReadResult* out, InputError* err) {
+    auto file = std::make_shared<File>();
+    if (!parse(in.text, in.name, file.get(), err)) return false;
+    bool timed = false;
+    std::string names;
+    std::unordered_set<std::string> named;
+    for (const Remote& r : file->remotes) {
+        timed = timed || r.hasTimings();
+        if (named.insert(r.name).second) names += (names.empty() ? "'" : ", '") + r.name + "'";
+    }
+    if (!timed) {
+        *err = {in.name +
+                        " has no IR timings: no remote has a one or zero other than 0 0, or raw "
+                        "codes; it is the key map of a driver that decodes IR itself (remote " +
+                        names + "), and nothing can be sent from it",
+                "", ""};
+        return false;
+    }
+    const std::vector<const Remote*> order = lircOrder(*file);
+    std::vector<unsigned> ranks(file->remotes.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        ranks[static_cast<size_t>(order[i] - file->remotes.data())] = static_cast<unsigned>(i);
+    }
+    for (size_t ri = 0; ri < file->remotes.size(); ++ri) {
+        const Remote& r = file->remotes[ri];
+        const unsigned rank = ranks[ri];
+        for (const size_t k : r.firstKeys()) {
+            const Key* key = &r.keys[k];
+            const std::string& name = key->name;
+            Signal signal;
+            signal.name = name;
+            signal.group = r.name;
+            signal.groupRank = rank;
+            signal.position = out->signals.size() + 1;
+            signal.line = key->line;
+            if (r.frequency != 0) signal.carrierHz = carrierHz(r);
+            signal.detail = ", remote '" + r.name + "', key '" + name + "'";
+            signal.press = [file, ri, k](unsigned repeats) {
+                Press press;
+                const Remote& remote = file->remotes[ri];
+                // --repeat N: irsimsend -c N+1.
+                const unsigned frames = repeats + 1 > repeats ? repeats + 1 : repeats;
+                if (!encode(remote, remote.keys[k], frames, &press.pattern, &press.error,
+                            &press.size)) {
+                    if (press.size > kMaxElements) press.error.clear();
+                    if (!remote.hasTimings()) {
+                        // Where another remote can send the key, say which.
+                        for (const Remote* other : lircOrder(*file)) {
+                            if (other->hasTimings() && other->findKey(remote.keys[k].name)) {
+                                press.error += "; remote '" + other->name +
+                                               "' has the key with timings (--remote " +
+                                               other->name + ")";
+                                break;
+                            }
+                        }
+                    }
+                }
+                return press;
+            };
+            out->signals.push_back(std::move(signal));
+        }
+    }
+    if (out->signals.empty()) {
+        *err = {in.name + " has no keys: its remotes have no codes", "", ""};
+        return false;
+    }
+    out->warnings = file->warnings;
+    return true;
+}
+
+// The keys of every remote, in the order LIRC looks in them, for a message.
+std::string keyList(const ReadResult& read) {
+    std::vector<const Signal*> sorted;
+    for (const Signal& s : read.signals) sorted.push_back(&s);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Signal* a, const Signal* b) { return a->groupRank < b->groupRank; });
+    std::string text;
+    size_t column = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const Signal& s = *sorted[i];
+        if (i == 0 || s.groupRank != sorted[i - 1]->groupRank) {
+            const std::string head = "\n  remote '" + s.group + "':";
+            text += head;
+            column = head.size() - 1;
+        }
+        if (column + 1 + s.name.size() > 100) {
+            text += "\n   ";
+            column = 3;
+        }
+        text += " " + s.name;
+        column += 1 + s.name.size();
+    }
+    return text;
+}
+
+bool chooseLirc(const ReadResult& read, const std::string& source, const char* key,
+                const char* group, size_t* chosen, std::vector<std::string>* notes,
+                std::string* error) {
+    if (group != nullptr) {
+        bool known = false;
+        std::string remotes;
+        std::unordered_set<std::string> named;
+        for (const Signal& s : read.signals) {
+            known = known || s.group == group;
+            if (named.insert(s.group).second) {
+                remotes += (remotes.empty() ? "'" : ", '") + s.group + "'";
+            }
+        }
+        if (!known) {
+            *error = source + " has no remote " + quoteToken(group) + " with keys: expected " +
+                     remotes;
+            return false;
+        }
+    }
+    if (key == nullptr) {
+        *error = "--lirc needs --key NAME: " + source + " holds" + keyList(read);
+        return false;
+    }
+    // irsimsend -k finds a key in the first remote LIRC looks in, in any case, its first
+    // definition; another remote only by --remote.
+    const Signal* best = nullptr;
+    std::vector<std::string> others;
+    for (size_t i = 0; i < read.signals.size(); ++i) {
+        const Signal& s = read.signals[i];
+        if (!sameWord(s.name, key) || (group != nullptr && s.group != group)) continue;
+        if (best == nullptr || s.groupRank < best->groupRank) {
+            if (best != nullptr) others.push_back(best->group);
+            best = &s;
+            *chosen = i;
+        } else if (s.group != best->group) {
+            others.push_back(s.group);
+        }
+    }
+    if (best == nullptr) {
+        *error = source + " has no key " + quoteToken(key) +
+                 (group != nullptr ? " in remote " + quoteToken(group) : std::string()) +
+                 ": its keys are" + keyList(read);
+        return false;
+    }
+    if (group == nullptr && best->groupRank != 0) {
+        std::string first;
+        for (const Signal& s : read.signals) {
+            if (s.groupRank == 0) first = s.group;
+        }
+        notes->push_back("key '" + best->name + "' is not in remote '" + first +
+                         "', the one irsimsend -k looks in; sent from remote '" + best->group + "'");
+    }
+    if (!others.empty()) {
+        std::sort(others.begin(), others.end());
+        others.erase(std::unique(others.begin(), others.end()), others.end());
+        std::string names;
+        for (const std::string& o : others) names += (names.empty() ? "'" : ", '") + o + "'";
+        notes->push_back("key '" + best->name + "' is also in remote" +
+                         (others.size() > 1 ? "s " : " ") + names + " (--remote chooses)");
+    }
+    return true;
+}
+
+std::string lircHelp() {
+    return "      --lirc FILE|-       a key of a LIRC remote file (lircd.conf; - reads standard\n"
+           "                          input), sent as LIRC's irsimsend -k sends it, the last gap\n"
+           "                          included, at the remote's frequency: needs --key\n";
+}
+
+}  // namespace
+
+extern const ReaderRow kLircReader = {
+        "lirc",
+        0,
+        "--lirc FILE|- --key NAME [--remote NAME] [--repeat N] [OPTION]...",
+        lircHelp,
+        "lircd.conf",
+        Operand::File,
+        nullptr,
+        "",
+        CarrierRule::Overrides,
+        nullptr,
+        kDefaultCarrierHz,
+        "no frequency line",
+        true,
+        nullptr,
+        false,
+        readLirc,
+        nullptr,
+        chooseLirc,
+};
 
 }  // namespace zk::zkir::lirc

@@ -113,7 +113,9 @@ struct Remote {
     // The first key of that name, in any case (LIRC takes the first of several definitions);
     // null if none.
     const Key* findKey(std::string_view keyName) const;
-    // The names findKey finds, in file order: each name once, as first written.
+    // The keys findKey finds (indexes into keys), in file order: each name once, as first
+    // written.
+    std::vector<size_t> firstKeys() const;
     std::vector<std::string> keyNames() const;
 };
 
@@ -138,8 +140,9 @@ int32_t carrierHz(const Remote& remote);
 // The durations irsimsend -k KEY -c frames sends (frames >= 1: the first frame and frames - 1
 // repeats), mark first and ending with the last frame's gap, at most kMaxElements of them. False
 // with *error set when LIRC would send nothing: the remote has no timings or an encoding LIRC
-// cannot send, a frame is longer than its CONST_LENGTH gap, or a duration overflows.
+// cannot send, a frame is longer than its CONST_LENGTH gap, or a duration overflows; and when
+// there would be more than kMaxElements durations (*size, when given, says how many).
 bool encode(const Remote& remote, const Key& key, unsigned frames, std::vector<int32_t>* out,
-            std::string* error);
+            std::string* error, uint64_t* size = nullptr);
 
 }  // namespace zk::zkir::lirc
