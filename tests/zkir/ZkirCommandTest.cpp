@@ -208,6 +208,11 @@ TEST_F(ZkirCommandTest, EveryInputFormatRendersTheSameSignal) {
             "timeout 130000\n";
     const std::string mode2File = file("frame.mode2", mode2);
     const std::string prontoFile = file("frame.pronto", pronto + "\n");
+    const std::string lircFile =
+            file("frame.conf",
+                 "begin remote\n  name R\n  flags RAW_CODES\n  frequency 38029\n  gap 43993\n"
+                 "  begin raw_codes\n    name KEY_POWER\n      9019 4523 552\n"
+                 "  end raw_codes\nend remote\n");
     const std::vector<std::string> forms[] = {
             {"send", "--carrier", "38029", "--pattern", "9019,4523,552,43993"},
             {"send", "-c", "38029", "-p", "9019, 4523, 552, 43993"},
@@ -216,6 +221,7 @@ TEST_F(ZkirCommandTest, EveryInputFormatRendersTheSameSignal) {
             {"send", "--mode2", mode2File},
             {"send", "--mode2", "-"},
             {"send", "--mode2", "-", "--carrier", "38029"},
+            {"send", "--lirc", lircFile, "--key", "key_power"},
             {"send", "-c", "38029", "--raw", "+9019 -4523 +552 -43993"},
             {"send", "--carrier", " 38029 ", "--raw", "+9019,-4523, +552 ,-43993"},
     };
@@ -423,6 +429,141 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
         EXPECT_EQ(run.out, "") << "nothing is sent on bad input";
         EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
         EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+    }
+}
+
+// A key of a LIRC remote file: the remote irsimsend -k looks in (the fewest bits first), the
+// others named; --remote, --repeat and the messages for what cannot be sent.
+TEST_F(ZkirCommandTest, LircKeysChosenAsIrsimsendChoosesThem) {
+    const std::string kTimed = "  one 500 1500\n  zero 500 500\n  gap 40000\n";
+    const std::string remotes = file(
+            "remotes.conf",
+            "# two remotes: B sends fewer bits, so LIRC looks in it first\n"
+            "begin remote\n  name A\n  bits 16\n  header 1111 1000\n" +
+                    kTimed +
+                    "  frequency 36000\n  begin codes\n    KEY_POWER 0x1\n    KEY_ONLY_A 0x2\n"
+                    "  end codes\nend remote\n"
+                    "begin remote\n  name B\n  bits 8\n  header 2222 1000\n  repeat 2222 500\n" +
+                    kTimed + "  begin codes\n    key_power 0x1\n  end codes\nend remote\n");
+    const std::string keyMap =
+            file("devinput.conf",
+                 "begin remote\n  name devinput\n  bits 16\n  gap 100000\n  begin codes\n"
+                 "    KEY_1 2\n  end codes\nend remote\n");
+    const std::string broken = file("broken.conf",
+                                    "begin remote\n  name X\n  bits 8\n  one 500 1500\n"
+                                    "  zero 500 500x\nend remote\n");
+    const std::string tooLong =
+            file("long.conf",
+                 "begin remote\n  name L\n  flags CONST_LENGTH\n  header 9000 4500\n"
+                 "  bits 8\n  one 500 1500\n  zero 500 500\n  gap 20000\n"
+                 "  begin codes\n    K 0xFF\n  end codes\nend remote\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+        std::vector<std::string> out;  // parts of standard output, in order
+        std::string err;               // the start of standard error
+    } cases[] = {
+            {"the remote LIRC looks in first, the other named",
+             {"--lirc", remotes, "--key", "KEY_POWER"},
+             0,
+             {"transmit: 38000 Hz, 18 elements, ",
+              " (lircd.conf from " + remotes +
+                      ", remote 'B', key 'key_power', no repeats, no frequency line: 38000 Hz)\n",
+              "warning: key 'key_power' is also in remote 'A' (--remote chooses)\n"},
+             ""},
+            {"--remote, at the remote's frequency",
+             {"--lirc", remotes, "--key", "key_power", "--remote", "A"},
+             0,
+             {"transmit: 36000 Hz, 34 elements, ", ", remote 'A', key 'KEY_POWER', no repeats)\n"},
+             ""},
+            {"a key only the other remote has",
+             {"--lirc", remotes, "--key", "key_only_a"},
+             0,
+             {", remote 'A', key 'KEY_ONLY_A', no repeats)\n",
+              "warning: key 'KEY_ONLY_A' is not in remote 'B', the one irsimsend -k looks in; "
+              "sent from remote 'A'\n"},
+             ""},
+            {"--repeat: the repeat code, --carrier over the frequency",
+             {"--lirc", remotes, "--key", "KEY_POWER", "--repeat", "2", "--carrier", "40000"},
+             0,
+             {"transmit: 40000 Hz, 22 elements, ", ", 2 repeats)\n"},
+             ""},
+            {"standard input, empty",
+             {"--lirc", "-", "--key", "K"},
+             2,
+             {},
+             "zkir send: standard input: expected a remote ('begin remote' ... 'end remote'): "
+             "the file has none\n"},
+            {"no --key: the keys, per remote",
+             {"--lirc", remotes},
+             2,
+             {},
+             "zkir send: --lirc needs --key NAME: " + remotes +
+                     " holds\n  remote 'B': key_power\n  remote 'A': KEY_POWER KEY_ONLY_A\n"},
+            {"no such key",
+             {"--lirc", remotes, "--key", "KEY_MUTE"},
+             2,
+             {},
+             "zkir send: " + remotes + " has no key 'KEY_MUTE': its keys are\n  remote 'B'"},
+            {"no such remote",
+             {"--lirc", remotes, "--key", "KEY_POWER", "--remote", "C"},
+             2,
+             {},
+             "zkir send: " + remotes + " has no remote 'C' with keys: expected 'A', 'B'\n"},
+            {"a driver's key map",
+             {"--lirc", keyMap, "--key", "KEY_1"},
+             2,
+             {},
+             "zkir send: " + keyMap +
+                     " has no IR timings: no remote has a one or zero other than 0 0, or raw "
+                     "codes; it is the key map of a driver that decodes IR itself (remote "
+                     "'devinput'), and nothing can be sent from it\n"},
+            {"bad input: the file, the line, what and what was expected",
+             {"--lirc", broken, "--key", "K"},
+             2,
+             {},
+             "zkir send: " + broken +
+                     " line 5 '500x': expected a duration in us from 0 to 2147483647\n"},
+            {"a frame longer than its constant length",
+             {"--lirc", tooLong, "--key", "K"},
+             2,
+             {},
+             "zkir send: remote 'L' key 'K': the frame takes 28000 us, not less than the "
+             "remote's constant length (gap 20000 us)\n"},
+            {"--key goes with --lirc",
+             {"-c", "38000", "-p", "1", "--key", "K"},
+             2,
+             {},
+             "zkir send: --key goes with --lirc\n"},
+            {"--remote too",
+             {"--mode2", "-", "--remote", "A"},
+             2,
+             {},
+             "zkir send: --remote goes "
+             "with --lirc\n"},
+            {"--toggle does not",
+             {"--lirc", remotes, "--key", "K", "--toggle", "1"},
+             2,
+             {},
+             "zkir send: --toggle goes with "},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(std::string(c.what) + ": " + joined(args));
+        const Outcome run = zkir(args, "");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        size_t at = 0;
+        for (const std::string& part : c.out) {
+            const size_t found = run.out.find(part, at);
+            EXPECT_NE(found, std::string::npos) << part << "\nin\n" << run.out;
+            if (found != std::string::npos) at = found + part.size();
+        }
+        if (c.out.empty()) {
+            EXPECT_EQ(run.out, "");
+        }
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
     }
 }
 
