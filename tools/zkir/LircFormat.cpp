@@ -999,9 +999,8 @@ bool readLirc(const ReaderInput& in, ReadResult* out, InputError* err) {
             signal.press = [file, ri, k](unsigned repeats) {
                 Press press;
                 const Remote& remote = file->remotes[ri];
-                // --repeat N: irsimsend -c N+1.
-                const unsigned frames = repeats + 1 > repeats ? repeats + 1 : repeats;
-                if (!encode(remote, remote.keys[k], frames, &press.pattern, &press.error,
+                // --repeat N: irsimsend -c N+1 (N is at most kMaxElements).
+                if (!encode(remote, remote.keys[k], repeats + 1, &press.pattern, &press.error,
                             &press.size)) {
                     if (press.size > kMaxElements) press.error.clear();
                     if (!remote.hasTimings()) {

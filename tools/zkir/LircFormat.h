@@ -26,7 +26,12 @@
 // is built from the remote's parts (header, plead, pre_data, pre, the code, post, post_data,
 // ptrail, foot; or the repeat code for the frames after the first), neighbouring pulses or spaces
 // are added together, spaces before the first pulse and after the last are dropped, and the frame
-// ends with its gap (what remains of the gap after the frame under CONST_LENGTH).
+// ends with its gap (what remains of the gap after the frame under CONST_LENGTH). Where irsimsend
+// plainly errs, the encoder does not follow it: a raw remote's repeat frames are its repeat code.
+//
+// The reader row (`zkir send --lirc FILE --key NAME [--remote NAME]`) is in LircFormat.cpp: a
+// signal a key of each remote, a press made for the count of repeats asked, and the key chosen
+// as irsimsend -k chooses it.
 #pragma once
 
 #include <cstddef>
