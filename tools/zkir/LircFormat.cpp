@@ -967,7 +967,10 @@ bool readLirc(const ReaderInput& in, ReadResult* out, InputError* err) {
     std::unordered_set<std::string> named;
     for (const Remote& r : file->remotes) {
         timed = timed || r.hasTimings();
-        if (named.insert(r.name).second) names += (names.empty() ? "'" : ", '") + r.name + "'";
+        if (named.insert(r.name).second) {
+            names += (names.empty() ? "'" : ", '") + r.name + "'" +
+                     (r.driver.empty() ? "" : " of driver " + r.driver);
+        }
     }
     if (!timed) {
         *err = {in.name +
