@@ -32,6 +32,7 @@ extern const ReaderRow kRawReader;
 extern const ReaderRow kScancodeReader;
 extern const ReaderRow kProntoReader;
 extern const ReaderRow kMode2Reader;
+extern const ReaderRow kFlipperReader;
 namespace lirc {
 extern const ReaderRow kLircReader;
 }
@@ -40,8 +41,8 @@ extern const WriterRow kProntoWriter;
 
 const std::vector<const ReaderRow*>& readers() {
     static const std::vector<const ReaderRow*> rows = {
-            &kPatternReader, &kRawReader,   &kScancodeReader,
-            &kProntoReader,  &kMode2Reader, &lirc::kLircReader,
+            &kPatternReader, &kRawReader,     &kScancodeReader,   &kProntoReader,
+            &kMode2Reader,   &kFlipperReader, &lirc::kLircReader,
     };
     return rows;
 }
