@@ -23,6 +23,7 @@
 // Counters: bytes_per_second (buffer bytes), x_memset (time / memset's time for the sample) and,
 // for transmit, x_alloc_fill_write. The emulated node runs in count-only mode: a write to it
 // costs a call and no per-byte work, so the transmit rows measure the HAL, not the emulator.
+// The decode/<sample> rows (DecodeBench.cpp) run after these.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -37,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "DecodeBench.h"
 #include "EmulatedNode.h"
 #include "ReferenceBitstream.h"
 #include "SamplePatterns.h"
@@ -199,6 +201,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((transmit + "alloc_fill_write").c_str(), allocFillWriteRow, s);
         benchmark::RegisterBenchmark((transmit + "transmit").c_str(), transmitRow, s);
     }
+
+    if (!zk::bench::registerDecodeRows()) return 1;
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

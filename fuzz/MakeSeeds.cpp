@@ -252,6 +252,75 @@ int main(int argc, char** argv) {
               "begin remote\n name k\n bits 8\n one 0 0\n zero 0 0\n begin codes\n  K 1\n"
               " end codes\nend remote\n",
               "begin remote\n name\nend remote\n", "include \"x\"\n"}},
+            {"keymap",
+             {R"([[protocols]]
+name = 'TV'
+protocol = "nec"
+[protocols.scancodes]
+0x0408 = "KEY_POWER"
+0x04fb08 = "KEY_1"
+0xef12ba45 = 'KEY_2'
+0x0409 = "KEY_POWER"
+)",
+              R"([[protocols]]
+protocol = 'nec'
+variant = 'necx'
+[protocols.scancodes]
+0x807f12 = 'KEY_A'
+0x070702 = 'KEY_B'
+)",
+              R"([[protocols]]
+protocol = 'rc-5'
+variant = 'rc5'
+[protocols.scancodes]
+0x1e0c = 'KEY_POWER'
+0xeb01 = 'KEY_X'
+[[protocols]]
+protocol = 'rc6'
+variant = 'rc6_mce'
+[protocols.scancodes]
+0x800f0416 = 'KEY_PLAY'
+0x02000052 = 'KEY_UP'
+0x800f8416 = 'KEY_T'
+)",
+              R"([[protocols]]
+protocol = 'raw'
+carrier = 38000
+[[protocols.raw]]
+keycode = 'KEY_A'
+raw = '+9000 -4500 560 -560 +560'
+)",
+              R"([[protocols]]
+protocol = 'RC-5-SZ'
+[protocols.scancodes]
+0x28c0 = 'KEY_A'
+[[protocols]]
+protocol = 'sony'
+variant = 'sony-20'
+[protocols.scancodes]
+0x1a5515 = 'KEY_B'
+[[protocols]]
+protocol = 'jvc'
+[protocols.scancodes]
+'0777' = 'KEY_C'
+)",
+              R"([[protocols]]
+protocol = 'unknown'
+[protocols.scancodes]
+0x10 = 'KEY_A'
+[[protocols]]
+protocol = 'pulse_distance'
+bits = 32
+[protocols.scancodes]
+0xe0e040bf = 'KEY_B'
+)",
+              R"(# comment
+[[protocols]]
+protocol = """nec"""
+x = {a = [1, 2.5, 'b'], c = 1979-05-27T07:32:00Z}
+[protocols.scancodes]
+"0x10" = '''KEY_A'''
+)"}},
     };
     for (const auto& [reader, list] : texts) mkdir((dir + "/read_" + reader).c_str(), 0755);
     mkdir((dir + "/read_flipper").c_str(), 0755);

@@ -16,7 +16,7 @@
 
 // One of zkir's readers on any text (the reader is named when the target is built: ZK_READER).
 // Whatever the text, the reader returns or refuses without a crash or a hang, and:
-// - a refusal says what and where;
+// - a refusal (of the text or of one signal) says what and where;
 // - what it read keeps the sizes the text gives (elements, header counts), within the limits;
 // - a code it read, encoded as the protocol library sends it, decodes back to itself (its
 //   protocol, scancode, toggle and repeats) as a receiver enabled for that protocol alone reads
@@ -167,6 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < result.signals.size(); ++i) {
         const Signal& s = result.signals[i];
         require(s.position == i + 1, "positions are not 1, 2, ...", text);
+        if (!s.refusal.empty()) {
+            require(!s.code && s.once.empty() && !s.repeat, "a refused signal to send", text);
+            continue;
+        }
         if (s.code) {
             require(s.once.empty() && !s.repeat && !s.declared, "a code with durations", text);
             checkRoundTrip(text, *s.code);

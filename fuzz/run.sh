@@ -19,6 +19,10 @@ out=build/fuzz/run
 rm -rf "$out"
 mkdir -p "$out"
 "$bin/fuzz_seeds" "$out/seeds"
+# The kernel's own keymaps, where ir-keytable is installed, seed the keymap reader too.
+if [ -d /lib/udev/rc_keymaps ]; then
+    cp /lib/udev/rc_keymaps/*.toml "$out/seeds/read_keymap/" 2>/dev/null || true
+fi
 
 # -timeout: one input may take at most 10 s (the largest fuzzed pattern takes milliseconds);
 # -rss_limit_mb: the largest buffers stay in the fixed tests, so 2 GB is never reached honestly.

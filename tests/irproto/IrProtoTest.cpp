@@ -137,6 +137,51 @@ TEST(CodeTest, RefusesNamingTheOffendingText) {
     }
 }
 
+// The kernel's own spellings of each protocol (its log and filter names, ir-keytable's and
+// ir-ctl's), and the same names with case and separators changed, as ir-ctl takes them.
+TEST(CodeTest, TakesNamesAsTheKernelsToolsSpellThem) {
+    struct Case {
+        const char* name;
+        Protocol protocol;
+    };
+    const Case cases[] = {
+            {"rc-5", Protocol::Rc5},
+            {"RC5", Protocol::Rc5},
+            {"rc_5", Protocol::Rc5},
+            {"rc-5x-20", Protocol::Rc5x20},
+            {"rc5x20", Protocol::Rc5x20},
+            {"rc-5-sz", Protocol::Rc5Sz},
+            {"RC5SZ", Protocol::Rc5Sz},
+            {"rc5_sz", Protocol::Rc5Sz},
+            {"sony-12", Protocol::Sony12},
+            {"Sony_15", Protocol::Sony15},
+            {"sony-20", Protocol::Sony20},
+            {"nec-x", Protocol::Necx},
+            {"NEC-32", Protocol::Nec32},
+            {"rc-6-0", Protocol::Rc6_0},
+            {"rc-6-6a-20", Protocol::Rc6_6a20},
+            {"rc-6-6a-24", Protocol::Rc6_6a24},
+            {"rc-6-6a-32", Protocol::Rc6_6a32},
+            {"rc-6-mce", Protocol::Rc6Mce},
+            {"RC6MCE", Protocol::Rc6Mce},
+            {"-jvc_", Protocol::Jvc},
+            {"Samsung-32", Protocol::Samsung32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProtocolInfo* p = findProtocol(c.name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->protocol, c.protocol);
+    }
+    // Names that are no protocol of ours even with separators ignored; output keeps ours.
+    for (const char* name : {"", "-", "rc", "rc-6", "rc5x", "sony", "necxx", "nec 32", "mce_kbd"}) {
+        EXPECT_EQ(findProtocol(name), nullptr) << "'" << name << "'";
+    }
+    const Result<Code> r = parseCode("rc-5-sz:0x28c0");
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(formatCode(r->protocol, r->scancode), "rc5_sz:0x28c0");
+}
+
 TEST(CodeTest, DescriptionsFollowRcCore) {
     struct Case {
         const char* name;
@@ -743,6 +788,45 @@ TEST(SequenceTest, ContentFailures) {
         ASSERT_TRUE(d.failure);
         EXPECT_EQ(d.failure->decoder, c.decoder);
         EXPECT_NE(d.failure->reason.find(c.reason), std::string::npos) << d.failure->reason;
+    }
+}
+
+// The failure reported is worded from the decoder's state when that frame broke, whatever the
+// decoder read after it: here it starts a shorter frame on the same signal, which changes the
+// bit count and payload it holds.
+TEST(SequenceTest, FailureIsWordedAsTheFrameBroke) {
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        const char* reason;  // the whole text
+    };
+    std::vector<double> sony13 = sent(Protocol::Sony12, 0x1F007F);
+    sony13.pop_back();
+    sony13.insert(sony13.end(), {600, 600, 7000});                   // a 13th bit, then the trailer
+    sony13.insert(sony13.end(), {2400, 600, 1200, 600, 5000, 600});  // leader, bit 0, no bit 1
+    const Case cases[] = {
+            {"sony with 13 bits", sony13,
+             "13 bits, payload 0xfff: no protocol of this decoder takes it (bits: sony12 12, "
+             "sony15 15, sony20 20): trailer (#27) 7000 us, window at least 6600 (> 6300): slack "
+             "300 us (100.0 %)"},
+            {"rc5 with the gap after 8 bits",
+             {1793, 1791, 872, 903, 1753, 1797, 1807, 903, 901, 20000, 889, 889, 889, 4000},
+             "8 bits, payload 0xb4: no protocol of this decoder takes it (bits: rc5 14, rc5x_20 "
+             "20, rc5_sz 15), with the rc5x gap: trailer (#9) 15555 us, window at least 5334 (> "
+             "4890): slack 444 us (100.0 %)"},
+            {"rc6 mode 6A with 2 body bits",
+             {2709, 874, 439, 449, 439, 453, 436, 875, 436, 881, 1306, 446, 452, 3000, 2664, 888,
+              444, 2000},
+             "2 body bits in mode 6A: no rc6 protocol takes them: trailer (#13) 2556 us, window at "
+             "least 2664 (> 2442): slack 114 us (51.4 %)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoding d = decode(c.durations);
+        EXPECT_TRUE(d.keys.empty());
+        ASSERT_TRUE(d.failure);
+        EXPECT_EQ(d.failure->frameStart, 0u);
+        EXPECT_EQ(d.failure->reason, c.reason);
     }
 }
 

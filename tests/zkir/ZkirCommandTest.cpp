@@ -24,6 +24,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -90,12 +91,14 @@ TEST_F(ZkirCommandTest, HelpInTheUsualStyle) {
 }
 
 TEST_F(ZkirCommandTest, NecPowerKeyAsProntoHex) {
-    const Outcome run = zkir({"send", "--pronto", kNecPowerFile});
+    // Every segment on a row of its own.
+    const Outcome run = zkir({"send", "--pronto", kNecPowerFile, "--segments"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string expected[] = {
             std::string("transmit: 38029 Hz, 68 elements, 112359 us (Pronto code from ") +
                     kNecPowerFile +
                     ", frequency word 006D: once sequence 34 pairs, repeat sequence 2 pairs x 0)\n"
+                    "receiver reads nec:0x0408, margin 242.0 us (86.1 %) at #7; status OK\n"
                     "status: OK\n"
                     "HAL log:\n",
             formatLog({hal::sizing(112359, 38029)[0]}, "  "),
@@ -151,6 +154,295 @@ TEST_F(ZkirCommandTest, ReadmeShowsTheFirstCommandsRealOutput) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(shown, run.out);
     EXPECT_NE(shown.find("\nreceiver (decoded"), std::string::npos) << "it ends with the receiver";
+    // Short enough to read at once, and the answer comes first.
+    size_t lines = 0;
+    size_t thirdLineEnd = std::string::npos;
+    for (size_t end = 0; (end = shown.find('\n', end)) != std::string::npos; ++end) {
+        if (++lines == 3) thirdLineEnd = end;
+    }
+    EXPECT_LE(lines, 32u) << shown;
+    EXPECT_LT(shown.find("nec:0x0408"), thirdLineEnd) << shown;
+}
+
+// A row of the segment table as printed: its label, its columns from the kind to the envelope,
+// and its note.
+struct PrintedRow {
+    std::string label;
+    std::string columns;
+    std::string note;
+};
+
+std::string trimmed(const std::string& s) {
+    const size_t from = s.find_first_not_of(' ');
+    if (from == std::string::npos) return std::string();
+    return s.substr(from, s.find_last_not_of(' ') - from + 1);
+}
+
+// The rows of the segment table in a text report.
+std::vector<PrintedRow> printedRows(const std::string& out) {
+    std::vector<PrintedRow> rows;
+    const size_t header = out.find("  kind    requested us");
+    if (header == std::string::npos) return rows;
+    const size_t headerStart = out.rfind('\n', header) + 1;
+    const size_t kindAt = out.find("kind", header) - headerStart;
+    // kind, requested, rendered, diff and envelope, each with the blanks before the next.
+    constexpr size_t kColumns = 6 + 2 + 12 + 2 + 11 + 2 + 9 + 2 + 11;
+    for (size_t at = out.find('\n', header) + 1; at < out.size();) {
+        const size_t end = out.find('\n', at);
+        const std::string line = out.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("    ", 0) != 0 || line.size() <= kindAt) break;
+        PrintedRow row;
+        row.label = trimmed(line.substr(0, kindAt));
+        row.columns = trimmed(line.substr(kindAt, kColumns));
+        if (line.size() > kindAt + kColumns + 2) row.note = line.substr(kindAt + kColumns + 2);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The rows a name stands for, by their first element: "#4", "#1-#3" (one dark stretch),
+// "#2-#66 even", "#3, #5, #9-#17 odd"; *more counts those of "... and 9 more".
+std::vector<size_t> rowsNamed(const std::string& name, size_t* more) {
+    std::vector<size_t> firsts;
+    *more = 0;
+    std::string rest = name;
+    const size_t andAt = rest.find(" and ");
+    if (andAt != std::string::npos) {
+        *more = std::stoul(rest.substr(andAt + 5));
+        rest.resize(andAt);
+    }
+    for (size_t at = 0; at < rest.size();) {
+        size_t end = rest.find(", ", at);
+        if (end == std::string::npos) end = rest.size();
+        const std::string item = rest.substr(at, end - at);
+        at = end + 2;
+        unsigned a = 0, b = 0;
+        char parity[8] = "";
+        const int n = sscanf(item.c_str(), "#%u-#%u %7s", &a, &b, parity);
+        if (n == 3) {
+            for (size_t e = a; e <= b; e += 2) firsts.push_back(e);
+        } else if (n >= 1) {
+            firsts.push_back(a);
+        } else {
+            ADD_FAILURE() << "not a name: '" << item << "' in '" << name << "'";
+        }
+    }
+    return firsts;
+}
+
+// Every segment has a row of its own with --segments; by default each is on exactly one row, and
+// every row it shares prints what its own row does.
+TEST_F(ZkirCommandTest, ShortTableGroupsTheRowsThatRenderAlike) {
+    const std::vector<std::string> cases[] = {
+            {"--pronto", kNecPowerFile},
+            {"--scancode", "samsung32:0x070702", "--repeat", "1"},  // two frames
+            {"--scancode", "sony15:0x970037"},                      // the margin amid alike marks
+            {"--scancode", "rc6_mce:0x800f0c0d", "--toggle", "1"},
+            {"--scancode", "kaseikyo:0x2002ff176"},
+            {"-c", "38000", "-p", "546,0,546,560,10,0,546,560,10,0,546,560,546,560,546,0,546"},
+            {"-c", "38000", "-p", "560,0,560,0,560,560,560,0,560,10,560"},  // no key
+            // Marks of 560 and 546 us both render as 546 us; spaces after them differ.
+            {"-c", "38000", "-p", "560,600,546,600,560,600,546,600,560"},
+    };
+    for (const std::vector<std::string>& c : cases) {
+        std::vector<std::string> args = {"send"};
+        args.insert(args.end(), c.begin(), c.end());
+        SCOPED_TRACE(joined(args));
+        const Outcome shortRun = zkir(args);
+        args.push_back("--segments");
+        const Outcome everyRun = zkir(args);
+        ASSERT_EQ(shortRun.exitCode, 0) << shortRun.err;
+        ASSERT_EQ(everyRun.exitCode, 0) << everyRun.err;
+        const std::vector<PrintedRow> every = printedRows(everyRun.out);
+        const std::vector<PrintedRow> grouped = printedRows(shortRun.out);
+        ASSERT_FALSE(every.empty()) << everyRun.out;
+        EXPECT_LT(grouped.size(), every.size()) << shortRun.out;
+
+        // --segments: one row each, in order; a vanished mark's row follows that of the dark
+        // stretch it fell into.
+        std::vector<const PrintedRow*> rowAt;
+        size_t next = 0;
+        unsigned stretchFirst = 0, stretchLast = 0;
+        for (const PrintedRow& row : every) {
+            unsigned first = 0, last = 0;
+            const int n = sscanf(row.label.c_str(), "#%u-#%u", &first, &last);
+            ASSERT_GE(n, 1) << row.label;
+            if (n == 1) last = first;
+            if (row.note.rfind("vanished", 0) == 0) {
+                EXPECT_TRUE(first >= stretchFirst && first <= stretchLast) << row.label;
+            } else {
+                EXPECT_EQ(first, next) << row.label;
+                next = last + 1;
+                stretchFirst = first;
+                stretchLast = last;
+            }
+            rowAt.resize(std::max<size_t>(rowAt.size(), first + 1), nullptr);
+            rowAt[first] = &row;
+        }
+
+        // The short table: its rows stand for every row of the long one once, in order of the
+        // first of each, with the same columns and the note of its first row.
+        std::vector<bool> seen(rowAt.size(), false);
+        size_t stoodFor = 0;
+        size_t previous = 0;
+        for (const PrintedRow& row : grouped) {
+            SCOPED_TRACE(row.label);
+            size_t more = 0;
+            size_t count = 0;
+            std::string note = row.note;
+            std::vector<size_t> firsts;
+            unsigned n = 0, from = 0, to = 0;
+            if (sscanf(row.label.c_str(), "%u of #%u-#%u", &n, &from, &to) == 3) {
+                const size_t names = note.rfind("; ");
+                firsts = rowsNamed(names == std::string::npos ? note : note.substr(names + 2),
+                                   &more);
+                note.resize(names == std::string::npos ? 0 : names);
+                count = n;
+                EXPECT_EQ(firsts.front(), from);
+                EXPECT_LE(firsts.back(), to);
+            } else {
+                firsts = rowsNamed(row.label, &more);
+                count = firsts.size();
+            }
+            EXPECT_EQ(firsts.size() + more, count);
+            stoodFor += count;
+            EXPECT_TRUE(&row == &grouped.front() || firsts.front() > previous);
+            previous = firsts.front();
+            for (size_t first : firsts) {
+                ASSERT_LT(first, rowAt.size());
+                ASSERT_NE(rowAt[first], nullptr) << "#" << first;
+                EXPECT_FALSE(seen[first]) << "#" << first << " twice";
+                seen[first] = true;
+                EXPECT_EQ(rowAt[first]->columns, row.columns) << "#" << first;
+            }
+            EXPECT_EQ(note.rfind(rowAt[firsts.front()]->note, 0), 0u) << note;
+        }
+        EXPECT_EQ(stoodFor, every.size());
+
+        // Apart from the table, the two are the same report.
+        const auto withoutTable = [](const std::string& out) {
+            const size_t from = out.find("  kind    requested us");
+            const size_t lineStart = out.rfind('\n', from) + 1;
+            size_t to = out.find("\n  ", from);
+            while (to != std::string::npos && out.compare(to + 1, 4, "    ") == 0) {
+                to = out.find("\n  ", to + 1);
+            }
+            return out.substr(0, lineStart) + out.substr(to + 1);
+        };
+        EXPECT_EQ(withoutTable(shortRun.out), withoutTable(everyRun.out));
+    }
+}
+
+TEST_F(ZkirCommandTest, VanishedAndMergedMarksKeepTheirRows) {
+    const Outcome run = zkir({"send", "-c", "38000", "-p",
+                              "546,0,546,560,10,0,546,560,10,0,546,560,546,560,546,0,546"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The two vanished marks, alike, and the marks each side of a merge keep rows of their own;
+    // so do the frame the furthest decoder began and the dark stretches joined over the marks.
+    EXPECT_NE(run.out.find(
+                      "  segments        17 requested: 7 marks rendered, 2 vanished, 2 merged\n"
+                      "              #  kind    requested us  rendered us    diff us  envelope us  "
+                      "note\n"
+                      "             #0  mark             546        546.0        0.0        533.0  "
+                      "21 periods; the furthest decoder's frame starts\n"
+                      "             #1  space              0          0.0        0.0         13.0  "
+                      "merged: #0 and #2 are one burst\n"
+                      "             #2  mark             546        546.0        0.0        533.0  "
+                      "21 periods\n"
+                      "          #3-#5  spaces           570        570.0        0.0        583.0  "
+                      "one dark stretch: mark #4 vanished\n"
+                      "             #4  mark              10                                       "
+                      "vanished: shorter than one period (26.0 us)\n"
+                      "    3 of #6-#12  mark             546        546.0        0.0        533.0  "
+                      "21 periods; #6, #10, #12\n"
+                      "          #7-#9  spaces           570        570.0        0.0        583.0  "
+                      "one dark stretch: mark #8 vanished\n"
+                      "             #8  mark              10                                       "
+                      "vanished: shorter than one period (26.0 us)\n"
+                      "       #11, #13  space            560        560.0        0.0        573.0\n"
+                      "            #14  mark             546        546.0        0.0        533.0  "
+                      "21 periods\n"
+                      "            #15  space              0          0.0        0.0         13.0  "
+                      "merged: #14 and #16 are one burst\n"
+                      "            #16  mark             546        546.0        0.0        533.0  "
+                      "21 periods\n"
+                      "  tail  "),
+              std::string::npos)
+            << run.out;
+}
+
+// The summary line says what a receiver reads; --brief prints it after the transmit line alone,
+// and the JSON report carries the same words.
+TEST_F(ZkirCommandTest, SummaryLineFirstAndBriefAlone) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string summary;
+    } cases[] = {
+            {{"--pronto", kNecPowerFile},
+             0,
+             "receiver reads nec:0x0408, margin 242.0 us (86.1 %) at #7; status OK"},
+            {{"--scancode", "nec:0x0408", "--repeat", "2"},
+             0,
+             "receiver reads nec:0x0408 (2 repeats) as sent, margin 251.0 us (89.3 %) at #2; "
+             "status OK"},
+            // What every decoder reads first is not what the sent protocol's keymap reads.
+            {{"--scancode", "sony15:0x970037"},
+             0,
+             "receiver reads rc5_sz:0x2fff (toggle 1), margin 142.5 us (32.1 %) at #8; a keymap "
+             "for sony15 reads sony15:0x970037 as sent; status OK"},
+            {{"--scancode", "samsung32:0x070702"},
+             0,
+             "receiver reads necx:0x070702, margin 251.0 us (89.3 %) at #2; the samsung32 "
+             "decoder alone reads samsung32:0x070702 (no rc-core decoder) as sent; status OK"},
+            {{"--scancode", "sharp:0x0a5c", "--carrier", "6000"},
+             0,
+             "receiver reads nothing: the rc6 decoder got furthest and broke at #15; a keymap for "
+             "sharp reads nothing, not as sent (sharp:0x0a5c); 2 warnings; status OK"},
+            {{"-c", "455000", "--scancode", "sony12:0x010015"},
+             0,
+             "receiver reads sony12:0x010015 as sent, margin 299.0 us (99.7 %) at #0; 2 warnings; "
+             "status OK"},
+            {{"-c", "38000", "-p", "560,0,560,0,560,560,560,0,560,10,560"},
+             0,
+             "receiver reads nothing: the rc5 decoder got furthest and broke at #7; status OK"},
+            {{"-c", "38000", "-p", "-5,10"},
+             0,
+             "receiver reads nothing: nothing was lit; status OK"},
+            {{"-c", "0", "-p", "560"},
+             1,
+             "the HAL refused it: nothing was sent; status Status(-7, EX_UNSUPPORTED_OPERATION): "
+             "''"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(joined(args));
+        const Outcome full = zkir(args);
+        EXPECT_EQ(full.exitCode, c.exitCode) << full.err;
+        const std::string transmit = full.out.substr(0, full.out.find('\n') + 1);
+        EXPECT_EQ(transmit.rfind("transmit: ", 0), 0u) << full.out;
+        EXPECT_EQ(full.out.rfind(transmit + c.summary + "\nstatus: ", 0), 0u) << full.out;
+
+        args.push_back("--brief");
+        const Outcome brief = zkir(args);
+        EXPECT_EQ(brief.exitCode, c.exitCode) << brief.err;
+        EXPECT_EQ(brief.out, transmit + c.summary + "\n");
+
+        args.back() = "--json";
+        const Outcome json = zkir(args);
+        EXPECT_NE(json.out.find("  \"summary\": {\"text\": \"" + c.summary +
+                                "\", \"ok\": " + (c.exitCode == 0 ? "true" : "false") + ","),
+                  std::string::npos)
+                << json.out;
+    }
+    const Outcome json = zkir({"send", "--pronto", kNecPowerFile, "--json"});
+    EXPECT_NE(json.out.find("\"key\": {\"code\": \"nec:0x0408\", \"part\": \"whole\"}, \"keys\": "
+                            "1,\n    \"margin\": {\"element\": 7, \"segment\": \"#7\", \"role\": "
+                            "\"bit 2 space\", \"measuredUs\": 1728.0,"),
+              std::string::npos)
+            << json.out;
 }
 
 // The backquoted words of the paragraph that starts with `lead`, those for which keep() holds.
@@ -283,6 +575,162 @@ TEST_F(ZkirCommandTest, RefusedTransmissionExitsOneWithStatusAndLog) {
     }
 }
 
+// A keymap of two protocols, a nec entry without a variant, a key with several scancodes, raw
+// timings and a key of no IR protocol.
+const char kRemoteKeymap[] = R"([[protocols]]
+name = 'Living room'
+protocol = "nec"
+[protocols.scancodes]
+0x0408 = "KEY_POWER"
+0x070702 = "KEY_VOLUMEUP"
+0x8012abcd = 'KEY_MUTE'
+0x04fb08 = "KEY_1"
+0x0409 = "KEY_POWER"
+[[protocols]]
+protocol = "rc-5"
+variant = "rc5"
+[protocols.scancodes]
+0x1e0c = "KEY_POWER"
+0x1e10 = "KEY_VOLUMEDOWN"
+[[protocols]]
+protocol = "raw"
+carrier = 36000
+[[protocols.raw]]
+keycode = "KEY_RECORD"
+raw = "+9000 -4500 560 -560 +560"
+[[protocols]]
+protocol = "unknown"
+[protocols.scancodes]
+0x10 = "KEY_EJECTCD"
+)";
+
+TEST_F(ZkirCommandTest, KeymapKeysAreSentAsTheirEntriesSayAndDecodeAsSent) {
+    const std::string keymap = file("remote.toml", kRemoteKeymap);
+    const struct {
+        std::vector<std::string> options;  // after --keymap FILE
+        std::string transmit;              // the transmit line, from the carrier on
+        std::string reads;                 // what a receiver enabled for the protocol reads
+        std::vector<std::string> warnings;
+    } cases[] = {
+            {{"--key", "KEY_POWER"},
+             "38000 Hz, 68 elements, 73753 us (keymap from " +
+                     keymap + ", signal 1 of 7 'KEY_POWER', line 5: nec:0x0408, no repeats, at nec's carrier)",
+             "nec:0x0408, no repeats",
+             {"KEY_POWER is also nec:0x0409 (entry 1, line 9), not sent",
+              "KEY_POWER is also rc5:0x1e0c (entry 2, line 14), not sent"}},
+            {{"--key", "KEY_VOLUMEUP", "--repeat", "2"},
+             "38000 Hz, 76 elements, 233453 us (keymap from " + keymap +
+                     ", signal 2 of 7 'KEY_VOLUMEUP', line 6: necx:0x070702, 2 repeats, at necx's "
+                     "carrier)",
+             "necx:0x070702, 2 repeats",
+             {}},
+            {{"--key", "KEY_MUTE"},
+             "38000 Hz, 68 elements, 70375 us (keymap from " + keymap +
+                     ", signal 3 of 7 'KEY_MUTE', line 7: nec32:0x8012abcd, no repeats, at nec32's "
+                     "carrier)",
+             "nec32:0x8012abcd, no repeats",
+             {}},
+            {{"--key", "KEY_1"},
+             "38000 Hz, 68 elements, 73753 us (keymap from " + keymap +
+                     ", signal 4 of 7 'KEY_1', line 8: nec:0x0408, no repeats, at nec's carrier)",
+             "nec:0x0408, no repeats",
+             {"KEY_1: nec:0x04fb08 is sent as nec:0x0408: its address bytes 04 fb are "
+              "complements"}},
+            {{"--key", "KEY_VOLUMEDOWN", "--toggle", "1", "--carrier", "40000"},
+             "40000 Hz, 24 elements, 32893 us (keymap from " + keymap +
+                     ", signal 5 of 7 'KEY_VOLUMEDOWN', line 15: rc5:0x1e10, toggle 1, no repeats)",
+             "rc5:0x1e10, toggle 1, no repeats",
+             {}},
+            {{"--key", "KEY_RECORD"},
+             "36000 Hz, 5 elements, 15180 us (keymap from " + keymap +
+                     ", signal 6 of 7 'KEY_RECORD', line 21, raw timings)",
+             "",
+             {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send", "--keymap", keymap};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(joined(args));
+        const Outcome run = zkir(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("transmit: " + c.transmit), std::string::npos) << run.out;
+        std::vector<std::string> warnings;
+        for (size_t at = run.out.find("\nwarning: "); at != std::string::npos;
+             at = run.out.find("\nwarning: ", at + 1)) {
+            warnings.push_back(run.out.substr(at + 10, run.out.find('\n', at + 1) - at - 10));
+        }
+        EXPECT_EQ(warnings, c.warnings);
+        if (!c.reads.empty()) {
+            const std::string receiver = receiverPart(run.out);
+            EXPECT_NE(receiver.find("\n    reads         " + c.reads + ", "), std::string::npos)
+                    << receiver;
+            EXPECT_NE(receiver.find(": as sent\n"), std::string::npos) << receiver;
+        }
+    }
+    // From standard input too.
+    const Outcome piped = zkir({"send", "--keymap", "-", "--key", "KEY_POWER"}, kRemoteKeymap);
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_NE(piped.out.find(
+                      "(keymap from standard input, signal 1 of 7 'KEY_POWER', line 5: nec:0x0408"),
+              std::string::npos)
+            << piped.out;
+}
+
+TEST_F(ZkirCommandTest, KeymapKeysThatCannotBeSentAreNamedWithWhy) {
+    const std::string keymap = file("remote.toml", kRemoteKeymap);
+    const std::string bad = file("bad.toml", "[[protocols]]\nprotocol = nec\n");
+    const std::string list =
+            "  1  'KEY_POWER'  nec:0x0408\n"
+            "  2  'KEY_VOLUMEUP'  necx:0x070702\n"
+            "  3  'KEY_MUTE'  nec32:0x8012abcd\n"
+            "  4  'KEY_1'  nec:0x0408\n"
+            "  5  'KEY_VOLUMEDOWN'  rc5:0x1e10\n"
+            "  6  'KEY_RECORD'  5 durations at 36000 Hz\n"
+            "  7  'KEY_EJECTCD'  (cannot be sent)\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+            {{"send", "--keymap", keymap},
+             "zkir send: " + keymap +
+                     " holds 7 signals: choose one with --key NAME or --index N:\n" + list},
+            {{"send", "--keymap", keymap, "--key", "key_power"},
+             "zkir send: --key 'key_power': " + keymap +
+                     " has no signal of that name (names are compared exactly, letter case and "
+                     "blanks included); its signals:\n" +
+                     list},
+            {{"send", "--keymap", keymap, "--key", "KEY_EJECTCD"},
+             "zkir send: " + keymap +
+                     " line 25 (entry 4): KEY_EJECTCD (unknown:0x10) cannot be "
+                     "sent: protocol 'unknown' names no IR protocol (the receiver decodes it in "
+                     "its own "
+                     "way)\n"},
+            {{"send", "--keymap", keymap, "--key", "KEY_RECORD", "--repeat", "1"},
+             "zkir send: --repeat goes with a key sent as a code, not with KEY_RECORD's raw "
+             "timings\n"},
+            {{"send", "--keymap", keymap, "--key", "KEY_RECORD", "--toggle", "0"},
+             "zkir send: --toggle goes with a code, not with KEY_RECORD's raw timings\n"},
+            {{"send", "--keymap", keymap, "--key", "KEY_POWER", "--toggle", "1"},
+             "zkir send: cannot send KEY_POWER (" + keymap +
+                     " line 5, nec:0x0408) with --toggle 1: nec has no toggle\n"},
+            {{"send", "-c", "38000", "-p", "100", "--key", "KEY_POWER"},
+             "zkir send: --key goes with --flipper, --keymap or --lirc\n"},
+            {{"send", "--keymap", bad, "--key", "KEY_POWER"},
+             "zkir send: " + bad +
+                     " line 2 'protocol = nec': expected TOML (the next token is not a float)\n"},
+            {{"send", "--keymap", path("missing.toml"), "--key", "KEY_POWER"},
+             "zkir send: cannot read '" + path("missing.toml") + "': No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Outcome run = zkir(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "") << "nothing is sent on bad input";
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
     const std::string missing = path("missing.mode2");
     const struct {
@@ -297,7 +745,7 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
             {{"send"},
              "",
              "zkir send: expected a pattern: --pattern or --raw (with --carrier), --pronto, "
-             "--mode2, --flipper, --lirc or --scancode\n"},
+             "--mode2, --flipper, --keymap, --lirc or --scancode\n"},
             {{"send", "--bogus"}, "", "zkir send: unrecognized option '--bogus'\n"},
             {{"send", "-p"}, "", "zkir send: option requires an argument -- 'p'\n"},
             {{"send", "-p", "1"}, "", "zkir send: --pattern needs --carrier HZ\n"},
@@ -321,31 +769,37 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
             {{"send", "-c", "38000", "-p", "1", "--pronto", kNecPower},
              "",
              "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper, "
-             "--lirc and --scancode\n"},
+             "--keymap, --lirc and --scancode\n"},
             {{"send", "--raw", "+1", "--mode2", "-"},
              "",
              "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper, "
-             "--lirc and --scancode\n"},
+             "--keymap, --lirc and --scancode\n"},
             {{"send", "--scancode", "nec:1", "--mode2", "-"},
              "",
              "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper, "
-             "--lirc and --scancode\n"},
+             "--keymap, --lirc and --scancode\n"},
             {{"send", "--raw", "+1"}, "", "zkir send: --raw needs --carrier HZ\n"},
+            {{"send", "-c", "38000", "-p", "1", "--brief", "--json"},
+             "",
+             "zkir send: expected at most one of --segments, --brief and --json\n"},
+            {{"send", "-c", "38000", "-p", "1", "--segments", "--brief"},
+             "",
+             "zkir send: expected at most one of --segments, --brief and --json\n"},
             {{"send", "--pronto", kNecPower, "-c", "38000"},
              "",
              "zkir send: --carrier cannot go with --pronto: the code gives its own carrier\n"},
             {{"send", "-c", "38000", "-p", "1", "-r", "2"},
              "",
-             "zkir send: --repeat goes with --pronto, --flipper, --lirc or --scancode\n"},
+             "zkir send: --repeat goes with --pronto, --flipper, --keymap, --lirc or --scancode\n"},
             {{"send", "--scancode", "nec:1", "--index", "0"},
              "",
              "zkir send: --index '0': expected a signal's position, counted from 1\n"},
             {{"send", "--scancode", "nec:1", "--index", "2"},
              "",
-             "zkir send: --index 2: --scancode holds 1 signal:\n  1  ''  nec:0x0001\n"},
+             "zkir send: --index goes with --flipper or --keymap\n"},
             {{"send", "-c", "38000", "-p", "1", "--toggle", "1"},
              "",
-             "zkir send: --toggle goes with --scancode or a protocol-coded --pronto\n"},
+             "zkir send: --toggle goes with --scancode, a protocol-coded --pronto or --keymap\n"},
             {{"send", "--scancode", "rc5:1", "--toggle", "2"},
              "",
              "zkir send: --toggle '2': expected 0 or 1\n"},
@@ -541,7 +995,7 @@ TEST_F(ZkirCommandTest, LircKeysChosenAsIrsimsendChoosesThem) {
              {"--lirc", remotes, "--key", "KEY_POWER", "--index", "1"},
              2,
              {},
-             "zkir send: --index cannot go with --lirc: --key and --remote choose\n"},
+             "zkir send: --index goes with --flipper or --keymap\n"},
             {"--remote too",
              {"--mode2", "-", "--remote", "A"},
              2,

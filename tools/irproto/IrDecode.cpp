@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -37,6 +38,50 @@ struct Event {
 };
 
 enum class Kind { Full, Repeat, FirstHalf, SecondHalf };
+
+// A check's role while its frame is read, kept as its parts: most frames a decoder starts on
+// noise break after a few checks, so the text ("half 2 bit 7 period") is only written for a frame
+// that is reported, or for the failure that is.
+struct Role {
+    Role() = default;
+    Role(const char* whole) : name(whole) {}  // "leader pulse", "trailer", ...
+    Role(const char* halfOf, const char* noun, int number, const char* part)
+        : half(halfOf), name(noun), bit(number), what(part) {}
+
+    std::string text() const {
+        std::string s = half;
+        s += name;
+        if (bit >= 0) s += " " + std::to_string(bit);
+        if (*what != '\0') s += std::string(" ") + what;
+        return s;
+    }
+
+    const char* half = "";  // Sharp: "half 1 ", "half 2 "
+    const char* name = "";  // "bit", "mode bit", "start bit", "leader pulse", ...
+    int bit = -1;           // none when negative
+    const char* what = "";  // "space", "first half", ...
+};
+
+// A check as a decoder keeps it until its frame is reported.
+struct Step {
+    size_t index = 0;
+    Role role;
+    double measured = 0;
+    Window window;
+
+    Check check() const { return {index, role.text(), measured, window}; }
+};
+
+std::vector<Check> checksOf(const std::vector<Step>& steps) {
+    std::vector<Check> checks;
+    checks.reserve(steps.size());
+    for (const Step& s : steps) checks.push_back(s.check());
+    return checks;
+}
+
+// The words a failure's reason puts before its check ("start bit 0"), written only for the
+// failure that is reported, so it holds copies of what it needs; empty for none.
+using Reason = std::function<std::string()>;
 
 // A frame one decoder read.
 struct Frame {
@@ -64,8 +109,8 @@ std::string hex(uint64_t v) {
     return text;
 }
 
-std::string bitRole(int bit, const char* what) {
-    return "bit " + std::to_string(bit) + " " + what;
+Role bitRole(int bit, const char* what) {
+    return {"", "bit", bit, what};
 }
 
 // What `zero` still takes when `first` is tried before it: where first overlaps zero's top, zero
@@ -104,7 +149,8 @@ class Decoder {
         if (t_.floor.present() && !(e.d > t_.floor.lower())) {
             if (active_ || e.lit) {
                 if (!active_) begin(e);
-                fail(e, e.d, t_.floor, e.lit ? "pulse" : "space", "at or below the decoder's floor");
+                fail(e, e.d, t_.floor, e.lit ? "pulse" : "space",
+                     [] { return "at or below the decoder's floor"; });
             }
             return;
         }
@@ -115,16 +161,36 @@ class Decoder {
     void setStarts(const std::vector<double>* starts) { starts_ = starts; }
 
     std::vector<Frame> frames;
+    // A frame that broke, as kept until the end of the input; written out as a Failure only for
+    // the one reported.
     struct Attempt {
-        Failure failure;
+        const char* decoder;
+        size_t frameStart;
+        size_t checksPassed;
+        Step check;
+        Reason reason;
         double covered;   // us from its frame's start to the element that broke it
         double fraction;  // checks passed / checks in a whole frame
+
+        Failure failure() const {
+            Failure f;
+            f.decoder = decoder;
+            f.frameStart = frameStart;
+            f.checksPassed = checksPassed;
+            f.check = check.check();
+            const std::string why = reason ? reason() : std::string();
+            f.reason = why.empty() ? describe(f.check) : why + ": " + describe(f.check);
+            return f;
+        }
     };
     std::optional<Attempt> best;
 
+    static bool further(double covered, double fraction, const Attempt& b) {
+        if (covered != b.covered) return covered > b.covered;
+        return fraction > b.fraction;
+    }
     static bool further(const Attempt& a, const Attempt& b) {
-        if (a.covered != b.covered) return a.covered > b.covered;
-        return a.fraction > b.fraction;
+        return further(a.covered, a.fraction, b);
     }
 
   protected:
@@ -140,24 +206,24 @@ class Decoder {
         active_ = true;
     }
 
-    void pass(const Event& e, double measured, const Window& w, std::string role) {
-        checks_.push_back({e.index, std::move(role), measured, w});
+    void pass(const Event& e, double measured, const Window& w, const Role& role) {
+        checks_.push_back({e.index, role, measured, w});
     }
 
     // Checks measured against w; on failure the decoder starts over and false is returned.
-    bool expect(const Event& e, double measured, const Window& w, std::string role) {
+    bool expect(const Event& e, double measured, const Window& w, const Role& role) {
         if (!w.accepts(measured)) {
-            fail(e, measured, w, std::move(role));
+            fail(e, measured, w, role);
             return false;
         }
-        pass(e, measured, w, std::move(role));
+        pass(e, measured, w, role);
         return true;
     }
 
     // A bit read from measured: 1 inside one, else 0 inside zero (one is tried first); inside
     // neither, the decoder starts over and -1 is returned.
     int expectBit(const Event& e, double measured, const Window& one, const Window& zero,
-                  const std::string& role) {
+                  const Role& role) {
         if (one.accepts(measured)) {
             pass(e, measured, one, role);
             return 1;
@@ -171,30 +237,24 @@ class Decoder {
         return -1;
     }
 
-    virtual void fail(const Event& e, double measured, const Window& w, std::string role,
-                      std::string reason = {}) {
-        Failure f;
-        f.decoder = t_.decoder;
-        f.frameStart = first_;
-        f.checksPassed = checks_.size();
-        f.check = {e.index, std::move(role), measured, w};
-        f.reason = reason.empty() ? describe(f.check) : reason + ": " + describe(f.check);
+    // The frame breaks at this check and the decoder starts over; the attempt is kept when it
+    // got further than every earlier one.
+    virtual void fail(const Event& e, double measured, const Window& w, const Role& role,
+                      const Reason& reason = {}) {
+        const size_t passed = checks_.size();
         const double covered = (*starts_)[e.index] - (*starts_)[first_];
-        const double fraction = static_cast<double>(f.checksPassed) / frameChecks();
-        Attempt a{std::move(f), covered, fraction};
-        if (!best || further(a, *best)) best = std::move(a);
+        const double fraction = static_cast<double>(passed) / frameChecks();
+        if (!best || further(covered, fraction, *best)) {
+            const Step check{e.index, role, measured, w};
+            best = Attempt{t_.decoder, first_, passed, check, reason, covered, fraction};
+        }
         checks_.clear();
         active_ = false;
         reset();
     }
 
-    void emit(Kind kind, const ProtocolInfo& p, uint64_t scancode, unsigned toggle, size_t last,
-              std::vector<Check> checks) {
-        frames.push_back({&t_, kind, p.protocol, scancode, toggle, first_, last, std::move(checks)});
-    }
-
     void emit(Kind kind, const ProtocolInfo& p, uint64_t scancode, unsigned toggle, size_t last) {
-        emit(kind, p, scancode, toggle, last, std::move(checks_));
+        frames.push_back({&t_, kind, p.protocol, scancode, toggle, first_, last, checksOf(checks_)});
         checks_.clear();
         active_ = false;
     }
@@ -243,7 +303,7 @@ class Decoder {
     const Timing& t_;
     const ProtocolSet enabled_;
     std::vector<const ProtocolInfo*> members_;
-    std::vector<Check> checks_;
+    std::vector<Step> checks_;
     size_t first_ = 0;
     bool active_ = false;
     const std::vector<double>* starts_ = nullptr;
@@ -366,9 +426,10 @@ class PulseDistanceDecoder : public Decoder {
     void endFrame(const Event& e) {
         if (headerless_) {
             if (bits_ != last_->payload) {
-                fail(e, e.d, t_.trailer, "trailer",
-                     "headerless repeat " + hex(bits_) + " differs from its frame " +
-                             hex(last_->payload));
+                fail(e, e.d, t_.trailer, "trailer", [bits = bits_, frame = last_->payload] {
+                    return "headerless repeat " + hex(bits) + " differs from its frame " +
+                           hex(frame);
+                });
                 return;
             }
             repeat(e.index);
@@ -378,7 +439,8 @@ class PulseDistanceDecoder : public Decoder {
         unsigned toggle = 0;
         const ProtocolInfo* p = unpack(count_, false, bits_, &scancode, &toggle);
         if (p == nullptr) {
-            fail(e, e.d, t_.trailer, "trailer", refusal(count_, bits_));
+            fail(e, e.d, t_.trailer, "trailer",
+                 [this, count = count_, bits = bits_] { return refusal(count, bits); });
             return;
         }
         last_ = Last{p->protocol, scancode, bits_};
@@ -414,13 +476,13 @@ class ManchesterDecoder : public Decoder {
     // goes on with what is left when that is above the floor (r then holds it, and true is
     // returned); otherwise the half stood alone and the event is used up. A half has no window of
     // its own beyond the floor; the check kept says how far it was from either edge.
-    bool secondHalf(const Event& e, double* r, const Window& w, std::string role) {
+    bool secondHalf(const Event& e, double* r, const Window& w, const Role& role) {
         const double rest = *r - w.nominal;
         if (rest > t_.floor.lower()) {
             *r = rest;
             return true;
         }
-        expect(e, *r, untilSplit(w.nominal, t_.floor.lower(), t_.floor), std::move(role));
+        expect(e, *r, untilSplit(w.nominal, t_.floor.lower(), t_.floor), role);
         return false;
     }
 };
@@ -501,8 +563,9 @@ class Rc5Decoder : public ManchesterDecoder {
         unsigned toggle = 0;
         const ProtocolInfo* p = unpack(count_, gap_, bits_, &scancode, &toggle);
         if (p == nullptr) {
-            fail(e, r, t_.trailer, "trailer",
-                 refusal(count_, bits_) + (gap_ ? ", with the rc5x gap" : ""));
+            fail(e, r, t_.trailer, "trailer", [this, count = count_, bits = bits_, gap = gap_] {
+                return refusal(count, bits) + (gap ? ", with the rc5x gap" : "");
+            });
             return;
         }
         emit(Kind::Full, *p, scancode, toggle, e.index);
@@ -529,18 +592,16 @@ class Rc6Decoder : public ManchesterDecoder {
 
     void reset() override { state_ = State::Idle; }
 
-    static std::string role(int bit, const char* half) {
-        std::string name;
+    static Role role(int bit, const char* half) {
         if (bit == 0) {
-            name = "start bit";
+            return {"", "start bit", -1, half};
         } else if (bit < kHeaderBits) {
-            name = "mode bit " + std::to_string(bit - 1);
+            return {"", "mode bit", bit - 1, half};
         } else if (bit == kTrailerBit) {
-            name = "trailer bit";
+            return {"", "trailer bit", -1, half};
         } else {
-            name = "bit " + std::to_string(bit - kTrailerBit - 1);
+            return {"", "bit", bit - kTrailerBit - 1, half};
         }
-        return name + " " + half;
     }
 
     const Window& halfOf(int bit) const { return bit == kTrailerBit ? t_.longHalf : t_.half; }
@@ -578,8 +639,9 @@ class Rc6Decoder : public ManchesterDecoder {
                         return;
                     }
                     if (count_ - kTrailerBit > kMaxBodyBits) {
-                        fail(e, r, w, role(count_, "first half"),
-                             "more than " + std::to_string(kMaxBodyBits) + " body bits");
+                        fail(e, r, w, role(count_, "first half"), [] {
+                            return "more than " + std::to_string(kMaxBodyBits) + " body bits";
+                        });
                         return;
                     }
                     pass(e, r, w, role(count_, "first half"));
@@ -601,7 +663,8 @@ class Rc6Decoder : public ManchesterDecoder {
                 case State::Finished:
                     // Mode 0 ends at the first space after its 16 body bits.
                     if (e.lit) {
-                        fail(e, r, t_.floor, "trailer", "a pulse where the frame's end was due");
+                        fail(e, r, t_.floor, "trailer",
+                             [] { return "a pulse where the frame's end was due"; });
                         return;
                     }
                     pass(e, r, t_.floor, "trailer");
@@ -617,14 +680,15 @@ class Rc6Decoder : public ManchesterDecoder {
         const uint64_t mode = bits_ >> 1 & 7;
         const uint64_t trailerBit = bits_ & 1;
         if (start == 0) {
-            fail(e, r, t_.longHalf, "trailer bit", "start bit 0");
+            fail(e, r, t_.longHalf, "trailer bit", [] { return "start bit 0"; });
             return false;
         }
         if (mode == 6 && trailerBit == 0) {
             mode6_ = true;
         } else if (mode != 0) {
-            fail(e, r, t_.longHalf, "trailer bit",
-                 "mode " + std::to_string(mode) + (mode == 6 ? " with trailer bit 1" : ""));
+            fail(e, r, t_.longHalf, "trailer bit", [mode] {
+                return "mode " + std::to_string(mode) + (mode == 6 ? " with trailer bit 1" : "");
+            });
             return false;
         }
         return true;
@@ -635,9 +699,10 @@ class Rc6Decoder : public ManchesterDecoder {
         unsigned toggle = 0;
         const ProtocolInfo* p = unpack(count_, false, bits_, &scancode, &toggle);
         if (p == nullptr) {
-            fail(e, r, t_.trailer, "trailer",
-                 std::to_string(count_ - kTrailerBit - 1) + " body bits in mode " +
-                         (mode6_ ? "6A" : "0") + ": no rc6 protocol takes them");
+            fail(e, r, t_.trailer, "trailer", [count = count_, mode6 = mode6_] {
+                return std::to_string(count - kTrailerBit - 1) + " body bits in mode " +
+                       (mode6 ? "6A" : "0") + ": no rc6 protocol takes them";
+            });
             return;
         }
         emit(Kind::Full, *p, scancode, toggle, e.index);
@@ -692,7 +757,8 @@ class SonyDecoder : public Decoder {
                     unsigned toggle = 0;
                     const ProtocolInfo* p = unpack(count_, false, bits_, &scancode, &toggle);
                     if (p == nullptr) {
-                        fail(e, d, t_.trailer, "trailer", refusal(count_, bits_));
+                        fail(e, d, t_.trailer, "trailer",
+                             [this, count = count_, bits = bits_] { return refusal(count, bits); });
                         return;
                     }
                     emit(Kind::Full, *p, scancode, toggle, e.index);
@@ -739,8 +805,9 @@ class SharpDecoder : public Decoder {
     // Per half: a pulse and a period a bit, the stop pulse, the gap or trailer.
     size_t frameChecks() const override { return 2 * (2 * kHalfBits + 2); }
 
-    std::string role(const std::string& what) const {
-        return std::string(pending_ ? "half 2 " : "half 1 ") + what;
+    Role role(Role what) const {
+        what.half = pending_ ? "half 2 " : "half 1 ";
+        return what;
     }
 
     void step(const Event& e) override {
@@ -787,7 +854,7 @@ class SharpDecoder : public Decoder {
                 return;
             }
             // Not this half's partner: the first half stands alone, this one is read afresh.
-            std::vector<Check> mine(checks_.begin() + pending_->checks, checks_.end());
+            std::vector<Step> mine(checks_.begin() + pending_->checks, checks_.end());
             checks_.resize(pending_->checks);
             emitPendingAlone();
             checks_ = std::move(mine);
@@ -822,16 +889,16 @@ class SharpDecoder : public Decoder {
         emitAlone(pending.bits, true, pending.last);
     }
 
-    void fail(const Event& e, double measured, const Window& w, std::string role,
-              std::string reason = {}) override {
+    void fail(const Event& e, double measured, const Window& w, const Role& role,
+              const Reason& reason = {}) override {
         if (pending_) {
             // The first half was whole: it is reported alone, the failure still counts all.
-            const std::vector<Check> all = checks_;
+            const std::vector<Step> all = checks_;
             checks_.resize(pending_->checks);
             emitPendingAlone();
             checks_ = all;
         }
-        Decoder::fail(e, measured, w, std::move(role), std::move(reason));
+        Decoder::fail(e, measured, w, role, reason);
     }
 
     struct Pending {
@@ -1041,7 +1108,7 @@ Decoding decode(const std::vector<double>& durations, ProtocolSet enabled) {
                 best = &*d->best;
             }
         }
-        if (best) result.failure = best->failure;
+        if (best) result.failure = best->failure();
     }
     return result;
 }

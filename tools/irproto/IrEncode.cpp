@@ -180,11 +180,12 @@ std::string hex(uint64_t v) {
 }
 
 // The protocol rc-core reads from this protocol's frame with this payload.
-const ProtocolInfo* readBack(const ProtocolInfo& p, uint64_t payload, uint64_t* scancode) {
+const ProtocolInfo* readBack(const ProtocolInfo& p, uint64_t payload, uint64_t* scancode,
+                             unsigned* toggle) {
     for (const ProtocolInfo* q = protocolsBegin(); q != protocolsEnd(); ++q) {
-        unsigned toggle = 0;
+        *toggle = 0;
         if (q->timing == p.timing && q->bits == p.bits && q->gapAfterBits == p.gapAfterBits &&
-            q->unpack(payload, scancode, &toggle)) {
+            q->unpack(payload, scancode, toggle)) {
             return q;
         }
     }
@@ -217,7 +218,8 @@ Result<std::vector<int32_t>> encode(Protocol protocol, uint64_t scancode,
 
     const uint64_t payload = p.pack(scancode, toggle.value_or(0));
     uint64_t readScancode = 0;
-    const ProtocolInfo* read = readBack(p, payload, &readScancode);
+    unsigned readToggle = 0;
+    const ProtocolInfo* read = readBack(p, payload, &readScancode, &readToggle);
     if (read != &p) {
         return R::fail(code + " is not a " + p.name + " frame: rc-core reads it as " +
                        (read ? formatCode(read->protocol, readScancode) : "nothing"));
@@ -243,6 +245,16 @@ Result<std::vector<int32_t>> encode(Protocol protocol, uint64_t scancode,
         durations.push_back(d < 2147483647.0 ? static_cast<int32_t>(d) : INT32_MAX);
     }
     return R::ok(std::move(durations));
+}
+
+std::optional<Code> readBack(Code code) {
+    const ProtocolInfo& p = info(code.protocol);
+    if ((code.scancode & ~(p.scancodeMask | p.toggleBit)) != 0) return std::nullopt;
+    uint64_t scancode = 0;
+    unsigned toggle = 0;
+    const ProtocolInfo* read = readBack(p, p.pack(code.scancode, 0), &scancode, &toggle);
+    if (read == nullptr) return std::nullopt;
+    return Code{read->protocol, toggle != 0 ? scancode | read->toggleBit : scancode};
 }
 
 }  // namespace zk::irproto

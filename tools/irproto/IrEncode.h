@@ -46,4 +46,11 @@ Result<std::vector<int32_t>> encode(Protocol protocol, uint64_t scancode,
                                     std::optional<unsigned> toggle = std::nullopt,
                                     unsigned repeats = 0);
 
+// The code rc-core's decoders report for the frame encode() sends for this code with toggle 0:
+// the code itself, or another protocol's that shares its frames (necx with complementary
+// address bytes reads as nec, nec32 with a command check byte as necx or nec, rc6_6a_32 with an
+// MCE customer code as rc6_mce, rc6_mce without one as rc6_6a_32). rc6_mce's toggle stays in
+// scancode bit 15. Nothing for bits outside the protocol's mask.
+std::optional<Code> readBack(Code code);
+
 }  // namespace zk::irproto

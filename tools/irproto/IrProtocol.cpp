@@ -522,13 +522,19 @@ ProtocolSet ProtocolSet::with(Protocol protocol) const {
     return s;
 }
 
+bool sameProtocolName(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && (a[i] == '-' || a[i] == '_')) ++i;
+        while (j < b.size() && (b[j] == '-' || b[j] == '_')) ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (lower(a[i++]) != lower(b[j++])) return false;
+    }
+}
+
 const ProtocolInfo* findProtocol(std::string_view name) {
     for (const ProtocolInfo& p : kProtocols) {
-        std::string_view n = p.name;
-        if (n.size() != name.size()) continue;
-        bool same = true;
-        for (size_t i = 0; i < n.size() && same; ++i) same = lower(name[i]) == n[i];
-        if (same) return &p;
+        if (sameProtocolName(name, p.name)) return &p;
     }
     return nullptr;
 }

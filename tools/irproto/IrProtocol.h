@@ -198,7 +198,11 @@ class ProtocolSet {
   private:
     uint32_t bits_ = 0;
 };
-// By rc-core name, letter case ignored; nullptr when there is none.
+
+// Protocol names compare as the kernel's tools compare them: letter case, '-' and '_' ignored
+// ("rc-5-sz", "RC5_SZ" and "rc5sz" are one name).
+bool sameProtocolName(std::string_view a, std::string_view b);
+// By rc-core name, compared as above; nullptr when there is none.
 const ProtocolInfo* findProtocol(std::string_view name);
 
 // A key as rc-core keymaps write it.

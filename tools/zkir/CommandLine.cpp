@@ -58,11 +58,13 @@ namespace {
 
 // What `zkir send --help` says, around the entries the tables give.
 const char kSendAbout[] =
-        "Transmit one pattern through the HAL and print the status the client gets, the HAL's\n"
-        "log, the render (carrier, duty cycle and segments decoded from the bytes the emulated\n"
-        "node received, beside the requested ones) and the receiver's view: the lit envelopes\n"
-        "demodulated from those bytes, decoded as the Linux kernel's rc-core decoders would,\n"
-        "with the margin of every mark and space inside the decoder's window.\n"
+        "Transmit one pattern through the HAL and print a summary line first (the key a\n"
+        "receiver reads, its margin, the warnings, the status), then the status the client\n"
+        "gets, the HAL's log, the render (carrier, duty cycle and segments decoded from the\n"
+        "bytes the emulated node received, beside the requested ones; segments that render\n"
+        "alike share a row) and the receiver's view: the lit envelopes demodulated from those\n"
+        "bytes, decoded as the Linux kernel's rc-core decoders would, with the margin of every\n"
+        "mark and space inside the decoder's window.\n"
         "\n"
         "Pattern, exactly one of:\n";
 
@@ -71,28 +73,31 @@ const char kSendPatternOptions[] =
         "Pattern options:\n"
         "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw; with --mode2\n"
         "                          it replaces the text's carrier line (38000 when there is\n"
-        "                          none), with --scancode the protocol's own carrier, with\n"
+        "                          none), with --scancode and --keymap the protocol's own\n"
+        "                          carrier (a raw keymap's carrier field, else 38000), with\n"
         "                          --flipper the signal's frequency or its protocol's carrier,\n"
         "                          with --lirc the remote's frequency (38000 when it has none)\n"
-        "  -k, --key NAME          the file's signal of that name, compared exactly (letter case\n"
-        "                          and blanks count): the first of several, or the N-th of them\n"
-        "                          with --index N; with --lirc a key, in any case, of the remote\n"
-        "                          irsimsend looks in (else the first, in the order LIRC sorts\n"
-        "                          the file's remotes, that has it)\n"
+        "  -k, --key NAME          the signal (--flipper) or key (--keymap) of that name,\n"
+        "                          compared exactly (letter case and blanks count): the first\n"
+        "                          of several, or the N-th of them with --index N; with --lirc\n"
+        "                          a key, in any case, of the remote irsimsend looks in (else\n"
+        "                          the first, in the order LIRC sorts the file's remotes, that\n"
+        "                          has it)\n"
         "      --remote NAME       with --lirc: the remote to take the key from\n"
         "      --index N           the file's N-th signal, counted from 1 as the list of its\n"
         "                          signals counts them; a file of several signals needs --key\n"
         "                          or --index\n"
         "  -r, --repeat N          with a learned --pronto code: send the repeat sequence N times\n"
         "                          (default: once when the once sequence is empty, else not at\n"
-        "                          all); with --scancode or a protocol-coded --pronto: N repeats\n"
-        "                          as the protocol makes them (NEC's repeat code, JVC's\n"
-        "                          headerless repeat, the frame again elsewhere; default 0);\n"
-        "                          with a parsed --flipper signal: N transmissions after the\n"
-        "                          first, as a Flipper makes them; at least 2 for SIRC and 1\n"
-        "                          for Pioneer, as one press of theirs has (default 0); with\n"
-        "                          --lirc: N frames after the first, as irsimsend -c N+1 sends\n"
-        "                          them (the remote's repeat code where it has one)\n"
+        "                          all); with --scancode, a protocol-coded --pronto or a\n"
+        "                          --keymap key sent as a code: N repeats as the protocol makes\n"
+        "                          them (NEC's repeat code, JVC's headerless repeat, the frame\n"
+        "                          again elsewhere; default 0); with a parsed --flipper signal:\n"
+        "                          N transmissions after the first, as a Flipper makes them; at\n"
+        "                          least 2 for SIRC and 1 for Pioneer, as one press of theirs\n"
+        "                          has (default 0); with --lirc: N frames after the first, as\n"
+        "                          irsimsend -c N+1 sends them (the remote's repeat code where\n"
+        "                          it has one)\n"
         "      --toggle 0|1        the toggle bit, for protocols that have one (rc5*, rc6_0,\n"
         "                          rc6_mce: scancode bit 15, which must then be 0); default 0\n"
         "\n"
@@ -102,7 +107,10 @@ const char kSendPatternOptions[] =
         "                          view (decoded fields, the weakest segment) as SVG\n";
 
 const char kSendEnd[] =
-        "  -j, --json              print the report as JSON\n"
+        "      --segments          give every segment a row of the table (by default the\n"
+        "                          segments that render alike share one)\n"
+        "      --brief             print the transmit line and the summary alone\n"
+        "  -j, --json              print the report as JSON (every segment in it)\n"
         "  -h, --help              show this help and exit\n"
         "\n"
         "Numbers may have blanks around them. A pattern may have up to 100000 elements lasting\n"
@@ -122,7 +130,15 @@ constexpr int64_t kMaxRenderUs = 4000000;
 constexpr int64_t kHalRefusedUs = int64_t(1) << 31;
 
 // Long options without a letter: the fixed ones, then one per reader and one per writer.
-enum : int { kOptToggle = 256, kOptIndex, kOptRemote, kOptReader = 512, kOptWriter = 768 };
+enum : int {
+    kOptToggle = 256,
+    kOptIndex,
+    kOptRemote,
+    kOptSegments,
+    kOptBrief,
+    kOptReader = 512,
+    kOptWriter = 768,
+};
 
 int readerVal(size_t i) {
     const char letter = readers()[i]->shortOption;
@@ -146,6 +162,8 @@ const std::vector<option>& sendOptions() {
             o.push_back({writers()[i]->option, required_argument, nullptr,
                          kOptWriter + static_cast<int>(i)});
         }
+        o.push_back({"segments", no_argument, nullptr, kOptSegments});
+        o.push_back({"brief", no_argument, nullptr, kOptBrief});
         o.push_back({"json", no_argument, nullptr, 'j'});
         o.push_back({"help", no_argument, nullptr, 'h'});
         o.push_back({nullptr, 0, nullptr, 0});
@@ -222,6 +240,16 @@ std::string repeatTakers() {
     std::vector<std::string> items;
     for (const ReaderRow* row : listedReaders()) {
         if (row->takesRepeat) items.push_back(dashed(row));
+    }
+    return joined(items, " or ");
+}
+
+// The rows whose signals --key names; byIndex: those whose signals --index counts too (a row that
+// chooses takes --key and --remote alone).
+std::string keyTakers(bool byIndex) {
+    std::vector<std::string> items;
+    for (const ReaderRow* row : listedReaders()) {
+        if (row->keyed && !(byIndex && row->choose != nullptr)) items.push_back(dashed(row));
     }
     return joined(items, " or ");
 }
@@ -461,15 +489,11 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
     size_t chosen = 0;
     std::vector<std::string> notes;
     if (row.choose != nullptr) {
-        if (o.index) {
-            *error = "--index cannot go with " + dashed(&row) + ": --key and --remote choose";
-            return false;
-        }
         if (!row.choose(read, in.name, o.key ? o.key->c_str() : nullptr,
                         o.group ? o.group->c_str() : nullptr, &chosen, &notes, error)) {
             return false;
         }
-    } else if (!chooseSignal(read.signals, o, in.name, &chosen, error)) {
+    } else if (row.keyed && !chooseSignal(read.signals, o, in.name, &chosen, error)) {
         return false;
     }
     const Signal& signal = read.signals[chosen];
@@ -479,6 +503,7 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
     }
     req->warnings = std::move(read.warnings);
     req->warnings.insert(req->warnings.end(), notes.begin(), notes.end());
+    req->warnings.insert(req->warnings.end(), signal.notes.begin(), signal.notes.end());
     req->source = row.label;
     if (in.fromFile) req->source += " from " + in.name;
     // A row that chooses names what it chose in the signal's detail.
@@ -590,6 +615,12 @@ bool takeOption(int c, const char* arg, SendOptions* o, SendRequest* req, bool* 
         case 'j':
             req->json = true;
             return true;
+        case kOptSegments:
+            req->segments = true;
+            return true;
+        case kOptBrief:
+            req->brief = true;
+            return true;
         default:
             *known = false;
             return true;
@@ -647,8 +678,20 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
         *error = "--toggle goes with " + toggleTakers();
         return ParseOutcome::BadInput;
     }
+    if (o.key && (row == nullptr || !row->keyed)) {
+        *error = "--key goes with " + keyTakers(false);
+        return ParseOutcome::BadInput;
+    }
+    if (o.index && (row == nullptr || !row->keyed || row->choose != nullptr)) {
+        *error = "--index goes with " + keyTakers(true);
+        return ParseOutcome::BadInput;
+    }
     if (o.group && (row == nullptr || row->choose == nullptr)) {
         *error = "--remote goes with " + groupTakers();
+        return ParseOutcome::BadInput;
+    }
+    if (int(req->json) + int(req->segments) + int(req->brief) > 1) {
+        *error = "expected at most one of --segments, --brief and --json";
         return ParseOutcome::BadInput;
     }
     if (row == nullptr) {

@@ -74,6 +74,8 @@ struct SendRequest {
     std::string svgPath;
     std::vector<std::string> writerPaths;  // one per row of writers()
     bool json = false;
+    bool segments = false;  // the text's table with every segment on a row of its own
+    bool brief = false;     // the transmit line and the summary alone
 };
 
 enum class ParseOutcome { Run, Help, BadInput };

@@ -669,6 +669,7 @@ extern const ReaderRow kFlipperReader = {
         true,
         nullptr,
         false,
+        true,
         readFlipper,
         checkFlipper,
 };

@@ -33,6 +33,7 @@ extern const ReaderRow kScancodeReader;
 extern const ReaderRow kProntoReader;
 extern const ReaderRow kMode2Reader;
 extern const ReaderRow kFlipperReader;
+extern const ReaderRow kKeymapReader;
 namespace lirc {
 extern const ReaderRow kLircReader;
 }
@@ -41,8 +42,8 @@ extern const WriterRow kProntoWriter;
 
 const std::vector<const ReaderRow*>& readers() {
     static const std::vector<const ReaderRow*> rows = {
-            &kPatternReader, &kRawReader,     &kScancodeReader,   &kProntoReader,
-            &kMode2Reader,   &kFlipperReader, &lirc::kLircReader,
+            &kPatternReader, &kRawReader,     &kScancodeReader, &kProntoReader,
+            &kMode2Reader,   &kFlipperReader, &kKeymapReader,   &lirc::kLircReader,
     };
     return rows;
 }

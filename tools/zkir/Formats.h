@@ -55,6 +55,8 @@ namespace zk::zkir {
 constexpr size_t kMaxInputBytes = 1 << 20;
 // Elements in one pattern (a binder transaction could carry little more).
 constexpr size_t kMaxElements = 100000;
+// The carrier of timings whose text names none (most remotes use it).
+constexpr int32_t kDefaultCarrierHz = 38000;
 
 // A fault in an input: "<where> '<token>': expected <expected>" (just "<where>" when expected is
 // empty: where says it all).
@@ -114,6 +116,9 @@ struct Signal {
     // what was expected); "" when it can. A reader keeps such a signal in its place among the
     // others, so that positions are the file's.
     std::string refusal;
+    // Told in the report when it is sent, as warnings: how the file's code was taken
+    // ("necx:0x04fb08 is sent as nec:0x0408: ...") and what else the file gives for the same name.
+    std::vector<std::string> notes;
 
     // How messages name the code ("--scancode 'nec:0x0408'", "the Pronto code").
     std::string askedAs;
@@ -192,6 +197,9 @@ struct ReaderRow {
     bool takesRepeat;
     const char* togglePhrase;  // how "--toggle goes with ..." names it; nullptr: no --toggle
     bool codeOnly;             // every signal is a code (named last where sources are listed)
+    // Its signals have names and places: --key and --index choose the one sent, and a text of
+    // several signals needs them (the command then lists its signals).
+    bool keyed;
     ReadFn read;
     CheckFn check;
     // Picks the signal --key and --remote name (either may be null); nullptr: the row takes

@@ -1143,6 +1143,7 @@ extern const ReaderRow kLircReader = {
         true,
         nullptr,
         false,
+        true,
         readLirc,
         nullptr,
         chooseLirc,

@@ -27,8 +27,6 @@ namespace zk::zkir {
 
 namespace {
 
-constexpr int32_t kDefaultCarrierHz = 38000;
-
 // Nearest whole number of a non-negative value, at most limit.
 long wholeAtMost(double value, long limit) {
     if (!(value > 0)) return 0;
@@ -173,6 +171,7 @@ extern const ReaderRow kMode2Reader = {
         "no carrier line",
         false,
         nullptr,
+        false,
         false,
         readMode2,
         nullptr,

@@ -154,7 +154,7 @@ extern const ReaderRow kPatternReader = {
         nullptr,     "",          CarrierRule::Required,
         nullptr,     0,           nullptr,
         false,       nullptr,     false,
-        readPattern, nullptr,
+        false,       readPattern, nullptr,
 };
 
 extern const ReaderRow kRawReader = {
@@ -163,7 +163,7 @@ extern const ReaderRow kRawReader = {
         nullptr, "",      CarrierRule::Required,
         nullptr, 0,       nullptr,
         false,   nullptr, false,
-        readRaw, nullptr,
+        false,   readRaw, nullptr,
 };
 
 }  // namespace zk::zkir

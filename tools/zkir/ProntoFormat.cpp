@@ -282,6 +282,7 @@ extern const ReaderRow kProntoReader = {
         true,
         "a protocol-coded --pronto",
         false,
+        false,
         readPronto,
         nullptr,
 };

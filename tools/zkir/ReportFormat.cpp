@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace zk::zkir {
 
@@ -194,14 +196,19 @@ std::string windowText(const irproto::Window& w) {
     return irproto::describe(w);
 }
 
+// "#2": the requested segments a received element stands for, or what it is when none.
+std::string elementLabel(const ReceiverView& v, size_t element) {
+    std::string label = v.label(element);
+    if (label.empty()) {
+        label = element >= v.durations.size() ? "the dark after the last mark"
+                                              : "received element " + std::to_string(element);
+    }
+    return label;
+}
+
 // "#2 (bit 0 pulse): 533.0 us, window 563 +/- 281 (282 .. 844)"
 std::string checkText(const ReceiverView& v, const irproto::Check& c) {
-    std::string label = v.label(c.index);
-    if (label.empty()) {
-        label = c.index >= v.durations.size() ? "the dark after the last mark"
-                                              : "received element " + std::to_string(c.index);
-    }
-    std::string text = label + " (" + c.role + "): ";
+    std::string text = elementLabel(v, c.index) + " (" + c.role + "): ";
     text += std::isinf(c.measured) ? std::string("dark to the end") : format("%.1f us", c.measured);
     return text + ", window " + windowText(c.window);
 }
@@ -383,6 +390,112 @@ std::string receiverText(const ReceiverView& v) {
     return out;
 }
 
+// The first key a decoding holds (what rc-core reports first), and how many keys it holds.
+const irproto::Match* firstKey(const irproto::Decoding& d, size_t* keys) {
+    const irproto::Match* first = nullptr;
+    *keys = 0;
+    for (const irproto::Key& key : d.keys) {
+        if (key.matches.empty()) continue;
+        if (first == nullptr) first = &key.matches[0];
+        ++*keys;
+    }
+    return first;
+}
+
+// A key as the summary names it: "nec:0x0408", "rc5:0x050c (toggle 1, 2 repeats)".
+std::string keyBrief(const irproto::Match& m) {
+    const irproto::ProtocolInfo& p = irproto::info(m.protocol);
+    std::string text = m.part == irproto::Part::RepeatOnly
+                               ? std::string("a ") + p.name + " repeat with no frame before it"
+                               : irproto::formatCode(m.protocol, m.scancode);
+    std::string more;
+    auto add = [&more](const std::string& part) { more += (more.empty() ? "" : ", ") + part; };
+    if (p.hasToggle) add(format("toggle %u", m.toggle));
+    if (m.repeats != 0) add(format("%u %s", m.repeats, plural(m.repeats, "repeat", "repeats")));
+    if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
+        add(partName(m.part));
+    }
+    if (!p.rcCore) add("no rc-core decoder");
+    return more.empty() ? text : text + " (" + more + ")";
+}
+
+// "nec:0x0408, then 1 more key", or "nothing".
+std::string readsBrief(const irproto::Decoding& d) {
+    size_t keys = 0;
+    const irproto::Match* first = firstKey(d, &keys);
+    if (first == nullptr) return "nothing";
+    std::string text = keyBrief(*first);
+    if (keys > 1) text += format(", then %zu more %s", keys - 1, plural(keys - 1, "key", "keys"));
+    return text;
+}
+
+// What the summary line says, for the text and for JSON.
+struct Summary {
+    std::string text;
+    const irproto::Match* key = nullptr;  // the first key with every decoder on
+    size_t keys = 0;
+    const irproto::Check* margin = nullptr;  // that key's weakest check
+    std::optional<bool> asSent;              // where the input named a key
+    size_t warnings = 0;                     // the reader's and the receiver's
+};
+
+// "receiver reads nec:0x0408, margin 242.0 us (86.1 %) at #7; status OK": the key a receiver
+// with every decoder on reads (or the decoder that got furthest), its margin, and where the input
+// named a key whether a keymap for its protocol reads it as sent; then the warnings and status.
+Summary summarize(const Transmission& t) {
+    Summary s;
+    s.warnings = t.warnings.size() + (t.receiver == nullptr ? 0 : t.receiver->warnings.size());
+    std::string text;
+    if (t.receiver == nullptr) {
+        text = !t.status.ok          ? "the HAL refused it: nothing was sent"
+               : t.render == nullptr ? "nothing reached the node"
+                                     : "no receiver's view";
+    } else {
+        const ReceiverView& v = *t.receiver;
+        const irproto::Decoding& d = v.decoding;
+        s.key = firstKey(d, &s.keys);
+        std::string keymap;
+        if (v.named) {
+            s.asSent = v.alone.asSent;
+            const irproto::ProtocolInfo& p = irproto::info(v.named->protocol);
+            keymap = (p.rcCore ? std::string("a keymap for ") + p.name
+                               : std::string("the ") + p.name + " decoder alone") +
+                     " reads " + readsBrief(v.alone.decoding) +
+                     (v.alone.asSent ? " as sent"
+                                     : ", not as sent (" + sentText(*v.named, v.namedToggle) + ")");
+        }
+        if (s.key != nullptr) {
+            text = "receiver reads " + keyBrief(*s.key);
+            // A keymap's receiver that reads the same key needs no words of its own.
+            if (v.alone.asSent && s.keys == 1 && readsBrief(v.alone.decoding) == keyBrief(*s.key)) {
+                text += " as sent";
+                keymap.clear();
+            }
+            s.margin = s.key->weakest();
+            text += s.margin == nullptr ? std::string(", margin none: no checks")
+                                        : format(", margin %.1f us (%.1f %%) at ",
+                                                 s.margin->slack(), s.margin->percent()) +
+                                                  elementLabel(v, s.margin->index);
+            if (s.keys > 1) {
+                text += format(", then %zu more %s", s.keys - 1, plural(s.keys - 1, "key", "keys"));
+            }
+        } else if (v.node.bursts.empty()) {
+            text = "receiver reads nothing: nothing was lit";
+        } else if (!d.failure) {
+            text = "receiver reads nothing: no decoder began a frame";
+        } else {
+            text = "receiver reads nothing: the " + d.failure->decoder +
+                   " decoder got furthest and broke at " + elementLabel(v, d.failure->check.index);
+        }
+        if (!keymap.empty()) text += "; " + keymap;
+    }
+    if (s.warnings != 0) {
+        text += format("; %zu %s", s.warnings, plural(s.warnings, "warning", "warnings"));
+    }
+    s.text = text + "; status " + (t.status.ok ? std::string("OK") : t.status.description);
+    return s;
+}
+
 std::string jsonNumber(double value) {
     if (!std::isfinite(value)) return "null";
     return format("%.1f", value);
@@ -500,32 +613,196 @@ std::string receiverJson(const ReceiverView& v) {
     return out + "  }\n";
 }
 
-// The segment table: a row per requested segment or dark stretch, columns aligned.
-std::string segmentTable(const RenderReport& r) {
+// The summary as JSON: "  \"summary\": {...},\n".
+std::string summaryJson(const Transmission& t) {
+    const Summary s = summarize(t);
+    std::string key = "null";
+    if (s.key != nullptr) {
+        key = format("{\"code\": \"%s\", \"part\": \"%s\"}",
+                     irproto::formatCode(s.key->protocol, s.key->scancode).c_str(),
+                     partName(s.key->part));
+    }
+    const std::string margin = s.margin == nullptr || t.receiver == nullptr
+                                       ? std::string("null")
+                                       : checkJson(*t.receiver, *s.margin);
+    const char* asSent = !s.asSent ? "null" : jsonBool(*s.asSent);
+    return format("  \"summary\": {\"text\": %s, \"ok\": %s, \"key\": %s, \"keys\": %zu,\n"
+                  "    \"margin\": %s,\n    \"asSent\": %s, \"warnings\": %zu},\n",
+                  jsonString(s.text).c_str(), jsonBool(t.status.ok), key.c_str(), s.keys,
+                  margin.c_str(), asSent, s.warnings);
+}
+
+// One line of the segment table: a row of the report, or several that render alike, named by
+// label; what the line adds to the note of its first row.
+struct TableLine {
+    size_t row;
+    std::string label;
+    std::string note;
+};
+
+// The segment table, columns aligned.
+std::string segmentTable(const RenderReport& r, const std::vector<TableLine>& lines) {
     std::string out;
     size_t labelWidth = 1;
-    for (const Row& row : r.rows) {
-        const size_t n = rowLabel(row).size();
-        if (n > labelWidth) labelWidth = n;
-    }
+    for (const TableLine& l : lines) labelWidth = std::max(labelWidth, l.label.size());
     const int w = static_cast<int>(labelWidth);
     out += format("    %*s  %-6s  %12s  %11s  %9s  %11s  %s\n", w, "#", "kind", "requested us",
                   "rendered us", "diff us", "envelope us", "note");
-    for (const Row& row : r.rows) {
+    for (const TableLine& l : lines) {
+        const Row& row = r.rows[l.row];
         const double diff = row.diffUs();
         const bool vanished = row.kind == RowKind::Vanished;
         const std::string diffText =
                 vanished ? std::string() : (diff == 0.0 ? "0.0" : format("%+.1f", diff));
         const std::string envelope = vanished ? std::string() : format("%.1f", row.envelopeUs());
+        std::string note = rowNote(r, row);
+        if (!l.note.empty()) note += (note.empty() ? "" : "; ") + l.note;
         std::string line =
-                format("    %*s  %-6s  %12lld  %11s  %9s  %11s  %s", w, rowLabel(row).c_str(),
+                format("    %*s  %-6s  %12lld  %11s  %9s  %11s  %s", w, l.label.c_str(),
                        kindName(row), static_cast<long long>(row.requestedUs),
                        vanished ? "" : format("%.1f", row.renderedUs()).c_str(), diffText.c_str(),
-                       envelope.c_str(), rowNote(r, row).c_str());
+                       envelope.c_str(), note.c_str());
         while (line.back() == ' ') line.pop_back();
         out += line + "\n";
     }
     return out;
+}
+
+// Every row on a line of its own.
+std::vector<TableLine> everyRow(const RenderReport& r) {
+    std::vector<TableLine> lines;
+    for (size_t i = 0; i < r.rows.size(); ++i) lines.push_back({i, rowLabel(r.rows[i]), ""});
+    return lines;
+}
+
+// The rows the receiver's view names: the weakest check of each key, and where nothing matched,
+// the frame and the check that broke the furthest decoder. Each is pinned (kept on a line of its
+// own), and the first row of the received element gets a note saying what names it.
+void receiverNotes(const RenderReport& r, const ReceiverView* v, std::vector<bool>* pinned,
+                   std::vector<std::string>* notes) {
+    if (v == nullptr) return;
+    auto name = [&](size_t element, const std::string& what) {
+        if (element >= v->segments.size() || !v->segments[element].any) return;
+        const Segments& seg = v->segments[element];
+        bool noted = false;
+        for (size_t i = 0; i < r.rows.size(); ++i) {
+            const Row& row = r.rows[i];
+            if (row.first > seg.last || row.last < seg.first) continue;
+            (*pinned)[i] = true;
+            if (noted) continue;
+            noted = true;
+            std::string& note = (*notes)[i];
+            if (note.find(what) == std::string::npos) note += (note.empty() ? "" : "; ") + what;
+        }
+    };
+    const irproto::Decoding& d = v->decoding;
+    size_t keys = 0;
+    firstKey(d, &keys);
+    size_t k = 0;
+    for (const irproto::Key& key : d.keys) {
+        if (key.matches.empty()) continue;
+        ++k;
+        const irproto::Check* weakest = key.matches[0].weakest();
+        if (weakest == nullptr) continue;
+        name(weakest->index, keys == 1 ? std::string("the key's margin")
+                                       : format("key %zu's margin", k));
+    }
+    if (d.keys.empty() && d.failure) {
+        name(d.failure->frameStart, "the furthest decoder's frame starts");
+        name(d.failure->check.index, "broke the furthest decoder");
+    }
+    const irproto::Decoding& alone = v->alone.decoding;
+    if (v->named && alone.keys.empty() && alone.failure) {
+        name(alone.failure->check.index, "broke the keymap's decoder");
+    }
+}
+
+// The elements of rows that render alike (every one a mark, or every one a single space, so all
+// of one parity), at most ten items: "#3, #5, #9-#17 odd, #23".
+std::string memberNames(const RenderReport& r, const std::vector<size_t>& members) {
+    std::string out;
+    size_t items = 0;
+    for (size_t i = 0; i < members.size();) {
+        size_t j = i;
+        while (j + 1 < members.size() &&
+               r.rows[members[j + 1]].first == r.rows[members[j]].first + 2) {
+            ++j;
+        }
+        if (items == 10) {
+            out += format(" and %zu more", members.size() - i);
+            break;
+        }
+        const size_t a = r.rows[members[i]].first;
+        const size_t b = r.rows[members[j]].first;
+        out += items++ == 0 ? "" : ", ";
+        if (j - i >= 2) {
+            out += format("#%zu-#%zu %s", a, b, a % 2 == 0 ? "even" : "odd");
+            i = j + 1;
+        } else {
+            out += "#" + std::to_string(a);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The short table: rows that render alike (the same kind, requested length, rendered length,
+// envelope and note) share the line of the first of them. Vanished marks, merged marks and the
+// dark between them, dark stretches joined over vanished marks, and the rows the receiver's view
+// names keep lines of their own.
+std::vector<TableLine> groupedRows(const RenderReport& r, const ReceiverView* v) {
+    std::vector<bool> pinned(r.rows.size(), false);
+    std::vector<std::string> notes(r.rows.size());
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        const Row& row = r.rows[i];
+        if (row.kind == RowKind::Vanished || row.joined()) pinned[i] = true;
+        if (row.merged) {
+            for (size_t j = i == 0 ? 0 : i - 1; j <= i + 1 && j < r.rows.size(); ++j) {
+                pinned[j] = true;
+            }
+        }
+    }
+    receiverNotes(r, v, &pinned, &notes);
+    using Look = std::tuple<RowKind, int64_t, int64_t, int64_t, std::string>;
+    std::map<Look, size_t> groupOf;
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        const Row& row = r.rows[i];
+        if (pinned[i]) {
+            groups.push_back({i});
+            continue;
+        }
+        const Look look{row.kind, row.requestedUs, row.renderedEndBits - row.renderedStartBits,
+                        row.envelopeEndBits - row.envelopeStartBits, rowNote(r, row)};
+        const auto [at, fresh] = groupOf.emplace(look, groups.size());
+        if (fresh) {
+            groups.push_back({i});
+        } else {
+            groups[at->second].push_back(i);
+        }
+    }
+    std::vector<TableLine> lines;
+    for (const std::vector<size_t>& members : groups) {
+        const size_t first = members.front();
+        if (members.size() == 1) {
+            lines.push_back({first, rowLabel(r.rows[first]), notes[first]});
+            continue;
+        }
+        const std::string names = memberNames(r, members);
+        const size_t n = members.size();
+        const char* kind = r.rows[first].kind == RowKind::Mark ? "marks" : "spaces";
+        if (names.find(',') == std::string::npos) {  // one run: "#2-#66 even"
+            lines.push_back({first, names, format("%zu %s", n, kind)});
+        } else if (n == 2) {
+            lines.push_back({first, names, ""});
+        } else {
+            lines.push_back({first,
+                             format("%zu of #%zu-#%zu", n, r.rows[first].first,
+                                    r.rows[members.back()].first),
+                             names});
+        }
+    }
+    return lines;
 }
 
 // The segments as JSON: "    \"segments\": [...],\n".
@@ -600,11 +877,17 @@ int64_t Transmission::totalUs() const {
     return total;
 }
 
-std::string formatText(const Transmission& t) {
+std::string summaryLine(const Transmission& t) {
+    return summarize(t).text;
+}
+
+std::string formatText(const Transmission& t, TextLayout layout) {
     std::string out = format("transmit: %d Hz, %zu %s, %lld us", t.carrierHz, t.pattern.size(),
                              plural(t.pattern.size(), "element", "elements"),
                              static_cast<long long>(t.totalUs()));
     out += t.source.empty() ? "\n" : " (" + t.source + ")\n";
+    out += summaryLine(t) + "\n";
+    if (layout == TextLayout::Brief) return out;
     if (t.declared) out += "declared: " + declaredText(*t.declared) + "\n";
     for (const std::string& w : t.warnings) out += "warning: " + w + "\n";
     out += "status: " + (t.status.ok ? std::string("OK") : t.status.description) + "\n";
@@ -632,7 +915,8 @@ std::string formatText(const Transmission& t) {
                 static_cast<unsigned long long>(r.strayRuns), usOfBits(r.firstStrayBit));
     }
 
-    out += segmentTable(r);
+    out += segmentTable(r, layout == TextLayout::Segments ? everyRow(r)
+                                                          : groupedRows(r, t.receiver));
     bool spaceToEnd = false;
     for (const Row& row : r.rows) spaceToEnd = spaceToEnd || row.toEnd;
     if (!spaceToEnd) {
@@ -665,6 +949,7 @@ std::string formatJson(const Transmission& t) {
         }
         out += "],\n";
     }
+    out += summaryJson(t);
     out += format("  \"status\": {\"ok\": %s, \"exceptionCode\": %d, \"description\": %s},\n",
                   jsonBool(t.status.ok), t.status.exceptionCode,
                   jsonString(t.status.description).c_str());

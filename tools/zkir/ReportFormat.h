@@ -58,8 +58,20 @@ struct Transmission {
 // The HAL's log as logcat shows it: "D ConsumerIrHal: text", one line per line of the text.
 std::string formatLog(const std::vector<hostlog::LogLine>& log, const std::string& indent);
 
-std::string formatText(const Transmission& t);
+// How much of the text report to print. Every layout starts with the transmit line and the
+// summary line (what a receiver reads, its margin, the warnings, the status).
+enum class TextLayout {
+    Short,     // the whole report, segments that render alike sharing one row of the table
+    Segments,  // the whole report, one row for every segment or dark stretch
+    Brief,     // the transmit line and the summary alone
+};
+
+std::string formatText(const Transmission& t, TextLayout layout = TextLayout::Short);
+// The report as JSON; whatever the text's layout, it holds every segment.
 std::string formatJson(const Transmission& t);
+
+// "receiver reads nec:0x0408, margin 242.0 us (86.1 %) at #7; status OK"
+std::string summaryLine(const Transmission& t);
 
 // Requested and rendered envelopes and their differences on one time axis.
 std::string renderSvg(const Transmission& t);

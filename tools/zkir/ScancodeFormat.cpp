@@ -86,6 +86,7 @@ extern const ReaderRow kScancodeReader = {
         true,
         "--scancode",
         true,
+        false,
         readScancode,
         nullptr,
 };

@@ -198,7 +198,10 @@ int runSend(int argc, char** argv) {
     std::vector<uint8_t> received;
     if (!transmit(&t, req.code, req.toggle, &received, &report, &receiver)) return kExitRefused;
 
-    fputs((req.json ? formatJson(t) : formatText(t)).c_str(), stdout);
+    const TextLayout layout = req.brief      ? TextLayout::Brief
+                              : req.segments ? TextLayout::Segments
+                                             : TextLayout::Short;
+    fputs((req.json ? formatJson(t) : formatText(t, layout)).c_str(), stdout);
     const int sent = finish("zkir send", t.status.ok ? kExitOk : kExitRefused);
     const std::string svg = req.svgPath.empty() ? std::string() : renderSvg(t);
     if (!bitstreamFile.write(received.data(), received.size(), &error) ||
