@@ -68,9 +68,10 @@ const char kSendAbout[] =
 const char kSendPatternOptions[] =
         "\n"
         "Pattern options:\n"
-        "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw; with --mode2\n"
-        "                          it replaces the text's carrier line (38000 when there is\n"
-        "                          none), with --scancode the protocol's own carrier\n"
+        "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw TIMINGS; with\n"
+        "                          --mode2 or --raw FILE it replaces the text's carrier line\n"
+        "                          (38000 when there is none), with --scancode the protocol's\n"
+        "                          own carrier\n"
         "  -r, --repeat N          with a learned --pronto code: send the repeat sequence N times\n"
         "                          (default: once when the once sequence is empty, else not at\n"
         "                          all); with --scancode or a protocol-coded --pronto: N repeats\n"
@@ -306,7 +307,11 @@ bool chooseCarrier(const ReaderRow& row, const Signal& signal, const SendOptions
 // Reads the source the row names and makes the pattern of its signal.
 bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions& o,
                   SendRequest* req, std::string* error) {
-    if (row.carrier == CarrierRule::Required && !o.hasCarrier) {
+    ReaderInput in;
+    std::string text = argument;
+    in.fromFile = row.operand == Operand::File ||
+                  (row.operand == Operand::ArgumentOrFile && !row.isArgument(argument));
+    if (row.carrier == CarrierRule::Required && !o.hasCarrier && !in.fromFile) {
         *error = dashed(&row) + " needs --carrier HZ";
         return false;
     }
@@ -314,10 +319,6 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
         *error = "--carrier cannot go with " + dashed(&row) + ": " + row.carrierRefusal;
         return false;
     }
-    ReaderInput in;
-    std::string text = argument;
-    in.fromFile = row.operand == Operand::File ||
-                  (row.operand == Operand::ArgumentOrFile && !row.isArgument(argument));
     if (in.fromFile) {
         if (!readInput(argument, &text, error)) {
             *error += row.fileHint;
