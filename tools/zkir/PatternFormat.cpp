@@ -154,8 +154,8 @@ std::string rawHelp() {
            wrapHelp(
                    "-N a space, alternating, first a mark (\"+9000 -4500 +560\"); an argument "
                    "with no blank or comma that does not start with +, - or a digit names a "
-                   "file, read as --mode2 reads one (ir-ctl's text), its carrier line or "
-                   "--carrier or 38000 Hz");
+                   "file, read as --mode2 reads one (ir-ctl's text, its carrier replaced by "
+                   "--carrier, 38000 Hz without either)");
 }
 
 }  // namespace
