@@ -16,7 +16,7 @@
 
 // Writes the fuzz targets' seed corpora: real remote-control frames and the boundary cases of a
 // transmission for fuzz_transmit, the writer's edge cases for fuzz_writer, and texts of each
-// format for zkir's readers (fuzz_read_NAME).
+// format for zkir's readers (fuzz_read_NAME; Flipper `.ir` files for fuzz_read_flipper).
 // Usage: fuzz_seeds DIR   (creates DIR/transmit, DIR/writer and DIR/read_NAME)
 
 #include <sys/stat.h>
@@ -151,6 +151,60 @@ WriterInput buffer(size_t size, uint8_t seed, std::vector<WriterRun> runs) {
     return in;
 }
 
+std::vector<uint8_t> bytesOf(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// One parsed signal in a Flipper file's own form.
+std::string parsed(const char* name, const char* protocol, const char* address,
+                   const char* command) {
+    return std::string("name: ") + name + "\ntype: parsed\nprotocol: " + protocol +
+           "\naddress: " + address + "\ncommand: " + command + "\n#\n";
+}
+
+// Flipper .ir files: every parsed protocol, raw signals, the shapes real files take and the
+// faults the reader refuses.
+std::vector<std::pair<std::string, std::string>> flipperFiles() {
+    const std::string header = "Filetype: IR signals file\nVersion: 1\n#\n";
+    const char* const protocols[][3] = {
+            {"NEC", "04 00 00 00", "1D 00 00 00"},       {"NECext", "00 EF 00 00", "06 F9 00 00"},
+            {"NEC42", "51 00 00 00", "17 00 00 00"},     {"NEC42ext", "51 C0 F5 03", "17 E8 00 00"},
+            {"Samsung32", "07 00 00 00", "02 00 00 00"}, {"RC5", "01 00 00 00", "37 00 00 00"},
+            {"RC5X", "08 00 00 00", "57 00 00 00"},      {"RC6", "00 00 00 00", "F5 00 00 00"},
+            {"SIRC", "01 00 00 00", "65 00 00 00"},      {"SIRC15", "B0 00 00 00", "10 00 00 00"},
+            {"SIRC20", "10 04 00 00", "60 00 00 00"},    {"Kaseikyo", "90 02 20 00", "40 03 00 00"},
+            {"RCA", "0F 00 00 00", "34 00 00 00"},       {"Pioneer", "A1 00 00 00", "84 00 00 00"},
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string all = header;
+    for (const auto& p : protocols) {
+        files.push_back({std::string("parsed-") + p[0], header + parsed("Power", p[0], p[1], p[2])});
+        all += parsed(p[0], p[0], p[1], p[2]);
+    }
+    files.push_back({"every-protocol", all});
+    const std::string raw =
+            "name: Vol_up\ntype: raw\nfrequency: 38000\nduty_cycle: 0.330000\n"
+            "data: 9024 4512 579 552 579 1683 579\n";
+    files.push_back({"raw", header + raw});
+    files.push_back({"library-crlf-bom",
+                     "\xEF\xBB\xBF"
+                     "Filetype: IR library file\r\nVersion: 1\r\n#\r\n"
+                     "name: Power\r\ntype: parsed\r\nprotocol: RC5\r\naddress: 01 00 00 00\r\n"
+                     "command: 4C 00 00 00\r\n#\r\nname: Power\r\ntype: raw\r\nfrequency: "
+                     "36000\r\nduty_cycle: 0.33\r\ndata: 889 889 1778\r\n"});
+    files.push_back({"continued", header + "name: A\ntype: raw\nfrequency: 40000\n"
+                                           "duty_cycle: 0.33\ndata:\n 2400 600\n 1200\n"
+                                           "name: \ntype: parsed\nprotocol: NECext\n"
+                                           "address: 00 00\n 00 00\ncommand: 00 00 00\n"});
+    files.push_back({"irtest",
+                     "Filetype: IR tests file\nVersion: 1\n#\nname: decoder_input1\n"
+                     "type: raw\ndata: 1000000 9000 4500 560\n"});
+    files.push_back({"no-header",
+                     "name: K\ntype: parsed\nprotocol: nec\naddress: 04 00 00 00\n"
+                     "command: 1D 00 00 00\nrepeat: true\n"});
+    return files;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,6 +247,7 @@ int main(int argc, char** argv) {
               "_____----___--__\n"}},
     };
     for (const auto& [reader, list] : texts) mkdir((dir + "/read_" + reader).c_str(), 0755);
+    mkdir((dir + "/read_flipper").c_str(), 0755);
 
     using namespace zk::fuzz;
     const std::vector<int32_t> nec = pulseDistance(9000, 4500, 560, 560, 1690, 0xED12FF00, 32);
@@ -260,6 +315,10 @@ int main(int argc, char** argv) {
     for (const auto& [name, in] : writers) {
         ok = writeFile(dir + "/writer/" + name, encodeWriter(in)) && ok;
     }
+    const std::vector<std::pair<std::string, std::string>> flippers = flipperFiles();
+    for (const auto& [name, text] : flippers) {
+        ok = writeFile(dir + "/read_flipper/" + name + ".ir", bytesOf(text)) && ok;
+    }
     size_t textCount = 0;
     for (const auto& [reader, list] : texts) {
         for (size_t i = 0; i < list.size(); ++i, ++textCount) {
@@ -274,6 +333,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     printf("%zu transmit, %zu writer and %zu reader seeds in %s\n", transmits.size(),
-           writers.size(), textCount, dir.c_str());
+           writers.size(), textCount + flippers.size(), dir.c_str());
     return 0;
 }

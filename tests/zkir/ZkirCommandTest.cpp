@@ -306,8 +306,7 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
             {{"send"},
              "",
              "zkir send: expected a pattern: --pattern or --raw (with --carrier), --pronto, "
-             "--mode2 "
-             "or --scancode\n"},
+             "--mode2, --flipper or --scancode\n"},
             {{"send", "--bogus"}, "", "zkir send: unrecognized option '--bogus'\n"},
             {{"send", "-p"}, "", "zkir send: option requires an argument -- 'p'\n"},
             {{"send", "-p", "1"}, "", "zkir send: --pattern needs --carrier HZ\n"},
@@ -330,23 +329,29 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
              "the emulated node keeps of a write\n"},
             {{"send", "-c", "38000", "-p", "1", "--pronto", kNecPower},
              "",
-             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2 and "
-             "--scancode\n"},
+             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper "
+             "and --scancode\n"},
             {{"send", "--raw", "+1", "--mode2", "-"},
              "",
-             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2 and "
-             "--scancode\n"},
+             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper "
+             "and --scancode\n"},
             {{"send", "--scancode", "nec:1", "--mode2", "-"},
              "",
-             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2 and "
-             "--scancode\n"},
+             "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper "
+             "and --scancode\n"},
             {{"send", "--raw", "+1"}, "", "zkir send: --raw needs --carrier HZ\n"},
             {{"send", "--pronto", kNecPower, "-c", "38000"},
              "",
              "zkir send: --carrier cannot go with --pronto: the code gives its own carrier\n"},
             {{"send", "-c", "38000", "-p", "1", "-r", "2"},
              "",
-             "zkir send: --repeat goes with --pronto or --scancode\n"},
+             "zkir send: --repeat goes with --pronto, --flipper or --scancode\n"},
+            {{"send", "--scancode", "nec:1", "--index", "0"},
+             "",
+             "zkir send: --index '0': expected a signal's position, counted from 1\n"},
+            {{"send", "--scancode", "nec:1", "--index", "2"},
+             "",
+             "zkir send: --index 2: --scancode holds 1 signal:\n  1  ''  nec:0x0001\n"},
             {{"send", "-c", "38000", "-p", "1", "--toggle", "1"},
              "",
              "zkir send: --toggle goes with --scancode or a protocol-coded --pronto\n"},

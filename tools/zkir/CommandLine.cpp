@@ -71,12 +71,22 @@ const char kSendPatternOptions[] =
         "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw TIMINGS; with\n"
         "                          --mode2 or --raw FILE it replaces the text's carrier line\n"
         "                          (38000 when there is none), with --scancode the protocol's\n"
-        "                          own carrier\n"
+        "                          own carrier, with --flipper the signal's frequency or its\n"
+        "                          protocol's carrier\n"
+        "  -k, --key NAME          the file's signal of that name, compared exactly (letter case\n"
+        "                          and blanks count): the first of several, or the N-th of them\n"
+        "                          with --index N\n"
+        "      --index N           the file's N-th signal, counted from 1 as the list of its\n"
+        "                          signals counts them; a file of several signals needs --key\n"
+        "                          or --index\n"
         "  -r, --repeat N          with a learned --pronto code: send the repeat sequence N times\n"
         "                          (default: once when the once sequence is empty, else not at\n"
         "                          all); with --scancode or a protocol-coded --pronto: N repeats\n"
         "                          as the protocol makes them (NEC's repeat code, JVC's\n"
-        "                          headerless repeat, the frame again elsewhere; default 0)\n"
+        "                          headerless repeat, the frame again elsewhere; default 0);\n"
+        "                          with a parsed --flipper signal: N transmissions after the\n"
+        "                          first, as a Flipper makes them; at least 2 for SIRC and 1\n"
+        "                          for Pioneer, as one press of theirs has (default 0)\n"
         "      --toggle 0|1        the toggle bit, for protocols that have one (rc5*, rc6_0,\n"
         "                          rc6_mce: scancode bit 15, which must then be 0); default 0\n"
         "\n"
@@ -107,7 +117,7 @@ constexpr int64_t kMaxRenderUs = 4000000;
 constexpr int64_t kHalRefusedUs = int64_t(1) << 31;
 
 // Long options without a letter: the fixed ones, then one per reader and one per writer.
-enum : int { kOptToggle = 256, kOptReader = 512, kOptWriter = 768 };
+enum : int { kOptToggle = 256, kOptIndex, kOptReader = 512, kOptWriter = 768 };
 
 int readerVal(size_t i) {
     const char letter = readers()[i]->shortOption;
@@ -120,6 +130,8 @@ const std::vector<option>& sendOptions() {
         for (size_t i = 0; i < readers().size(); ++i) {
             o.push_back({readers()[i]->option, required_argument, nullptr, readerVal(i)});
         }
+        o.push_back({"key", required_argument, nullptr, 'k'});
+        o.push_back({"index", required_argument, nullptr, kOptIndex});
         o.push_back({"repeat", required_argument, nullptr, 'r'});
         o.push_back({"toggle", required_argument, nullptr, kOptToggle});
         o.push_back({"bitstream", required_argument, nullptr, 'b'});
@@ -142,7 +154,7 @@ const std::string& sendShortOptions() {
         for (const ReaderRow* row : readers()) {
             if (row->shortOption != 0) s += std::string(1, row->shortOption) + ":";
         }
-        return s + "r:b:s:jh";
+        return s + "k:r:b:s:jh";
     }();
     return letters;
 }
@@ -305,6 +317,95 @@ bool chooseCarrier(const ReaderRow& row, const Signal& signal, const SendOptions
     return true;
 }
 
+// "  1  'Power'  NECext, address 04 00 00 00, command 08 00 00 00", a line per signal: its
+// position, its name and what it is.
+std::string signalList(const std::vector<Signal>& signals) {
+    const int width = static_cast<int>(std::to_string(signals.size()).size());
+    std::string out;
+    for (const Signal& s : signals) {
+        std::string number = std::to_string(s.position);
+        out += "\n  " + std::string(static_cast<size_t>(width) - number.size(), ' ') + number +
+               "  " + quoteToken(s.name);
+        if (!s.refusal.empty()) {
+            out += "  (cannot be sent)";
+        } else if (s.declared) {
+            out += "  " + s.declared->fields;
+        } else if (s.code) {
+            out += "  " + irproto::formatCode(s.code->protocol, s.code->scancode);
+        } else {
+            out += "  " + std::to_string(s.once.size()) + " durations";
+            if (s.carrierHz) out += " at " + std::to_string(*s.carrierHz) + " Hz";
+        }
+    }
+    return out;
+}
+
+std::string signalsText(size_t count) {
+    return std::to_string(count) + (count == 1 ? " signal" : " signals");
+}
+
+// The signal --key and --index choose; a text's only signal without them.
+bool chooseSignal(const std::vector<Signal>& signals, const SendOptions& o,
+                  const std::string& source, size_t* chosen, std::string* error) {
+    if (o.key) {
+        std::vector<size_t> named;
+        for (size_t i = 0; i < signals.size(); ++i) {
+            if (signals[i].name == *o.key) named.push_back(i);
+        }
+        if (named.empty()) {
+            *error = "--key " + quoteToken(*o.key) + ": " + source +
+                     " has no signal of that name (names are compared exactly, letter case and "
+                     "blanks included); its signals:" +
+                     signalList(signals);
+            return false;
+        }
+        const size_t n = o.index.value_or(1);
+        if (n > named.size()) {
+            *error = "--index " + std::to_string(n) + ": " + source + " has " +
+                     signalsText(named.size()) + " named " + quoteToken(*o.key) +
+                     ", expected at most " + std::to_string(named.size());
+            return false;
+        }
+        *chosen = named[n - 1];
+        return true;
+    }
+    if (o.index) {
+        if (*o.index > signals.size()) {
+            *error = "--index " + std::to_string(*o.index) + ": " + source + " holds " +
+                     signalsText(signals.size()) + ":" + signalList(signals);
+            return false;
+        }
+        *chosen = *o.index - 1;
+        return true;
+    }
+    if (signals.size() > 1) {
+        *error = source + " holds " + signalsText(signals.size()) +
+                 ": choose one with --key NAME or --index N:" + signalList(signals);
+        return false;
+    }
+    *chosen = 0;
+    return true;
+}
+
+// How the report names a signal of a text that holds several or names them: ", signal 3 of 12
+// 'Power' (1 of 2 of that name)"; "" for a text's only, unnamed, signal.
+std::string chosenText(const std::vector<Signal>& signals, size_t chosen) {
+    const Signal& s = signals[chosen];
+    if (signals.size() == 1 && s.name.empty()) return {};
+    std::string out = ", signal " + std::to_string(s.position) + " of " +
+                      std::to_string(signals.size()) + " " + quoteToken(s.name);
+    size_t same = 0;
+    size_t nth = 0;
+    for (size_t i = 0; i < signals.size(); ++i) {
+        if (signals[i].name != s.name) continue;
+        ++same;
+        if (i <= chosen) nth = same;
+    }
+    if (same > 1)
+        out += " (" + std::to_string(nth) + " of " + std::to_string(same) + " of that name)";
+    return out;
+}
+
 // Reads the source the row names and makes the pattern of its signal.
 bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions& o,
                   SendRequest* req, std::string* error) {
@@ -336,12 +437,17 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
         *error = err.message();
         return false;
     }
-    // One signal a source, for now: the first.
-    const Signal& signal = read.signals.front();
+    size_t chosen = 0;
+    if (!chooseSignal(read.signals, o, in.name, &chosen, error)) return false;
+    const Signal& signal = read.signals[chosen];
+    if (!signal.refusal.empty()) {
+        *error = signal.refusal;
+        return false;
+    }
     req->warnings = std::move(read.warnings);
     req->source = row.label;
     if (in.fromFile) req->source += " from " + in.name;
-    req->source += signal.detail;
+    req->source += chosenText(read.signals, chosen) + signal.detail;
     if (o.toggle && !signal.toggleRefusal.empty()) {
         *error = signal.toggleRefusal;
         return false;
@@ -353,6 +459,11 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
     if (row.check != nullptr && !row.check(signal, o, error)) return false;
     const bool built = signal.code ? encodeCode(signal, o, req, error)
                                    : expandDurations(signal, o, req, error);
+    if (!signal.code && signal.declared) {
+        // What the file says the durations are: the key a receiver should read from them.
+        req->declared = signal.declared;
+        req->code = signal.declared->code;
+    }
     return built && chooseCarrier(row, signal, o, req, error);
 }
 
@@ -413,6 +524,16 @@ bool takeOption(int c, const char* arg, SendOptions* o, SendRequest* req, bool* 
                 return false;
             }
             o->repeats = static_cast<unsigned>(value);
+            return true;
+        case 'k':
+            o->key = arg;
+            return true;
+        case kOptIndex:
+            if (!parseInt32(arg, &value) || value < 1) {
+                *error = InputError{"--index", arg, "a signal's position, counted from 1"}.message();
+                return false;
+            }
+            o->index = static_cast<size_t>(value);
             return true;
         case kOptToggle:
             if (!parseInt32(arg, &value) || (value != 0 && value != 1)) {

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "Formats.h"
+
 namespace zk::zkir {
 
 // Exit statuses.
@@ -61,10 +63,12 @@ struct SendRequest {
     std::vector<int32_t> pattern;
     int64_t totalUs = 0;                // the sum of the pattern
     std::vector<std::string> warnings;  // the reader's
-    // The key the input names (--scancode, a protocol-coded Pronto code) and the toggle it was
-    // sent with; none for timings.
+    // The key the input names (--scancode, a protocol-coded Pronto code, the rc-core code of a
+    // Flipper file's parsed signal) and the toggle it was sent with; none for timings.
     std::optional<irproto::Code> code;
     unsigned toggle = 0;
+    // What the file's own fields declare the signal to be, where it is sent as durations.
+    std::optional<DeclaredCode> declared;
     // Outputs; an empty path asks for none.
     std::string bitstreamPath;
     std::string svgPath;

@@ -32,12 +32,14 @@ extern const ReaderRow kRawReader;
 extern const ReaderRow kScancodeReader;
 extern const ReaderRow kProntoReader;
 extern const ReaderRow kMode2Reader;
+extern const ReaderRow kFlipperReader;
 extern const WriterRow kMode2Writer;
 extern const WriterRow kProntoWriter;
 
 const std::vector<const ReaderRow*>& readers() {
     static const std::vector<const ReaderRow*> rows = {
-            &kPatternReader, &kRawReader, &kScancodeReader, &kProntoReader, &kMode2Reader,
+            &kPatternReader, &kRawReader,   &kScancodeReader,
+            &kProntoReader,  &kMode2Reader, &kFlipperReader,
     };
     return rows;
 }

@@ -22,7 +22,8 @@
 // it holds, in file order, or the first fault it met (InputError: where, what was found, what
 // was expected; for a file, `where` names the file and the line). Warnings (accepted, but worth
 // telling: a line skipped, two pulses added together) go beside the signals, each naming its
-// place; they reach the report.
+// place; they reach the report. `zkir send` sends one signal: a text's only one, or the one
+// --key (its name) and --index (its position) choose.
 //
 // A Signal is sent either as durations (`once`, then an optional `repeat` part as often as the
 // command line's --repeat asks) or as a code (protocol and scancode), which the protocol library
@@ -68,6 +69,7 @@ struct InputError {
 struct DeclaredCode {
     std::string fields;                 // as the file writes them: "NECext 0x04 0x08"
     std::optional<irproto::Code> code;  // the rc-core code they stand for, where there is one
+    std::string note;  // why the code is what it is, or why there is none; "" where plain
 };
 
 // One signal of a file.
@@ -97,6 +99,11 @@ struct Signal {
 
     // Set only on signals sent as durations.
     std::optional<DeclaredCode> declared;
+
+    // Why the signal cannot be sent, as the message says it (where in the file, what was found,
+    // what was expected); "" when it can. A reader keeps such a signal in its place among the
+    // others, so that positions are the file's.
+    std::string refusal;
 
     // How messages name the code ("--scancode 'nec:0x0408'", "the Pronto code").
     std::string askedAs;
@@ -128,6 +135,10 @@ struct SendOptions {
     unsigned repeats = 0;
     const char* repeatText = nullptr;  // --repeat's argument as given
     std::optional<unsigned> toggle;
+    // Which of a file's signals: the first of this name (compared exactly), the index-th of it
+    // with index, the index-th of the file (1-based) without.
+    std::optional<std::string> key;
+    std::optional<size_t> index;
 };
 
 // A row's own refusal of a signal and options (false with *error set); nullptr: none.

@@ -558,6 +558,23 @@ std::string segmentsJson(const RenderReport& r) {
     return out;
 }
 
+// "NECext, address 04 00 00 00, command 08 00 00 00: nec:0x0408", the fields and the rc-core
+// code they stand for.
+std::string declaredText(const DeclaredCode& d) {
+    const std::string out =
+            d.fields + ": " +
+            (d.code ? irproto::formatCode(d.code->protocol, d.code->scancode) : "no rc-core code");
+    return d.note.empty() ? out : out + " (" + d.note + ")";
+}
+
+std::string declaredJson(const DeclaredCode& d) {
+    return format(
+            "{\"fields\": %s, \"code\": %s, \"note\": %s}", jsonString(d.fields).c_str(),
+            d.code ? jsonString(irproto::formatCode(d.code->protocol, d.code->scancode)).c_str()
+                   : "null",
+            jsonString(d.note).c_str());
+}
+
 }  // namespace
 
 std::string rowLabel(const Row& row) {
@@ -588,6 +605,7 @@ std::string formatText(const Transmission& t) {
                              plural(t.pattern.size(), "element", "elements"),
                              static_cast<long long>(t.totalUs()));
     out += t.source.empty() ? "\n" : " (" + t.source + ")\n";
+    if (t.declared) out += "declared: " + declaredText(*t.declared) + "\n";
     for (const std::string& w : t.warnings) out += "warning: " + w + "\n";
     out += "status: " + (t.status.ok ? std::string("OK") : t.status.description) + "\n";
     out += "HAL log:\n" + formatLog(t.log, "  ");
@@ -639,6 +657,7 @@ std::string formatJson(const Transmission& t) {
     out += "  \"source\": " + jsonString(t.source) + ",\n";
     out += format("  \"carrierHz\": %d,\n  \"elements\": %zu,\n  \"totalUs\": %lld,\n", t.carrierHz,
                   t.pattern.size(), static_cast<long long>(t.totalUs()));
+    if (t.declared) out += "  \"declared\": " + declaredJson(*t.declared) + ",\n";
     if (!t.warnings.empty()) {
         out += "  \"warnings\": [";
         for (size_t i = 0; i < t.warnings.size(); ++i) {

@@ -20,9 +20,11 @@
 #include <hostlog/LogLine.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Formats.h"
 #include "ReceiverView.h"
 #include "RenderReport.h"
 
@@ -43,6 +45,8 @@ struct Transmission {
     std::vector<int32_t> pattern;
     std::string source;                 // "" when it came from nowhere worth naming
     std::vector<std::string> warnings;  // what reading the source warned of
+    // What the source's own fields declare the signal to be (a Flipper file's parsed signal).
+    std::optional<DeclaredCode> declared;
     HalStatus status;
     std::vector<hostlog::LogLine> log;
     const RenderReport* render = nullptr;

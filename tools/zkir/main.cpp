@@ -192,6 +192,7 @@ int runSend(int argc, char** argv) {
     t.pattern = req.pattern;
     t.source = req.source;
     t.warnings = req.warnings;
+    t.declared = req.declared;
     RenderReport report;
     ReceiverView receiver;
     std::vector<uint8_t> received;
