@@ -5,10 +5,10 @@
 set -euo pipefail
 
 # locales: localedef, for the log stand-in's C-locale test; libxml2-utils: xmllint, which
-# checks zkir's SVG in the tests; v4l-utils and lirc: ir-ctl and mode2, whose capture text zkir
-# reads (ir-ctl is run in the tests, never linked).
+# checks zkir's SVG in the tests; v4l-utils: ir-ctl, which zkir's capture reader is held to (run
+# in the tests, never linked).
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev locales libxml2-utils v4l-utils lirc "$@")
+          libbenchmark-dev locales libxml2-utils v4l-utils "$@")
 
 missing=()
 for p in "${packages[@]}"; do
