@@ -217,7 +217,10 @@ int main(int argc, char** argv) {
     // Texts as people write them, and the edges each reader must refuse.
     const std::vector<std::pair<std::string, std::vector<std::string>>> texts = {
             {"pattern", {"9000,4500,560,560,560", " 1 , -2 ,3", "", "+5", "1,,2", "2147483648"}},
-            {"raw", {"+9000 -4500 +560 -560", "+1,-2,+3", "+1 +2", "-1", "+1,", "+2147483647"}},
+            {"raw",
+             {"+9000 -4500 +560 -560", "+1,-2,+3", "+1 +2", "-1", "+1,", "+2147483647",
+              "889 889 1778 # comment\n+889,-889 // rest\n+889\n",
+              "+9028 -4514 +549 -125000\n # carrier 38000Hz, timeout 125000\n"}},
             {"scancode",
              {"nec:0x0408", "necx:0x123456", "rc5:0x050c", "RC6_MCE:0x800f0416", "sony20:1234",
               "sharp:0x1fff", "samsung32:0x070702", "kaseikyo:0x2002ff176", "jvc : 0x1", "nec:x",
@@ -226,11 +229,22 @@ int main(int argc, char** argv) {
              {"0000 006D 0002 0000 0157 00AC 0015 0689", "0000 0073 0000 0001 0020 0040",
               "5000 0073 0000 0001 0005 000C", "5001 0073 0000 0002 0005 000C 0001 0000",
               "6000 0073 0000 0001 0004 000C", "900A 006D 0000 0001 04FB 08F7",
-              "0000 0000 0001 0000 0001 0001", "0000 006d\n0001 0000\t0015 0689\n"}},
+              "0000 0000 0001 0000 0001 0001", "0000 006d\n0001 0000\t0015 0689\n",
+              "5000 0000 0000 0001 001B 0072", "6000 0000 0000 0001 0030 00D1",
+              "900A 0000 0000 0001 04FB 08F7"}},
             {"mode2",
              {"carrier 38000\npulse 9000\nspace 4500\npulse 560\n",
               "# capture\nspace 100\npulse 1\npulse 2\nspace 3\ntimeout 5\n", "pulse x\n",
-              "carrier 1\ncarrier 2\npulse 1\n"}},
+              "carrier 1\ncarrier 2\npulse 1\n",
+              "Using driver default on device /dev/lirc0\nTrying device: /dev/lirc0\n"
+              "Using device: /dev/lirc0\nspace 16777215\npulse 9028\nspace 4514\npulse 549\n"
+              "timeout 125000\nspace 300000\npulse 9028\n",
+              "Warning: Running as root.\n    99979\n\n     9028     4514      549     1708\n"
+              "      305      244-pulse    40016-space\n",
+              "+889 -889 +1778 -125000\n # carrier 36000Hz, timeout 125000\n",
+              "carrier 36000\nscancode rc5:0x1e01 # KEY_1\nfoo 1\n",
+              "pulse 100\nscancode nec:0x0408\nscancode rc6_0:017001\npulse 5\nspace 5\n",
+              "_____----___--__\n"}},
             {"lirc",
              {"begin remote\n name NEC\n bits 16\n flags SPACE_ENC|CONST_LENGTH\n"
               " header 9000 4500\n one 560 1690\n zero 560 560\n ptrail 560\n"

@@ -495,45 +495,61 @@ TEST_F(ZkirCommandTest, ReadmesListEveryProtocolAndFormatOfTheTables) {
 
 TEST_F(ZkirCommandTest, EveryInputFormatRendersTheSameSignal) {
     const std::string pronto = "0000 006D 0002 0000 0157 00AC 0015 0689";
+    // A capture gives no dark after its last pulse: the same frame, ended there.
     const std::string mode2 =
             "space 16777215\ncarrier 38029\npulse 9019\nspace 4523\npulse 552\nspace 43993\n"
             "timeout 130000\n";
     const std::string mode2File = file("frame.mode2", mode2);
+    const std::string irCtlFile = file("frame.ir", "+9019 -4523 +552 -43993\n");
     const std::string prontoFile = file("frame.pronto", pronto + "\n");
+    // A LIRC remote's frame ends with its gap.
     const std::string lircFile =
             file("frame.conf",
                  "begin remote\n  name R\n  flags RAW_CODES\n  frequency 38029\n  gap 43993\n"
                  "  begin raw_codes\n    name KEY_POWER\n      9019 4523 552\n"
                  "  end raw_codes\nend remote\n");
-    const std::vector<std::string> forms[] = {
-            {"send", "--carrier", "38029", "--pattern", "9019,4523,552,43993"},
-            {"send", "-c", "38029", "-p", "9019, 4523, 552, 43993"},
-            {"send", "--pronto", pronto},
-            {"send", "--pronto", prontoFile},
-            {"send", "--mode2", mode2File},
-            {"send", "--mode2", "-"},
-            {"send", "--mode2", "-", "--carrier", "38029"},
-            {"send", "--lirc", lircFile, "--key", "key_power"},
-            {"send", "-c", "38029", "--raw", "+9019 -4523 +552 -43993"},
-            {"send", "--carrier", " 38029 ", "--raw", "+9019,-4523, +552 ,-43993"},
+    const struct {
+        std::string transmit;
+        std::vector<std::vector<std::string>> forms;
+    } groups[] = {
+            {"transmit: 38029 Hz, 4 elements, 58087 us (",
+             {
+                     {"send", "--carrier", "38029", "--pattern", "9019,4523,552,43993"},
+                     {"send", "-c", "38029", "-p", "9019, 4523, 552, 43993"},
+                     {"send", "--pronto", pronto},
+                     {"send", "--pronto", prontoFile},
+                     {"send", "--lirc", lircFile, "--key", "key_power"},
+                     {"send", "-c", "38029", "--raw", "+9019 -4523 +552 -43993"},
+                     {"send", "--carrier", " 38029 ", "--raw", "+9019,-4523, +552 ,-43993"},
+             }},
+            {"transmit: 38029 Hz, 3 elements, 14094 us (",
+             {
+                     {"send", "--carrier", "38029", "--pattern", "9019,4523,552"},
+                     {"send", "--mode2", mode2File},
+                     {"send", "--mode2", "-"},
+                     {"send", "--mode2", "-", "--carrier", "38029"},
+                     {"send", "--raw", mode2File},
+                     {"send", "--raw", irCtlFile, "--carrier", "38029"},
+             }},
     };
-    std::string reference;
-    for (const std::vector<std::string>& args : forms) {
-        SCOPED_TRACE(joined(args));
-        bool fromStdin = false;
-        for (const std::string& a : args) fromStdin = fromStdin || a == "-";
-        const Outcome run = zkir(args, fromStdin ? mode2 : "");
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_NE(run.out.find("transmit: 38029 Hz, 4 elements, 58087 us ("), std::string::npos)
-                << run.out;
-        const std::string render = renderPart(run.out);
-        EXPECT_NE(render, "");
-        if (reference.empty()) reference = render;
-        EXPECT_EQ(render, reference);
+    for (const auto& group : groups) {
+        std::string reference;
+        for (const std::vector<std::string>& args : group.forms) {
+            SCOPED_TRACE(joined(args));
+            bool fromStdin = false;
+            for (const std::string& a : args) fromStdin = fromStdin || a == "-";
+            const Outcome run = zkir(args, fromStdin ? mode2 : "");
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out.rfind(group.transmit, 0), 0u) << run.out;
+            const std::string render = renderPart(run.out);
+            EXPECT_NE(render, "");
+            if (reference.empty()) reference = render;
+            EXPECT_EQ(render, reference);
+        }
     }
-    const Outcome defaulted = zkir({"send", "--mode2", "-"}, "pulse 560\nspace 560\n");
+    const Outcome defaulted = zkir({"send", "--mode2", "-"}, "pulse 560\nspace 560\npulse 560\n");
     EXPECT_EQ(defaulted.exitCode, 0) << defaulted.err;
-    EXPECT_NE(defaulted.out.find("transmit: 38000 Hz, 2 elements, 1120 us (mode2 from standard "
+    EXPECT_NE(defaulted.out.find("transmit: 38000 Hz, 3 elements, 1680 us (mode2 from standard "
                                  "input, no carrier line: 38000 Hz)"),
               std::string::npos)
             << defaulted.out;
@@ -880,7 +896,18 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
              "zkir send: cannot read '" + missing + "': No such file or directory\n"},
             {{"send", "--mode2", "-"},
              "pulse 500\nspace abc\n",
-             "zkir send: mode2 line 2 'abc': expected a whole number from 0 to 2147483647\n"},
+             "zkir send: standard input line 2 'abc': expected a whole number from 0 to "
+             "2147483647\n"},
+            {{"send", "--raw", missing},
+             "",
+             "zkir send: cannot read '" + missing +
+                     "': No such file or directory; --raw takes timings (+N -N ...) or a file "
+                     "holding them\n"},
+            {{"send", "--raw", file("pulses.ir", "+500 +500\n")},
+             "",
+             "zkir send: " + path("pulses.ir") +
+                     " line 1 column 6 '+500': expected a space (N or -N): pulses and spaces "
+                     "alternate; a pulse was found\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.args));
@@ -1188,7 +1215,7 @@ TEST_F(ZkirCommandTest, NothingCrashesOrHangsOnHostileInput) {
             {{"send", "--scancode", ":"}, "", 2},
             {{"send", "--scancode", "rc5:99999999999999999999999"}, "", 2},
             {{"send", "--pronto", "5000 0073 0000 0001 FFFF FFFF"}, "", 2},
-            {{"send", "--pronto", "900A 0000 0000 0001 05FA 0CF3"}, "", 2},
+            {{"send", "--pronto", "0000 0000 0001 0000 05FA 0CF3"}, "", 2},
             // The most repeats the library sends, past what the node keeps.
             {{"send", "--scancode", "nec:0x0408", "--repeat", "1000"}, "", 2},
             {{"send", "-c", "38000", "-p", "-2147483648,-2147483648,2147483647"}, "", 1},

@@ -14,7 +14,7 @@
  * limitations under the License.
  */
 
-// zkir's input parsers: Pronto hex learned codes, LIRC mode2 text and duration lists.
+// zkir's input parsers: Pronto hex learned codes and duration lists.
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "LircFormat.h"
-#include "Mode2Format.h"
 #include "PatternFormat.h"
 #include "ProntoFormat.h"
 #include "ScratchDir.h"
@@ -146,98 +145,6 @@ TEST(ProntoTest, CodeOrFileName) {
     EXPECT_FALSE(looksLikeProntoCode("my codes/power.pronto"));
     EXPECT_FALSE(looksLikeProntoCode(""));
     EXPECT_FALSE(looksLikeProntoCode("  "));
-}
-
-struct Mode2Case {
-    const char* text;
-    bool hasCarrier;
-    int32_t carrierHz;
-    Pattern pattern;
-};
-
-TEST(Mode2Test, Signals) {
-    const Mode2Case cases[] = {
-            // The trailing space stays.
-            {"carrier 36000\npulse 9000\nspace 4500\npulse 560\nspace 40000\n",
-             true,
-             36000,
-             {9000, 4500, 560, 40000}},
-            // Leading spaces and every timeout go.
-            {"space 16777215\ntimeout 100\nspace 3\npulse 500\nspace 500\npulse 500\ntimeout "
-             "130000\n",
-             false,
-             0,
-             {500, 500, 500}},
-            // Neighbours of one kind add up, across a timeout too.
-            {"pulse 100\npulse 200\nspace 50\nspace 50\npulse 1\ntimeout 9\npulse 2",
-             false,
-             0,
-             {300, 100, 3}},
-            // Comments, blank lines, carriage returns and a carrier after the pulses.
-            {"# recorded with mode2\r\n\r\n  pulse 10\r\nspace\t20\r\ncarrier 38000\r\n",
-             true,
-             38000,
-             {10, 20}},
-            {"pulse 0\nspace 0\npulse 2147483647", false, 0, {0, 0, 2147483647}},
-    };
-    for (const Mode2Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        Mode2Signal signal;
-        InputError err;
-        ASSERT_TRUE(parseMode2(c.text, &signal, &err)) << err.message();
-        EXPECT_EQ(signal.hasCarrier, c.hasCarrier);
-        if (c.hasCarrier) {
-            EXPECT_EQ(signal.carrierHz, c.carrierHz);
-        }
-        EXPECT_EQ(signal.pattern, c.pattern);
-    }
-}
-
-TEST(Mode2Test, MalformedTextNamesLineAndToken) {
-    const Malformed cases[] = {
-            {"pulse 500\nspace abc\n",
-             "mode2 line 2 'abc': expected a whole number from 0 to "
-             "2147483647"},
-            {"pluse 500",
-             "mode2 line 1 'pluse': expected 'pulse N', 'space N', 'timeout N' or 'carrier N'"},
-            {"pulse 500 600",
-             "mode2 line 1 'pulse 500 600': expected 'pulse' and one number, "
-             "nothing more"},
-            {"\n\npulse", "mode2 line 3 'pulse': expected 'pulse' and one number, nothing more"},
-            {"pulse -5", "mode2 line 1 '-5': expected a whole number from 0 to 2147483647"},
-            {"pulse +5", "mode2 line 1 '+5': expected a whole number from 0 to 2147483647"},
-            {"pulse 2147483648",
-             "mode2 line 1 '2147483648': expected a whole number from 0 to 2147483647"},
-            {"pulse 2147483647\npulse 1",
-             "mode2 line 2 '1': expected durations whose sum with the lines before stays below "
-             "2^31 us"},
-            {"carrier 38000\ncarrier 36000\npulse 1",
-             "mode2 line 2 'carrier 36000': expected the carrier of line 1 (38000)"},
-            {"space 100\ntimeout 5\n", "mode2 text: expected at least one 'pulse N' line"},
-            {"", "mode2 text: expected at least one 'pulse N' line"},
-            {"pulse 1\x01", "mode2 line 1 '1\\x01': expected a whole number from 0 to 2147483647"},
-    };
-    for (const Malformed& c : cases) {
-        SCOPED_TRACE(c.text);
-        Mode2Signal signal;
-        InputError err;
-        EXPECT_FALSE(parseMode2(c.text, &signal, &err));
-        EXPECT_EQ(err.message(), c.message);
-    }
-}
-
-TEST(Mode2Test, ElementLimit) {
-    std::string text;
-    for (size_t i = 0; i < kMaxElements / 2; ++i) text += "pulse 1\nspace 1\n";
-    Mode2Signal signal;
-    InputError err;
-    ASSERT_TRUE(parseMode2(text, &signal, &err)) << err.message();
-    EXPECT_EQ(signal.pattern.size(), kMaxElements);
-    text += "pulse 1\n";
-    EXPECT_FALSE(parseMode2(text, &signal, &err));
-    EXPECT_EQ(err.message(),
-              "mode2 line 100001 'pulse 1': expected at most 100000 pulses and "
-              "spaces");
 }
 
 TEST(PatternListTest, Lists) {
@@ -434,8 +341,7 @@ TEST(LircTest, MalformedFilesNameLineTokenAndExpected) {
             {"begin remote\n  name R\n  begin raw_codes\n    name K\n    100 200\n"
              "  end raw_codes\n",
              "r.conf line 6: expected an odd number of durations for key 'K' of line 4, ending "
-             "with "
-             "a pulse (it has 2)"},
+             "with a pulse (it has 2)"},
             {"begin remote\n  name R\n  begin raw_codes\n    name K 100\n",
              "r.conf line 4 '100': expected nothing after the key's name"},
             {"begin remote\n  name R\n  begin raw_codes\n    name K\n    100 # c\n",

@@ -71,12 +71,13 @@ const char kSendAbout[] =
 const char kSendPatternOptions[] =
         "\n"
         "Pattern options:\n"
-        "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw; with --mode2\n"
-        "                          it replaces the text's carrier line (38000 when there is\n"
-        "                          none), with --scancode and --keymap the protocol's own\n"
-        "                          carrier (a raw keymap's carrier field, else 38000), with\n"
-        "                          --flipper the signal's frequency or its protocol's carrier,\n"
-        "                          with --lirc the remote's frequency (38000 when it has none)\n"
+        "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw TIMINGS; with\n"
+        "                          --mode2 or --raw FILE it replaces the text's carrier line\n"
+        "                          (38000 when there is none), with --scancode and --keymap the\n"
+        "                          protocol's own carrier (a raw keymap's carrier field, else\n"
+        "                          38000), with --flipper the signal's frequency or its\n"
+        "                          protocol's carrier, with --lirc the remote's frequency\n"
+        "                          (38000 when it has none)\n"
         "  -k, --key NAME          the signal (--flipper) or key (--keymap) of that name,\n"
         "                          compared exactly (letter case and blanks count): the first\n"
         "                          of several, or the N-th of them with --index N; with --lirc\n"
@@ -116,8 +117,9 @@ const char kSendEnd[] =
         "Numbers may have blanks around them. A pattern may have up to 100000 elements lasting\n"
         "up to 4000000 us in all, and a file up to 1048576 bytes. A pattern the HAL refuses,\n"
         "such as one lasting 2^31 us or more, is still passed to it. Warned of: a carrier that\n"
-        "renders more than 3 % from the one requested, and a requested carrier more than 5 %\n"
-        "from every carrier the HAL lists.\n"
+        "renders more than 3 % from the one requested, a requested carrier more than 5 % from\n"
+        "every carrier the HAL lists, and what reading a capture dropped, added together or\n"
+        "ignored, naming its line.\n"
         "\n"
         "Exit status: 0 sent, 1 the HAL refused the transmission, 2 bad input (nothing sent),\n"
         "3 an output could not be written (standard output or a file; a file that cannot be\n"
@@ -458,7 +460,11 @@ std::string chosenText(const std::vector<Signal>& signals, size_t chosen) {
 // Reads the source the row names and makes the pattern of its signal.
 bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions& o,
                   SendRequest* req, std::string* error) {
-    if (row.carrier == CarrierRule::Required && !o.hasCarrier) {
+    ReaderInput in;
+    std::string text = argument;
+    in.fromFile = row.operand == Operand::File ||
+                  (row.operand == Operand::ArgumentOrFile && !row.isArgument(argument));
+    if (row.carrier == CarrierRule::Required && !o.hasCarrier && !in.fromFile) {
         *error = dashed(&row) + " needs --carrier HZ";
         return false;
     }
@@ -466,10 +472,6 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
         *error = "--carrier cannot go with " + dashed(&row) + ": " + row.carrierRefusal;
         return false;
     }
-    ReaderInput in;
-    std::string text = argument;
-    in.fromFile = row.operand == Operand::File ||
-                  (row.operand == Operand::ArgumentOrFile && !row.isArgument(argument));
     if (in.fromFile) {
         if (!readInput(argument, &text, error)) {
             *error += row.fileHint;

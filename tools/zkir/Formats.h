@@ -169,7 +169,8 @@ using ChooseFn = bool (*)(const ReadResult& read, const std::string& source, con
 
 // How a source option takes --carrier.
 enum class CarrierRule {
-    Required,   // the text has none: --carrier must say it
+    Required,   // an argument's text has none: --carrier must say it (a file may give its own,
+                // else the row's default)
     Refused,    // the text gives its own; carrierRefusal says why
     Overrides,  // --carrier replaces the text's carrier (or the protocol's)
 };
