@@ -245,6 +245,27 @@ int main(int argc, char** argv) {
               "carrier 36000\nscancode rc5:0x1e01 # KEY_1\nfoo 1\n",
               "pulse 100\nscancode nec:0x0408\nscancode rc6_0:017001\npulse 5\nspace 5\n",
               "_____----___--__\n"}},
+            {"lirc",
+             {"begin remote\n name NEC\n bits 16\n flags SPACE_ENC|CONST_LENGTH\n"
+              " header 9000 4500\n one 560 1690\n zero 560 560\n ptrail 560\n"
+              " pre_data_bits 16\n pre_data 0x20DF\n repeat 9000 2250\n gap 108000\n"
+              " toggle_bit_mask 0x3\n begin codes\n  KEY_POWER 0x10EF\n  KEY_1 0x8877\n"
+              " end codes\nend remote\n",
+              "begin remote\n name mce\n bits 16\n flags RC6|CONST_LENGTH\n header 2667 889\n"
+              " one 444 444\n zero 444 444\n pre_data_bits 21\n pre_data 0x37FF0\n"
+              " gap 105000\n toggle_bit 22\n toggle_mask 0x8000\n begin codes\n"
+              "  Power 0x7BF3\n end codes\nend remote\n"
+              "begin remote\n name rc5\n bits 13\n flags RC5\n one 889 889\n zero 889 889\n"
+              " plead 889\n gap 89000\n repeat_mask 0x10\n manual_sort 1\n begin codes\n"
+              "  power 0x100C\n end codes\nend remote\n",
+              "begin remote\n name raw\n flags RAW_CODES\n frequency 36000\n gap 40000\n"
+              " begin raw_codes\n  name K\n   9000 4500 560\n  name J\n   1 2 3 4 5\n"
+              " end raw_codes\nend remote\n",
+              "begin remote\n name x\n flags RCMM|REVERSE\n bits 8\n zero 1 2\n one 3 4\n"
+              " two 5 6\n three 7 8\n gap 0\n begin codes\n  K 0xFF\n end codes\nend remote\n",
+              "begin remote\n name k\n bits 8\n one 0 0\n zero 0 0\n begin codes\n  K 1\n"
+              " end codes\nend remote\n",
+              "begin remote\n name\nend remote\n", "include \"x\"\n"}},
             {"keymap",
              {R"([[protocols]]
 name = 'TV'

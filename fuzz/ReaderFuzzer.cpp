@@ -23,7 +23,9 @@
 //   a capture ends with a pulse;
 // - a code it read, encoded as the protocol library sends it, decodes back to itself (its
 //   protocol, scancode, toggle and repeats) as a receiver enabled for that protocol alone reads
-//   it.
+//   it;
+// - a signal that makes its own press (a LIRC remote's key) makes whole frames for any count of
+//   repeats, or says why not.
 
 #include <IrDecode.h>
 #include <IrEncode.h>
@@ -129,6 +131,29 @@ void checkRoundTrip(std::string_view text, const irproto::Code& code) {
             text);
 }
 
+// A signal that makes its own press: for a few counts of repeats, a pattern of whole frames
+// (mark first, each frame ending with its gap: an even count, no element negative) that grows
+// with the repeats, or a refusal that says why, or a size beyond the limit and no pattern.
+void checkPresses(std::string_view text, const Signal& s) {
+    size_t last = 0;
+    for (const unsigned repeats : {0u, 1u, 2u, 5u, 100000u}) {
+        const Press p = s.press(repeats);
+        if (!p.error.empty()) {
+            require(p.pattern.empty(), "a refused press with a pattern", text);
+            continue;
+        }
+        if (p.pattern.empty()) {
+            require(p.size > kMaxElements, "an empty press that is not too long", text);
+            continue;
+        }
+        require(p.pattern.size() <= kMaxElements, "a press beyond the limit", text);
+        require(p.pattern.size() % 2 == 0, "a press that does not end with a gap", text);
+        require(p.pattern.size() > last, "a press that does not grow with its repeats", text);
+        for (const int32_t d : p.pattern) require(d >= 0, "a negative duration", text);
+        last = p.pattern.size();
+    }
+}
+
 void readAs(std::string_view text, bool fromFile) {
     ReaderInput in;
     in.text = text;
@@ -159,6 +184,7 @@ void readAs(std::string_view text, bool fromFile) {
         require(s.once.size() + (s.repeat ? s.repeat->size() : 0) <= kMaxElements,
                 "more elements than allowed", text);
         checkSizes(text, s, fromFile);
+        if (s.press) checkPresses(text, s);
     }
 }
 
