@@ -35,16 +35,18 @@ class ScratchDir {
         if (mkdtemp(dir) == nullptr) ADD_FAILURE() << "mkdtemp failed";
         dir_ = dir;
     }
+    // Removes what path() named, newest first (a folder after the files in it).
     ~ScratchDir() {
-        for (const std::string& f : files_) unlink(f.c_str());
-        for (auto d = dirs_.rbegin(); d != dirs_.rend(); ++d) rmdir(d->c_str());
+        for (auto f = files_.rbegin(); f != files_.rend(); ++f) {
+            if (unlink(f->c_str()) != 0) rmdir(f->c_str());
+        }
         rmdir(dir_.c_str());
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     const std::string& dir() const { return dir_; }
-    // A path in the folder, removed at the end.
+    // A path in the folder (a file, or a folder the caller makes), removed at the end.
     std::string path(const std::string& name) {
         files_.push_back(dir_ + "/" + name);
         return files_.back();
@@ -62,11 +64,11 @@ class ScratchDir {
         return p;
     }
 
-    // A folder in the folder ("a" or "a/b", its parents made first), removed at the end.
+    // A folder in the folder ("a", then "a/b"), removed at the end.
     std::string subdir(const std::string& name) {
-        dirs_.push_back(dir_ + "/" + name);
-        if (mkdir(dirs_.back().c_str(), 0755) != 0) ADD_FAILURE() << "cannot make " << dirs_.back();
-        return dirs_.back();
+        const std::string p = path(name);
+        if (mkdir(p.c_str(), 0755) != 0) ADD_FAILURE() << "cannot make " << p;
+        return p;
     }
     // A symbolic link in the folder to target, removed at the end.
     std::string link(const std::string& name, const std::string& target) {
@@ -78,7 +80,6 @@ class ScratchDir {
   private:
     std::string dir_;
     std::vector<std::string> files_;
-    std::vector<std::string> dirs_;
 };
 
 }  // namespace zk::zkir

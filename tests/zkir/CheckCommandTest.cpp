@@ -58,11 +58,32 @@ std::vector<int32_t> encoded(irproto::Protocol protocol, uint64_t scancode) {
     return pattern ? *pattern : std::vector<int32_t>();
 }
 
-// The pattern as a receiver captured it: every duration moved by up to +/-jitter us.
+// The pattern up to its last mark, as a receiver captures it.
+std::vector<int32_t> marked(std::vector<int32_t> pattern) {
+    if (pattern.size() % 2 == 0 && !pattern.empty()) pattern.pop_back();
+    return pattern;
+}
+
+// The pattern as a receiver captured it: up to its last mark, every duration moved by up to
+// +/-jitter us.
 std::vector<int32_t> captured(std::vector<int32_t> pattern, int jitter, uint32_t seed) {
+    pattern = marked(pattern);
     std::mt19937 rng(seed);
     for (int32_t& d : pattern) d += static_cast<int32_t>(rng() % (2 * jitter + 1)) - jitter;
     return pattern;
+}
+
+// mode2 -m's columns: values right-aligned in 8 characters after a blank, the first line's
+// first a space (the time before the press), every later line starting with a pulse.
+std::string columnsText(const std::vector<int32_t>& pattern) {
+    std::string text = "   100000";
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (i % 6 == 0) text += "\n";
+        char value[16];
+        snprintf(value, sizeof value, " %8d", pattern[i]);
+        text += value;
+    }
+    return text + "\n";
 }
 
 // A capture of a protocol no decoder knows: a 3500/1750 leader, 420 us pulses, spaces of 420
@@ -134,7 +155,9 @@ struct Expected {
 const Expected kExpected[] = {
         // Captures: mode2 and +N -N timings, one a file.
         {"captures/carrier-0.mode2", 1, "refused by the HAL", ""},
+        {"captures/columns.mode2", 1, "kept", "sony12:0x010015"},
         {"captures/long.mode2", 1, "too long to render", ""},
+        {"captures/mce.irctl", 1, "kept", "rc6_mce:0x800f0416 (toggle 0)"},
         {"captures/nec.mode2", 1, "kept", "nec:0x0408"},
         {"captures/rc5.txt", 1, "kept", "rc5:0x050c (toggle 0)"},
         {"captures/unknown-1.mode2", 1, "not decodable", ""},
@@ -187,6 +210,10 @@ const Expected kExpected[] = {
         {"keymaps/every.toml", 22, "kept", "nec:0x0408"},
         {"keymaps/living-room.toml", 1, "kept", "jvc:0x0304"},
         {"keymaps/living-room.toml", 2, "kept", "rc5_sz:0x2fff (toggle 1)"},
+        // LIRC: a remote of codes, and one of raw codes.
+        {"lirc/living-room.lircd.conf", 1, "kept", "nec:0x0408"},
+        {"lirc/living-room.lircd.conf", 2, "kept", "nec:0x0402"},
+        {"lirc/living-room.lircd.conf", 3, "kept", "rc5:0x050c (toggle 0)"},
         // Pronto: a learned code and every protocol-coded form; a file whose code is malformed.
         {"pronto/broken.pronto", 0, "unreadable", ""},
         {"pronto/nec.pronto", 1, "kept", "nec:0x0408"},
@@ -212,8 +239,11 @@ class CheckCommandTest : public ::testing::Test {
         db->file("README.txt", "Remotes of the house, as the tools of each keep them.\n");
 
         db->subdir("captures");
-        db->file("captures/carrier-0.mode2", mode2Text(nec, "carrier 0\n"));
+        db->file("captures/carrier-0.mode2", mode2Text(marked(nec), "carrier 0\n"));
+        db->file("captures/columns.mode2",
+                 columnsText(captured(encoded(irproto::Protocol::Sony12, 0x010015), 40, 7)));
         db->file("captures/long.mode2", "pulse 3000000\nspace 1500000\npulse 560\n");
+        db->file("captures/mce.irctl", "# ir-ctl -s reads it\nscancode rc6_mce:0x800f0416\n");
         db->file("captures/nec.mode2", mode2Text(captured(nec, 60, 1)));
         db->link("captures/link.mode2", "nec.mode2");
         db->file("captures/rc5.txt",
@@ -241,7 +271,7 @@ class CheckCommandTest : public ::testing::Test {
                          parsed("Pioneer", "Pioneer", "AA 00 00 00", "1B 00 00 00") +
                          parsed("RCA", "RCA", "0F 00 00 00", "54 00 00 00") +
                          parsed("Unreadable", "NEC", "zz", "08 00 00 00") +
-                         raw("Slow carrier", 2000, nec));
+                         raw("Slow carrier", 2000, marked(nec)));
         db->file("flipper/bedroom.ir", "Filetype: IR signals file\nVersion: 1\n" +
                                                raw("Power", 38000, captured(nec, 60, 6)) +
                                                parsed("Menu", "RC6", "00 00 00 00", "0C 00 00 00"));
@@ -273,11 +303,24 @@ class CheckCommandTest : public ::testing::Test {
                          keymapEntry("unknown", "", {{"0x01", "KEY_G"}}) +
                          "[[protocols]]\nprotocol = \"raw\"\n[[protocols.raw]]\n"
                          "keycode = \"KEY_RECORD\"\nraw = \"" +
-                         rawText(std::vector<int32_t>(nec.begin(), nec.end() - 1), " ") + "\"\n");
+                         rawText(marked(nec), " ") + "\"\n");
         db->file("keymaps/living-room.toml",
                  "[[protocols]]\nname = 'jvc remote'\nprotocol = 'jvc'\n[protocols.scancodes]\n"
                  "0x0304 = 'KEY_POWER'\n" +
                          keymapEntry("sony", "sony-15", {{"0x970015", "KEY_TV"}}));
+
+        db->subdir("lirc");
+        db->file("lirc/living-room.lircd.conf",
+                 "# An LG television, and a learned key\n"
+                 "begin remote\n  name lg-tv\n  bits 16\n  flags SPACE_ENC|CONST_LENGTH\n"
+                 "  eps 30\n  aeps 100\n  header 9000 4500\n  one 560 1690\n  zero 560 560\n"
+                 "  ptrail 560\n  repeat 9000 2250\n  pre_data_bits 16\n  pre_data 0x20DF\n"
+                 "  gap 108000\n  begin codes\n    KEY_POWER 0x10EF\n    KEY_VOLUMEUP 0x40BF\n"
+                 "  end codes\nend remote\n\n"
+                 "begin remote\n  name learned\n  flags RAW_CODES\n  frequency 36000\n"
+                 "  gap 40000\n  begin raw_codes\n    name KEY_OK\n      " +
+                         flipperData(captured(encoded(irproto::Protocol::Rc5, 0x050c), 40, 8)) +
+                         "\n  end raw_codes\nend remote\n");
 
         db->subdir("pronto");
         db->file("pronto/broken.pronto", "0000 006D 0000 00ZZ 0155 00AA\n");
@@ -390,7 +433,7 @@ TEST_F(CheckCommandTest, EverySignalOfADatabaseGetsItsVerdictInOrderWithOneWorke
     };
     const Said said[] = {
             {"captures/carrier-0.mode2", 1,
-             "refused by the HAL  carrier 0 Hz, 68 elements, 73753 us: Status(-7, "
+             "refused by the HAL  carrier 0 Hz, 67 elements, 68123 us: Status(-7, "
              "EX_UNSUPPORTED_OPERATION): ''; the HAL logged 'ConsumerIr Stub: consumerir_transmit "
              "frequence error'"},
             {"captures/long.mode2", 1,
@@ -424,6 +467,9 @@ TEST_F(CheckCommandTest, EverySignalOfADatabaseGetsItsVerdictInOrderWithOneWorke
     EXPECT_EQ(fileLines,
               (std::vector<std::string>{
                       "README.txt  not recognised: in no format zkir reads",
+                      "captures/columns.mode2  warning  " + prefix +
+                              "captures/columns.mode2 line 1 column 4: a space before the first "
+                              "pulse, ignored",
                       "captures/link.mode2  not followed: a symbolic link",
                       "flipper/living-room.ir  warning  " + prefix +
                               "flipper/living-room.ir line 96: a Flipper sends carriers from "
@@ -436,7 +482,7 @@ TEST_F(CheckCommandTest, EverySignalOfADatabaseGetsItsVerdictInOrderWithOneWorke
     std::map<std::string, size_t> counted;
     for (const Expected& e : kExpected) ++counted[e.verdict];
     std::string totals = "summary: " + std::to_string(std::size(kExpected)) +
-                         " signals in 17 files (2 more not checked)\n";
+                         " signals in 20 files (2 more not checked)\n";
     for (const char* verdict :
          {"refused by the HAL", "unreadable", "too long to render", "not decodable",
           "broken by the HAL", "declared code differs", "kept"}) {
@@ -456,7 +502,8 @@ TEST_F(CheckCommandTest, EverySignalOfADatabaseGetsItsVerdictInOrderWithOneWorke
                  "keymap   ",
                  "by protocol (the first key read before the HAL):\n",
                  "\nweakest margins after the HAL (kept signals):\n",
-                 "\n  durations with no carrier sent at 38000 Hz: keymap 1 signal, mode2 4, raw "
+                 "\n  durations with no carrier sent at 38000 Hz: keymap 1 signal, lirc 2, mode2 "
+                 "5, raw "
                  "2\n",
                  "not checked:\n  ",
                  "README.txt  not recognised: in no format zkir reads\n  ",
@@ -512,16 +559,20 @@ TEST_F(CheckCommandTest, JsonGivesAnObjectALineAndTheSummaryLast) {
         EXPECT_EQ(jsonField(line, "verdictText"), e.verdict);
     }
     EXPECT_EQ(signal, std::size(kExpected));
-    EXPECT_EQ(files, 19u);  // the 17 checked and the 2 that are not
+    EXPECT_EQ(files, 22u);  // the 20 checked and the 2 that are not
     const std::string& summary = all.back();
     EXPECT_EQ(jsonField(summary, "type"), "summary");
     EXPECT_EQ(jsonField(summary, "signals"), std::to_string(std::size(kExpected)));
     EXPECT_EQ(jsonField(summary, "exitStatus"), "1");
-    EXPECT_NE(summary.find("\"verdicts\": {\"refused\": 1, \"unreadable\": 3, \"too-long\": 1, "
-                           "\"not-decodable\": 4, \"broken\": 1, \"declared-differs\": 1, "
-                           "\"kept\": 44}"),
-              std::string::npos)
-            << summary;
+    std::map<std::string, size_t> counted;
+    for (const Expected& e : kExpected) ++counted[ids.at(e.verdict)];
+    std::string verdicts;
+    for (const char* id : {"refused", "unreadable", "too-long", "not-decodable", "broken",
+                           "declared-differs", "kept"}) {
+        verdicts += std::string(verdicts.empty() ? "" : ", ") + "\"" + id +
+                    "\": " + std::to_string(counted[id]);
+    }
+    EXPECT_NE(summary.find("\"verdicts\": {" + verdicts + "}"), std::string::npos) << summary;
     // The signal that broke: the keys before and after, the rendered carrier, the warning.
     const std::string broken =
             all[std::find_if(all.begin(), all.end(),
@@ -561,9 +612,9 @@ TEST_F(CheckCommandTest, CarrierAndRepeatApplyWhereSendTakesThem) {
                  "/pronto/power.pronto  1  -  kept  nec:0x0408 (1 repeat)  ",
                  "/pronto/rc5.pronto  1  -  kept  rc5:0x050c (toggle 0, 1 repeat)  ",
                  "/flipper/bedroom.ir  2  'Menu'  kept  rc6_0:0x000c (toggle 0, 1 repeat)  ",
-                 "\ncarriers: 36000 Hz 8 signals, 36045 Hz 3, 38029 Hz 2\n",
+                 "\ncarriers: 36000 Hz 10 signals, 36045 Hz 3, 38029 Hz 2\n",
                  "\n  --carrier 36000 did not apply (the format gives its own): pronto 5 signals\n",
-                 "\n  --repeat 1 did not apply (signals sent once): flipper 1 signal, mode2 5, raw "
+                 "\n  --repeat 1 did not apply (signals sent once): flipper 1 signal, mode2 7, raw "
                  "2\n",
          }) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part << "\nin:\n" << run.out;
@@ -573,8 +624,9 @@ TEST_F(CheckCommandTest, CarrierAndRepeatApplyWhereSendTakesThem) {
     // --format reads every file as one format, whatever its content.
     const Outcome forced = zkir({"check", "--format", "mode2", db() + "/pronto/rc5.pronto"});
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
-    EXPECT_NE(forced.out.find("/pronto/rc5.pronto  -  -  unreadable  mode2 line 1 '5000': "
-                              "expected 'pulse N', 'space N', 'timeout N' or 'carrier N'\n"),
+    EXPECT_NE(forced.out.find("/pronto/rc5.pronto line 1 column 26 '000C': expected a duration "
+                              "in us: N, +N (a pulse) or -N (a space); a text of timings has no "
+                              "keywords\n"),
               std::string::npos)
             << forced.out;
 }
@@ -710,6 +762,12 @@ TEST(CheckPartsTest, FilesAreToldByTheirContent) {
             {"# captured\ncarrier 38000\npulse 1\n", "mode2"},
             {"space 100\npulse 1\n", "mode2"},
             {"timeout 1000\n", "mode2"},
+            {"Using driver default on device /dev/lirc0\npulse 900\n", "mode2"},
+            {"   100000\n      900      450      560\n", "mode2"},  // mode2 -m
+            {"---___---\n", "mode2"},  // mode2 -s, which its reader refuses, saying why
+            {"// ir-ctl -s reads it\nscancode rc6_mce:0x800f0416\n", "mode2"},
+            {"# lircd.conf\nbegin remote\n  name tv\n", "lirc"},
+            {"\tBEGIN\tREMOTE\n", "lirc"},
             {"+900 -450 +560\n", "raw"},
             {"# learned\n+900\n-450\n", "raw"},
             {"", ""},

@@ -36,14 +36,6 @@ constexpr std::string_view kFlipperVersion = "1";
 constexpr int64_t kFlipperMinHz = 10000;
 constexpr int64_t kFlipperMaxHz = 1000000;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -679,6 +671,7 @@ extern const ReaderRow kFlipperReader = {
         true,
         readFlipper,
         checkFlipper,
+        nullptr,
         looksLikeFlipper,
 };
 

@@ -892,6 +892,7 @@ extern const ReaderRow kKeymapReader = {
         true,
         readKeymapSignals,
         checkKeymapSignal,
+        nullptr,
         looksLikeKeymap,
 };
 

@@ -89,7 +89,6 @@ extern const ReaderRow kScancodeReader = {
         false,
         readScancode,
         nullptr,
-        nullptr,
 };
 
 }  // namespace zk::zkir
