@@ -153,13 +153,13 @@ NodeSignal readNode(const uint8_t* bytes, size_t length, int32_t requestedCarrie
     s.bytes = length;
     s.streamBits = static_cast<uint64_t>(length) * 8;
     s.nominalPeriodBits = periodBitsOf(requestedCarrierHz);
-    // Gathered where they were the last time, then copied once at their size.
-    thread_local std::vector<BitSpan> gathered;
-    std::vector<BitSpan>& runs = gathered;
-    runs.clear();
+    // Room for as many runs as the last bytes read held: one after another, signals alike.
+    thread_local size_t lastRuns = 0;
+    std::vector<BitSpan>& runs = s.runs;
+    runs.reserve(lastRuns);
     forEachLitRun(bytes, length,
                   [&runs](int64_t start, int64_t end) { runs.emplace_back(start, end); });
-    s.runs.assign(runs.begin(), runs.end());
+    lastRuns = runs.size();
 
     s.measuredPeriodBits = mostCommonDistance(s.runs);
     const int64_t period = s.measuredPeriodBits;
