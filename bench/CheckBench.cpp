@@ -18,19 +18,21 @@
 // memory. The zkir program is run as its users run it, one process per row iteration:
 //   check/<sample>/send_per_signal  one `zkir send --brief` process for one signal of the sample
 //   check/<sample>/jobs:<N>         one `zkir check --quiet --jobs N` over all of the sample
-//   check/memory/signals:<N>        one `zkir check --quiet --jobs 1` over N NEC signals
-// Samples, written once into a scratch directory: parsed NEC, RC5 and Sony (SIRC) signals in
-// Flipper files of 500 signals, and raw captures (mode2 files, one capture each, of NEC, RC5,
+//   check/memory/signals:<N>/jobs:<J>  one `zkir check --quiet --jobs J` over N NEC signals
+// Samples, written once into a scratch directory (removed at the end): parsed NEC, RC5 and Sony
+// (SIRC) signals in Flipper files of 500 signals, 8,000 of each (ZK_BENCH_CHECK_SIGNALS sets
+// another number), and half as many raw captures (mode2 files, one capture each, of NEC, RC5,
 // Sony and RC6 frames with every duration moved by up to +/-60 us).
 // Counters: signals_per_second (of the whole run), per_core (that over N), us_per_signal_core
 // (the time one core spends on a signal), x_send (the time of one send process for a signal
 // over us_per_signal_core; the send row of the sample runs first); for memory, peak_rss_kb (the
-// largest resident set of the process).
+// largest resident set among the process and its workers, as wait4 gives it).
 
 #include "CheckBench.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -199,10 +201,10 @@ void checkRow(benchmark::State& state, CheckSample* s, unsigned jobs) {
     if (s->sendUs > 0) state.counters["x_send"] = s->sendUs / usPerSignalCore;
 }
 
-void memoryRow(benchmark::State& state, CheckSample* s) {
+void memoryRow(benchmark::State& state, CheckSample* s, unsigned jobs) {
     long peak = 0;
     for (auto _ : state) {
-        if (runZkir({"check", "--quiet", "--jobs", "1", s->dir}, &peak) != 0) {
+        if (runZkir({"check", "--quiet", "--jobs", std::to_string(jobs), s->dir}, &peak) != 0) {
             gFailed = true;
             state.SkipWithError("zkir check failed");
             return;
@@ -212,23 +214,45 @@ void memoryRow(benchmark::State& state, CheckSample* s) {
     state.counters["signals"] = static_cast<double>(s->signals);
 }
 
-std::string scratchDir() {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zk_check_bench.XXXXXX";
-    return mkdtemp(&pattern[0]) == nullptr ? std::string() : pattern;
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return remove(path);
 }
+
+// The samples' folder, removed with what it holds when the program ends.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                              "/zk_check_bench.XXXXXX";
+        if (mkdtemp(&pattern[0]) != nullptr) path_ = pattern;
+    }
+    ~ScratchDir() {
+        if (!path_.empty()) nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
 
 }  // namespace
 
 bool registerCheckRows() {
     static std::vector<std::unique_ptr<CheckSample>> samples;
-    static const std::string root = scratchDir();
+    static const ScratchDir scratch;
+    const std::string& root = scratch.path();
     if (root.empty()) {
         perror("check rows: scratch directory");
         return false;
     }
-    // Left behind for a look; a later run writes its own.
+    // The samples' size: 8,000 signals of each parsed protocol and half as many captures, or
+    // what ZK_BENCH_CHECK_SIGNALS says (more, for runs long enough to show how many cores scale).
+    size_t parsedSignals = 8000;
+    if (const char* n = getenv("ZK_BENCH_CHECK_SIGNALS")) {
+        const long value = strtol(n, nullptr, 10);
+        if (value >= 2) parsedSignals = static_cast<size_t>(value);
+    }
     auto add = [&](const std::string& name, size_t signals) {
         auto s = std::make_unique<CheckSample>();
         s->name = name;
@@ -247,12 +271,12 @@ bool registerCheckRows() {
     bool ok = true;
     for (const Parsed& p : {Parsed{"nec_parsed", "NEC", 8, 8}, Parsed{"rc5_parsed", "RC5", 5, 6},
                             Parsed{"sony_parsed", "SIRC", 5, 7}}) {
-        CheckSample* s = add(p.name, 8000);
+        CheckSample* s = add(p.name, parsedSignals);
         s->flipperProtocol = p.protocol;
         s->sendArgs = flipperSend;
         ok = ok && writeFlipperSample(s, p.addressBits, p.commandBits, 2626);
     }
-    CheckSample* captures = add("raw_captures", 4000);
+    CheckSample* captures = add("raw_captures", parsedSignals / 2);
     captures->sendArgs = captureSend;
     ok = ok && writeCaptureSample(captures, 2627);
     std::vector<CheckSample*> memory;
@@ -285,11 +309,14 @@ bool registerCheckRows() {
                     ->UseRealTime();
         }
     }
-    for (CheckSample* s : memory) {
-        benchmark::RegisterBenchmark(("check/memory/signals:" + std::to_string(s->signals)).c_str(),
-                                     memoryRow, s)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
+    for (unsigned j : {1u, 4u}) {
+        for (CheckSample* s : memory) {
+            const std::string row = "check/memory/signals:" + std::to_string(s->signals) +
+                                    "/jobs:" + std::to_string(j);
+            benchmark::RegisterBenchmark(row.c_str(), memoryRow, s, j)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1);
+        }
     }
     return true;
 }

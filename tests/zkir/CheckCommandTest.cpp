@@ -501,7 +501,7 @@ TEST_F(CheckCommandTest, EverySignalOfADatabaseGetsItsVerdictInOrderWithOneWorke
                  "        0           1         0              0       0                 1    20  "
                  "keymap   ",
                  "by protocol (the first key read before the HAL):\n",
-                 "\nweakest margins after the HAL (kept signals):\n",
+                 "\nweakest margins after the HAL (signals it did not break):\n",
                  "\n  durations with no carrier sent at 38000 Hz: keymap 1 signal, lirc 2, mode2 "
                  "5, raw "
                  "2\n",

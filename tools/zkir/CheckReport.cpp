@@ -560,7 +560,7 @@ std::string CheckSummary::text() const {
         out += countTable(rows, {"protocol"});
     }
     if (!weakest_.empty()) {
-        out += "weakest margins after the HAL (kept signals):\n";
+        out += "weakest margins after the HAL (signals it did not break):\n";
         for (const Weak& w : weakest_) out += "  " + w.line + "\n";
     }
     if (!carriers_.empty()) {

@@ -548,9 +548,10 @@ class Check {
 
     bool finished() const { return walked_ && ahead_.empty() && items_.empty(); }
 
-    // A worker has fewer than two batches: one it works on, one waiting.
+    // A worker has fewer than two batches: one it works on, one waiting. This process, which
+    // runs a job as it is sent, takes the next once the last is printed.
     bool roomForJob() const {
-        if (local_ != nullptr) return true;
+        if (local_ != nullptr) return inFlight_ == 0;
         for (const Worker& w : workers_) {
             if (w.batches < 2) return true;
         }
@@ -574,7 +575,8 @@ class Check {
         // First jobs sent and not yet printed: two batches for each worker.
         const size_t window = 2 * kBatch * static_cast<size_t>(jobs_);
         while (inFlight_ < window && roomForJob() && !ahead_.empty() && !failed_) {
-            const size_t batch = ahead_.size() >= 2 * kBatch * jobs_ ? kBatch : 1;
+            const size_t batch =
+                    local_ == nullptr && ahead_.size() >= 2 * kBatch * jobs_ ? kBatch : 1;
             std::vector<std::pair<Job, Item*>> jobs;
             while (jobs.size() < batch && !ahead_.empty()) {
                 std::shared_ptr<CheckedFile> file = std::move(ahead_.front());
