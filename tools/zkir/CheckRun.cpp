@@ -336,6 +336,7 @@ struct Item {
     // the file's facts).
     struct Item* linesItem = nullptr;  // a first job: the file's lines before it
     std::optional<Job> pending;        // a later job of a file, not yet sent
+    size_t asked = 0;                  // a first job: the signals it was sent to check, at most
     bool dispatched = false;
     bool lastOfBatch = false;
     bool sized = false;
@@ -467,9 +468,13 @@ class Check {
     }
 
   private:
-    // A file's first job checks up to kFirstJob signals (most remotes hold fewer); the rest of
-    // a larger file is cut into later jobs, each of which reads the file again: a few large ones
-    // while more files wait, one for each worker once none do.
+    // A file's first job checks it whole (up to kWholeFile signals) while a file waits for each
+    // worker; near the end of the walk, only its first kFirstJob signals (most remotes hold
+    // fewer). The rest of a larger file is cut into later jobs, each of which reads the file
+    // again where the worker that read it has no room: a few large ones while more files wait,
+    // one for each worker once none do. In this process, jobs of kFirstJob signals, each printed
+    // before the next.
+    static constexpr size_t kWholeFile = 4096;
     static constexpr size_t kFirstJob = 64;
     static constexpr size_t kMinJob = 16;
     static constexpr size_t kPartsWhileFilesWait = 4;
@@ -585,7 +590,8 @@ class Check {
                 if (first == nullptr) continue;
                 Job job;
                 job.file = file->index;
-                job.count = kFirstJob;
+                job.count = local_ == nullptr && ahead_.size() >= jobs_ ? kWholeFile : kFirstJob;
+                first->asked = static_cast<size_t>(job.count);
                 job.row = request_.format == nullptr ? kByContent : rowIndex(request_.format);
                 job.path = file->path;
                 jobs.emplace_back(job, first);
@@ -703,11 +709,12 @@ class Check {
             return;
         }
         found_ += file.signals;
-        first->expected = std::min(kFirstJob, file.signals);
+        first->expected = std::min(first->asked, file.signals);
         const size_t rest = file.signals - first->expected;
         if (rest == 0) return;
         const size_t parts = ahead_.empty() ? jobs_ : std::min<size_t>(jobs_, kPartsWhileFilesWait);
-        const size_t size = std::max(kMinJob, (rest + parts - 1) / parts);
+        const size_t size =
+                local_ != nullptr ? kFirstJob : std::max(kMinJob, (rest + parts - 1) / parts);
         auto at = std::find_if(items_.begin(), items_.end(),
                                [first](const Item& i) { return &i == first; });
         ++at;
