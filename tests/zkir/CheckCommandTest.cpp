@@ -825,45 +825,44 @@ TEST(CheckPartsTest, TheWalkIsInNameOrderAndFollowsNoLinkItMeets) {
     EXPECT_EQ(error, "cannot read '" + dir.dir() + "/none': No such file or directory");
 }
 
-TEST(CheckPartsTest, ResultsAndFilesCrossThePipeWhole) {
+TEST(CheckPartsTest, EntriesAndFilesCrossThePipeWhole) {
+    CheckedFile from;
+    from.path = "remotes/tv.ir";
     SignalResult r;
-    r.file = 7;
     r.position = 12;
-    r.line = 40;
     r.name = "Power";
     r.group = "tv";
-    r.verdict = Verdict::Broken;
-    r.detail = "the nec decoder alone broke at #2";
+    r.verdict = Verdict::DeclaredDiffers;
+    r.detail = "declares necx:0x04fb08";
     r.built = true;
     r.carrierHz = -5;
     r.defaultCarrier = true;
     r.repeatIgnored = true;
     r.sent = true;
-    r.before.keys = {{irproto::Protocol::Rc6Mce, 0x800f0416, 1, 2, irproto::Part::Whole, "rc6"},
-                     {irproto::Protocol::Sharp, 0x1001, 0, 0, irproto::Part::FirstHalfOnly, ""}};
+    r.before.keys = {{irproto::Protocol::Rc6Mce, 0x800f0416, 1, 2, irproto::Part::Whole, "rc6"}};
     r.before.margin = {true, 12.5, 44.0, "#2 (bit 0 pulse)"};
     r.rendered = true;
-    r.after.furthest = "the nec decoder got furthest";
-    r.renderedHz = 38461.5;
-    r.largest = true;
-    r.largestUs = -17;
-    r.largestAt = "#3";
-    r.declared = "necx:0x04fb08";
-    r.declaredReads = "nec:0x0408";
+    r.after = r.before;
     r.warnings = {"one", std::string("t\0o", 3)};
-    const std::string bytes = encodeResult(r);
-    SignalResult back;
-    ASSERT_TRUE(decodeResult(bytes.data(), bytes.size(), &back));
-    EXPECT_EQ(encodeResult(back), bytes);
-    EXPECT_EQ(back.name, "Power");
-    EXPECT_EQ(back.carrierHz, -5);
-    EXPECT_EQ(back.verdict, Verdict::Broken);
-    EXPECT_EQ(back.before.keys, r.before.keys);
-    EXPECT_EQ(back.warnings, r.warnings);
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        EXPECT_FALSE(decodeResult(bytes.data(), cut, &back)) << cut;
+    for (bool json : {false, true}) {
+        const SignalEntry e = entryOf(r, from, json, false);
+        EXPECT_EQ(e.line, json ? signalJson(r, from) : signalLine(r, from));
+        EXPECT_EQ(e.protocol, static_cast<int32_t>(irproto::Protocol::Rc6Mce));
+        EXPECT_TRUE(e.ranked);
+        const std::string bytes = encodeEntry(e);
+        SignalEntry back;
+        ASSERT_TRUE(decodeEntry(bytes.data(), bytes.size(), &back));
+        EXPECT_EQ(encodeEntry(back), bytes);
+        EXPECT_EQ(back.line, e.line);
+        EXPECT_EQ(back.verdict, Verdict::DeclaredDiffers);
+        EXPECT_EQ(back.carrierHz, -5);
+        EXPECT_EQ(back.rankedLine, e.rankedLine);
+        for (size_t cut = 0; cut < bytes.size(); ++cut) {
+            EXPECT_FALSE(decodeEntry(bytes.data(), cut, &back)) << cut;
+        }
+        EXPECT_FALSE(decodeEntry((bytes + "x").data(), bytes.size() + 1, &back));
     }
-    EXPECT_FALSE(decodeResult((bytes + "x").data(), bytes.size() + 1, &back));
+    EXPECT_EQ(entryOf(r, from, false, true).line, "");
 
     CheckedFile file;
     file.index = 3;

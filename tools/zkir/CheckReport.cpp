@@ -403,7 +403,12 @@ std::string signalJson(const SignalResult& r, const CheckedFile& file) {
 
 CheckSummary::CheckSummary(CheckSettings settings) : settings_(settings) {}
 
-std::string CheckSummary::formatOf(const CheckedFile& file) const {
+std::string CheckSummary::protocolName(size_t place) {
+    const irproto::ProtocolInfo* p = irproto::protocolsBegin() + place;
+    return p < irproto::protocolsEnd() ? std::string(p->name) : std::string("none");
+}
+
+std::string CheckSummary::formatOf(const CheckedFile& file) {
     return file.row == nullptr ? std::string("-") : std::string(file.row->option);
 }
 
@@ -415,42 +420,62 @@ void CheckSummary::add(const CheckedFile& file) {
     }
 }
 
-void CheckSummary::add(const SignalResult& r, const CheckedFile& file) {
-    const size_t v = static_cast<size_t>(r.verdict);
+SignalEntry entryOf(const SignalResult& r, const CheckedFile& file, bool json, bool quiet) {
+    SignalEntry e;
+    if (!quiet) e.line = json ? signalJson(r, file) : signalLine(r, file);
+    e.verdict = r.verdict;
+    if (!r.before.keys.empty()) e.protocol = static_cast<int32_t>(r.before.keys[0].protocol);
+    e.built = r.built;
+    e.sent = r.sent;
+    e.carrierHz = r.carrierHz;
+    e.defaultCarrier = r.defaultCarrier;
+    e.carrierIgnored = r.carrierIgnored;
+    e.repeatIgnored = r.repeatIgnored;
+    if ((r.verdict == Verdict::Kept || r.verdict == Verdict::DeclaredDiffers) &&
+        r.after.margin.any) {
+        e.ranked = true;
+        e.percent = r.after.margin.percent;
+        e.rankedLine = file.path + "  " + std::to_string(r.position) + "  " + nameText(r) + "  " +
+                       keysText(r.after.keys) + "  " +
+                       marginText(r.before.margin, r.after.margin, true);
+        e.rankedJson =
+                format("{\"file\": %s, \"position\": %zu, \"name\": %s, \"keys\": %s, "
+                       "\"before\": %s, \"after\": %s}",
+                       jsonString(file.path).c_str(), r.position, jsonString(r.name).c_str(),
+                       jsonString(keysText(r.after.keys)).c_str(),
+                       marginJson(r.before.margin).c_str(), marginJson(r.after.margin).c_str());
+    }
+    return e;
+}
+
+void CheckSummary::add(const SignalEntry& e) {
+    const size_t v = static_cast<size_t>(e.verdict);
     ++signals_;
     ++totals_[v];
     if (!files_.empty()) ++files_.back().counts[v];
-    const std::string protocol = r.before.keys.empty()
-                                         ? std::string("none")
-                                         : irproto::info(r.before.keys[0].protocol).name;
-    ++protocols_[protocol][v];
-    const std::string fmt = formatOf(file);
-    if (r.built) {
-        if (r.sent) ++carriers_[r.carrierHz];
-        if (r.defaultCarrier) ++defaultCarrier_[fmt];
-        if (r.carrierIgnored) ++carrierIgnored_[fmt];
-        if (r.repeatIgnored) ++repeatIgnored_[fmt];
+    // Protocols by their place in the table; the last place for none read.
+    const size_t protocols =
+            static_cast<size_t>(irproto::protocolsEnd() - irproto::protocolsBegin());
+    if (protocols_.empty()) protocols_.assign(protocols + 1, std::nullopt);
+    const size_t place = e.protocol < 0 || static_cast<size_t>(e.protocol) >= protocols
+                                 ? protocols
+                                 : static_cast<size_t>(e.protocol);
+    std::optional<Counts>& byProtocol = protocols_[place];
+    if (!byProtocol) byProtocol.emplace();
+    ++(*byProtocol)[v];
+    if (e.built) {
+        if (e.sent) ++carriers_[e.carrierHz];
+        const std::string format = files_.empty() ? std::string("-") : files_.back().format;
+        if (e.defaultCarrier) ++defaultCarrier_[format];
+        if (e.carrierIgnored) ++carrierIgnored_[format];
+        if (e.repeatIgnored) ++repeatIgnored_[format];
     }
-    if ((r.verdict == Verdict::Kept || r.verdict == Verdict::DeclaredDiffers) &&
-        r.after.margin.any) {
-        Weak w;
-        w.percent = r.after.margin.percent;
-        const auto at = std::find_if(weakest_.begin(), weakest_.end(),
-                                     [&w](const Weak& x) { return w.percent < x.percent; });
-        if (at != weakest_.end() || weakest_.size() < kWeakest) {
-            w.line = file.path + "  " + std::to_string(r.position) + "  " + nameText(r) + "  " +
-                     keysText(r.after.keys) + "  " +
-                     marginText(r.before.margin, r.after.margin, true);
-            w.json =
-                    format("{\"file\": %s, \"position\": %zu, \"name\": %s, \"keys\": %s, "
-                           "\"before\": %s, \"after\": %s}",
-                           jsonString(file.path).c_str(), r.position, jsonString(r.name).c_str(),
-                           jsonString(keysText(r.after.keys)).c_str(),
-                           marginJson(r.before.margin).c_str(), marginJson(r.after.margin).c_str());
-            weakest_.insert(at, std::move(w));
-            if (weakest_.size() > kWeakest) weakest_.pop_back();
-        }
-    }
+    if (!e.ranked) return;
+    const auto at = std::find_if(weakest_.begin(), weakest_.end(),
+                                 [&e](const Weak& x) { return e.percent < x.percent; });
+    if (at == weakest_.end() && weakest_.size() >= kWeakest) return;
+    weakest_.insert(at, Weak{e.percent, e.rankedLine, e.rankedJson});
+    if (weakest_.size() > kWeakest) weakest_.pop_back();
 }
 
 int CheckSummary::exitStatus() const {
@@ -490,40 +515,49 @@ std::string verdictsJson(const Counts& counts) {
     return out + "}";
 }
 
-// A table of counts by verdict, the rows named in the last columns.
+// One row of a table of counts: the names in its last columns, and its counts.
 template <typename Counts>
-std::string countTable(const std::vector<std::pair<std::vector<std::string>, const Counts*>>& rows,
-                       const std::vector<std::string>& names) {
-    std::vector<size_t> widths(names.size(), 0);
-    for (size_t i = 0; i < names.size(); ++i) widths[i] = names[i].size();
-    for (const auto& row : rows) {
-        for (size_t i = 0; i + 1 < names.size() && i < row.first.size(); ++i) {
-            widths[i] = std::max(widths[i], row.first[i].size());
+struct CountRow {
+    std::vector<std::string_view> names;
+    const Counts* counts;
+};
+
+// Appends a table of counts by verdict, the rows named in the last columns (a table of every
+// file can be long: it is written in place).
+template <typename Counts>
+void appendCountTable(std::string* out, const std::vector<CountRow<Counts>>& rows,
+                      const std::vector<std::string_view>& headings) {
+    std::vector<size_t> widths(headings.size(), 0);
+    for (size_t i = 0; i < headings.size(); ++i) widths[i] = headings[i].size();
+    size_t length = 0;
+    for (const CountRow<Counts>& row : rows) {
+        for (size_t i = 0; i < row.names.size(); ++i) {
+            if (i < widths.size()) widths[i] = std::max(widths[i], row.names[i].size());
+            length += row.names[i].size();
         }
     }
-    std::string out;
-    for (const VerdictText& v : kVerdicts) out += std::string("  ") + v.column;
-    for (size_t i = 0; i < names.size(); ++i) {
-        out += "  " + names[i];
-        if (i + 1 < names.size()) out += std::string(widths[i] - names[i].size(), ' ');
-    }
-    out += "\n";
-    for (const auto& row : rows) {
-        std::string line;
+    size_t countsWidth = 0;
+    for (const VerdictText& v : kVerdicts) countsWidth += 2 + std::strlen(v.column);
+    out->reserve(out->size() + (rows.size() + 1) * (countsWidth + 4 * headings.size()) + length +
+                 rows.size() * widths.size() * 8);
+    auto names = [&](const std::vector<std::string_view>& cells) {
+        for (size_t i = 0; i < cells.size(); ++i) {
+            out->append("  ").append(cells[i].data(), cells[i].size());
+            if (i + 1 < cells.size()) out->append(widths[i] - cells[i].size(), ' ');
+        }
+        out->push_back('\n');
+    };
+    for (const VerdictText& v : kVerdicts) out->append("  ").append(v.column);
+    names(headings);
+    for (const CountRow<Counts>& row : rows) {
         for (size_t v = 0; v < kVerdictCount; ++v) {
-            const std::string n = std::to_string((*row.second)[v]);
-            const size_t width = std::strlen(kVerdicts[v].column);
-            line += "  " + std::string(width > n.size() ? width - n.size() : 0, ' ') + n;
+            char cell[32];
+            snprintf(cell, sizeof cell, "  %*zu",
+                     static_cast<int>(std::strlen(kVerdicts[v].column)), (*row.counts)[v]);
+            out->append(cell);
         }
-        for (size_t i = 0; i < row.first.size(); ++i) {
-            line += "  " + row.first[i];
-            if (i + 1 < row.first.size()) {
-                line += std::string(widths[i] - row.first[i].size(), ' ');
-            }
-        }
-        out += line + "\n";
+        names(row.names);
     }
-    return out;
 }
 
 }  // namespace
@@ -543,21 +577,20 @@ std::string CheckSummary::text() const {
 
     if (!files_.empty()) {
         out += "by file:\n";
-        std::vector<std::pair<std::vector<std::string>, const Counts*>> rows;
+        std::vector<CountRow<Counts>> rows;
+        rows.reserve(files_.size());
         for (const FileRow& f : files_) rows.push_back({{f.format, f.path}, &f.counts});
-        out += countTable(rows, {"format", "file"});
+        appendCountTable(&out, rows, {"format", "file"});
     }
     if (!protocols_.empty()) {
         out += "by protocol (the first key read before the HAL):\n";
-        std::vector<std::pair<std::vector<std::string>, const Counts*>> rows;
-        for (const irproto::ProtocolInfo* p = irproto::protocolsBegin();
-             p != irproto::protocolsEnd(); ++p) {
-            const auto it = protocols_.find(p->name);
-            if (it != protocols_.end()) rows.push_back({{it->first}, &it->second});
+        std::vector<std::string> protocolNames;
+        for (size_t i = 0; i < protocols_.size(); ++i) protocolNames.push_back(protocolName(i));
+        std::vector<CountRow<Counts>> rows;
+        for (size_t i = 0; i < protocols_.size(); ++i) {
+            if (protocols_[i]) rows.push_back({{protocolNames[i]}, &*protocols_[i]});
         }
-        const auto none = protocols_.find("none");
-        if (none != protocols_.end()) rows.push_back({{none->first}, &none->second});
-        out += countTable(rows, {"protocol"});
+        appendCountTable(&out, rows, {"protocol"});
     }
     if (!weakest_.empty()) {
         out += "weakest margins after the HAL (signals it did not break):\n";
@@ -627,9 +660,10 @@ std::string CheckSummary::json() const {
     }
     out += "], \"byProtocol\": [";
     bool first = true;
-    for (const auto& [name, counts] : protocols_) {
+    for (size_t i = 0; i < protocols_.size(); ++i) {
+        if (!protocols_[i]) continue;
         out += format("%s{\"protocol\": %s, \"verdicts\": %s}", first ? "" : ", ",
-                      jsonString(name).c_str(), verdictsJson(counts).c_str());
+                      jsonString(protocolName(i)).c_str(), verdictsJson(*protocols_[i]).c_str());
         first = false;
     }
     out += "], \"weakest\": [";
@@ -702,109 +736,40 @@ class WireReader {
     const char* end_;
 };
 
-void putMargin(WireWriter* w, const Margin& m) {
-    w->flag(m.any);
-    w->f64(m.us);
-    w->f64(m.percent);
-    w->str(m.at);
-}
-
-bool getMargin(WireReader* r, Margin* m) {
-    return r->flag(&m->any) && r->f64(&m->us) && r->f64(&m->percent) && r->str(&m->at);
-}
-
-void putSide(WireWriter* w, const SideReading& s) {
-    w->u64(s.keys.size());
-    for (const KeyRead& k : s.keys) {
-        w->u64(static_cast<uint64_t>(k.protocol));
-        w->u64(k.scancode);
-        w->u64(k.toggle);
-        w->u64(k.repeats);
-        w->u64(static_cast<uint64_t>(k.part));
-        w->str(k.text);
-    }
-    putMargin(w, s.margin);
-    w->str(s.furthest);
-}
-
-bool getSide(WireReader* r, SideReading* s) {
-    uint64_t n = 0;
-    if (!r->u64(&n) || n > (uint64_t{1} << 20)) return false;
-    s->keys.resize(static_cast<size_t>(n));
-    for (KeyRead& k : s->keys) {
-        uint64_t protocol = 0, toggle = 0, repeats = 0, part = 0;
-        if (!r->u64(&protocol) || !r->u64(&k.scancode) || !r->u64(&toggle) || !r->u64(&repeats) ||
-            !r->u64(&part) || !r->str(&k.text)) {
-            return false;
-        }
-        if (irproto::protocolsBegin() + protocol >= irproto::protocolsEnd() ||
-            part > static_cast<uint64_t>(irproto::Part::RepeatOnly)) {
-            return false;
-        }
-        k.protocol = static_cast<irproto::Protocol>(protocol);
-        k.toggle = static_cast<unsigned>(toggle);
-        k.repeats = static_cast<unsigned>(repeats);
-        k.part = static_cast<irproto::Part>(part);
-    }
-    return getMargin(r, &s->margin) && r->str(&s->furthest);
-}
-
 }  // namespace
 
-std::string encodeResult(const SignalResult& r) {
+std::string encodeEntry(const SignalEntry& e) {
     WireWriter w;
-    w.u64(r.file);
-    w.u64(r.position);
-    w.u64(r.line);
-    w.str(r.name);
-    w.str(r.group);
-    w.u64(static_cast<uint64_t>(r.verdict));
-    w.str(r.detail);
-    w.flag(r.built);
-    w.u64(static_cast<uint64_t>(static_cast<int64_t>(r.carrierHz)));
-    w.flag(r.defaultCarrier);
-    w.flag(r.carrierIgnored);
-    w.flag(r.repeatIgnored);
-    w.flag(r.sent);
-    putSide(&w, r.before);
-    w.flag(r.rendered);
-    putSide(&w, r.after);
-    w.f64(r.renderedHz);
-    w.flag(r.largest);
-    w.f64(r.largestUs);
-    w.str(r.largestAt);
-    w.str(r.declared);
-    w.str(r.declaredReads);
-    w.u64(r.warnings.size());
-    for (const std::string& s : r.warnings) w.str(s);
+    w.str(e.line);
+    w.u64(static_cast<uint64_t>(e.verdict));
+    w.u64(static_cast<uint64_t>(static_cast<int64_t>(e.protocol)));
+    w.flag(e.built);
+    w.flag(e.sent);
+    w.u64(static_cast<uint64_t>(static_cast<int64_t>(e.carrierHz)));
+    w.flag(e.defaultCarrier);
+    w.flag(e.carrierIgnored);
+    w.flag(e.repeatIgnored);
+    w.flag(e.ranked);
+    w.f64(e.percent);
+    w.str(e.rankedLine);
+    w.str(e.rankedJson);
     return w.take();
 }
 
-bool decodeResult(const char* data, size_t size, SignalResult* out) {
+bool decodeEntry(const char* data, size_t size, SignalEntry* out) {
     WireReader r(data, size);
-    SignalResult x;
-    uint64_t file = 0, position = 0, line = 0, verdict = 0, carrier = 0, warnings = 0;
-    if (!r.u64(&file) || !r.u64(&position) || !r.u64(&line) || !r.str(&x.name) ||
-        !r.str(&x.group) || !r.u64(&verdict) || verdict >= kVerdictCount || !r.str(&x.detail) ||
-        !r.flag(&x.built) || !r.u64(&carrier) || !r.flag(&x.defaultCarrier) ||
-        !r.flag(&x.carrierIgnored) || !r.flag(&x.repeatIgnored) || !r.flag(&x.sent) ||
-        !getSide(&r, &x.before) || !r.flag(&x.rendered) || !getSide(&r, &x.after) ||
-        !r.f64(&x.renderedHz) || !r.flag(&x.largest) || !r.f64(&x.largestUs) ||
-        !r.str(&x.largestAt) || !r.str(&x.declared) || !r.str(&x.declaredReads) ||
-        !r.u64(&warnings) || warnings > (uint64_t{1} << 20)) {
+    SignalEntry e;
+    uint64_t verdict = 0, protocol = 0, carrier = 0;
+    if (!r.str(&e.line) || !r.u64(&verdict) || verdict >= kVerdictCount || !r.u64(&protocol) ||
+        !r.flag(&e.built) || !r.flag(&e.sent) || !r.u64(&carrier) || !r.flag(&e.defaultCarrier) ||
+        !r.flag(&e.carrierIgnored) || !r.flag(&e.repeatIgnored) || !r.flag(&e.ranked) ||
+        !r.f64(&e.percent) || !r.str(&e.rankedLine) || !r.str(&e.rankedJson) || !r.atEnd()) {
         return false;
     }
-    x.warnings.resize(static_cast<size_t>(warnings));
-    for (std::string& s : x.warnings) {
-        if (!r.str(&s)) return false;
-    }
-    if (!r.atEnd()) return false;
-    x.file = static_cast<size_t>(file);
-    x.position = static_cast<size_t>(position);
-    x.line = static_cast<size_t>(line);
-    x.verdict = static_cast<Verdict>(verdict);
-    x.carrierHz = static_cast<int32_t>(static_cast<int64_t>(carrier));
-    *out = std::move(x);
+    e.verdict = static_cast<Verdict>(verdict);
+    e.protocol = static_cast<int32_t>(static_cast<int64_t>(protocol));
+    e.carrierHz = static_cast<int32_t>(static_cast<int64_t>(carrier));
+    *out = std::move(e);
     return true;
 }
 

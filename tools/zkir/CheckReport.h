@@ -91,7 +91,6 @@ struct SideReading {
 };
 
 struct SignalResult {
-    size_t file = 0;      // the file's place among those checked, from 0
     size_t position = 0;  // the signal's among the file's, from 1; 0: the file as a whole
     size_t line = 0;      // where it starts; 0 for none
     std::string name;
@@ -173,13 +172,36 @@ struct CheckSettings {
     const ReaderRow* format = nullptr;  // --format
 };
 
+// What the output takes of one signal, made where the signal was checked (a worker): its line
+// (or JSON object) as printed, and what the summary counts of it.
+struct SignalEntry {
+    std::string line;  // "" under --quiet
+    Verdict verdict = Verdict::Kept;
+    int32_t protocol = -1;  // the first key's before the HAL, as its place in the table; -1 none
+    bool built = false;
+    bool sent = false;
+    int32_t carrierHz = 0;
+    bool defaultCarrier = false;
+    bool carrierIgnored = false;
+    bool repeatIgnored = false;
+    // A signal the HAL did not break, with a margin after it: that margin's share of its window,
+    // and how the summary's list of the weakest names it.
+    bool ranked = false;
+    double percent = 0;
+    std::string rankedLine;
+    std::string rankedJson;
+};
+
+// json: the line is the signal's JSON object; quiet: no line.
+SignalEntry entryOf(const SignalResult& r, const CheckedFile& file, bool json, bool quiet);
+
 // The counts, the weakest margins and the carriers of every signal checked, kept as they come
 // (nothing per signal is kept but the few weakest).
 class CheckSummary {
   public:
     explicit CheckSummary(CheckSettings settings);
     void add(const CheckedFile& file);  // before its signals
-    void add(const SignalResult& r, const CheckedFile& file);
+    void add(const SignalEntry& e);
 
     size_t signals() const { return signals_; }
     // 0 when no signal was refused or broken by the HAL, else 1.
@@ -199,14 +221,16 @@ class CheckSummary {
         std::string line;  // as the summary shows it
         std::string json;
     };
-    // A format and the kind of its signals, for what did not apply where.
-    std::string formatOf(const CheckedFile& file) const;
+    // A file's format, as --format names it; "-" for none.
+    static std::string formatOf(const CheckedFile& file);
+    static std::string protocolName(size_t place);  // "none" past the table
 
     CheckSettings settings_;
     size_t signals_ = 0;
     Counts totals_{};
     std::vector<FileRow> files_;
-    std::map<std::string, Counts> protocols_;
+    // By the first key's protocol, in the table's order, the last for none; each once seen.
+    std::vector<std::optional<Counts>> protocols_;
     std::vector<Weak> weakest_;  // at most kWeakest, weakest first
     std::map<int32_t, size_t> carriers_;
     std::map<std::string, size_t> defaultCarrier_;  // format: signals
@@ -215,10 +239,10 @@ class CheckSummary {
     std::vector<std::pair<std::string, FileKind>> notChecked_;  // path, why
 };
 
-// The wire between a worker and the parent: a result as bytes and back; a file's facts (its
-// format as its place in readers()) as bytes and back.
-std::string encodeResult(const SignalResult& r);
-bool decodeResult(const char* data, size_t size, SignalResult* out);
+// The wire between a worker and the parent: a signal's entry as bytes and back; a file's facts
+// (its format as its place in readers()) as bytes and back.
+std::string encodeEntry(const SignalEntry& e);
+bool decodeEntry(const char* data, size_t size, SignalEntry* out);
 std::string encodeFile(const CheckedFile& file, uint64_t row);
 bool decodeFile(const char* data, size_t size, CheckedFile* out, uint64_t* row);
 

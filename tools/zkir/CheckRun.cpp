@@ -78,7 +78,6 @@ SendOptions SignalChecker::optionsFor(const ReaderRow& row, const Signal& signal
 SignalResult SignalChecker::check(const CheckedFile& file, const ReadResult& read, size_t index) {
     const Signal& signal = read.signals[index];
     SignalResult r;
-    r.file = file.index;
     r.position = signal.position;
     r.line = signal.line;
     r.name = signal.name;
@@ -121,12 +120,11 @@ SignalResult SignalChecker::check(const CheckedFile& file, const ReadResult& rea
 namespace {
 
 // The entry of a file that could not be read, or whose reader refused it whole.
-SignalResult wholeFileUnreadable(const CheckedFile& file) {
+SignalEntry wholeFileUnreadable(const CheckedFile& file, const CheckRequest& request) {
     SignalResult r;
-    r.file = file.index;
     r.verdict = Verdict::Unreadable;
     r.detail = file.error;
-    return r;
+    return entryOf(r, file, request.json, request.quiet);
 }
 
 // ---- Jobs: signals of one file ----------------------------------------------------------------
@@ -163,7 +161,7 @@ class JobRunner {
     explicit JobRunner(const CheckRequest& request) : request_(request), checker_(request) {}
 
     void run(const Job& job, const std::function<void(const CheckedFile&)>& onFile,
-             const std::function<void(SignalResult&&)>& onResult) {
+             const std::function<void(SignalEntry&&)>& onResult) {
         const Read& read = readFor(job);
         const CheckedFile& file = read.file;
         if (job.first == 0) onFile(file);
@@ -172,14 +170,14 @@ class JobRunner {
                 job.first == 0 || (file.signals == job.signals && rowIndex(file.row) == job.row);
         for (uint64_t i = job.first; i < job.first + job.count; ++i) {
             if (same && i < file.signals) {
-                onResult(checker_.check(file, read.signals, static_cast<size_t>(i)));
+                onResult(entryOf(checker_.check(file, read.signals, static_cast<size_t>(i)), file,
+                                 request_.json, request_.quiet));
             } else if (!same) {
                 SignalResult r;
-                r.file = static_cast<size_t>(job.file);
                 r.position = static_cast<size_t>(i) + 1;
                 r.verdict = Verdict::Unreadable;
                 r.detail = "'" + job.path + "' changed while it was checked";
-                onResult(std::move(r));
+                onResult(entryOf(r, file, request_.json, request_.quiet));
             }
         }
     }
@@ -295,8 +293,8 @@ std::string fileFrame(const CheckedFile& file) {
     return 'F' + encodeFile(file, rowIndex(file.row));
 }
 
-std::string resultFrame(const SignalResult& r) {
-    return 'R' + encodeResult(r);
+std::string entryFrame(const SignalEntry& e) {
+    return 'R' + encodeEntry(e);
 }
 
 // A worker: batches of jobs in, the frames of a batch out in writes of up to 64 KiB.
@@ -317,7 +315,7 @@ std::string resultFrame(const SignalResult& r) {
         for (const Job& job : batch) {
             runner.run(
                     job, [&](const CheckedFile& f) { add(fileFrame(f)); },
-                    [&](SignalResult&& r) { add(resultFrame(r)); });
+                    [&](SignalEntry&& e) { add(entryFrame(e)); });
         }
         ok = ok && writeAll(results, out.data(), out.size());
         out.clear();
@@ -341,7 +339,7 @@ struct Item {
     bool lastOfBatch = false;
     bool sized = false;
     size_t expected = 0;
-    std::vector<SignalResult> results;
+    std::vector<SignalEntry> results;
 
     bool done() const { return lines ? known : sized && results.size() == expected; }
 };
@@ -614,7 +612,7 @@ class Check {
             entry.file = file;
             entry.sized = true;
             entry.expected = 1;
-            entry.results.push_back(wholeFileUnreadable(*file));
+            entry.results.push_back(wholeFileUnreadable(*file, request_));
             items_.push_back(std::move(entry));
             return nullptr;
         }
@@ -653,7 +651,7 @@ class Check {
                 Item* at = item;
                 local_->run(
                         job, [&](const CheckedFile& f) { fileKnown(at, f); },
-                        [&](SignalResult&& r) { at->results.push_back(std::move(r)); });
+                        [&](SignalEntry&& e) { at->results.push_back(std::move(e)); });
             }
             return;
         }
@@ -700,7 +698,7 @@ class Check {
         first->sized = true;
         if (file.kind == FileKind::Unreadable) {
             first->expected = 1;
-            first->results.push_back(wholeFileUnreadable(file));
+            first->results.push_back(wholeFileUnreadable(file, request_));
             found_ += 1;
             return;
         }
@@ -785,13 +783,13 @@ class Check {
                 facts.row = rowAt(row);
                 fileKnown(item, facts);
             } else {
-                SignalResult r;
+                SignalEntry e;
                 if (frame[0] != 'R' || !item->sized ||
-                    !decodeResult(frame + 1, static_cast<size_t>(size) - 1, &r)) {
+                    !decodeEntry(frame + 1, static_cast<size_t>(size) - 1, &e)) {
                     workerFailed(*w);
                     return;
                 }
-                item->results.push_back(std::move(r));
+                item->results.push_back(std::move(e));
             }
             if (item->done()) {
                 if (item->lastOfBatch) --w->batches;
@@ -845,11 +843,9 @@ class Check {
                     output(request_.json ? fileJson(*item.file) : fileLines(*item.file));
                 }
             }
-            for (const SignalResult& r : item.results) {
-                summary_.add(r, *item.file);
-                if (!request_.quiet) {
-                    output(request_.json ? signalJson(r, *item.file) : signalLine(r, *item.file));
-                }
+            for (const SignalEntry& e : item.results) {
+                summary_.add(e);
+                if (!request_.quiet) output(e.line);
             }
             items_.pop_front();
             printed = true;
