@@ -105,7 +105,8 @@ void readCheckedFile(const std::string& path, const ReaderRow* format, CheckedFi
     file->warnings.clear();
     *read = ReadResult();
     std::string text;
-    if (!readInput(path, &text, &file->error)) {
+    // A file named "-" is a file here, not standard input.
+    if (!readInput(path == "-" ? "./-" : path, &text, &file->error)) {
         file->kind = FileKind::Unreadable;
         file->signals = 1;
         return;
