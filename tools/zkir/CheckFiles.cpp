@@ -33,19 +33,22 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool listDirectory(const std::string& path, std::vector<std::string>* names, std::string* error) {
+// A directory's entries in the byte order of their names, each with its type where the
+// directory tells it (DT_UNKNOWN where it does not: lstat tells it then).
+bool listDirectory(const std::string& path,
+                   std::vector<std::pair<std::string, unsigned char>>* entries, std::string* error) {
     DIR* dir = opendir(path.c_str());
     if (dir == nullptr) {
         *error = "cannot read directory '" + path + "': " + strerror(errno);
         return false;
     }
-    names->clear();
+    entries->clear();
     while (const dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
-        if (name != "." && name != "..") names->push_back(name);
+        if (name != "." && name != "..") entries->emplace_back(name, e->d_type);
     }
     closedir(dir);
-    std::sort(names->begin(), names->end());
+    std::sort(entries->begin(), entries->end());
     return true;
 }
 
@@ -55,41 +58,49 @@ bool PathWalk::next(std::string* path, FileKind* kind, std::string* error) {
     for (;;) {
         std::string p;
         bool given = false;
+        unsigned char type = DT_UNKNOWN;
         if (!stack_.empty()) {
             Directory& d = stack_.back();
-            if (d.next == d.names.size()) {
+            if (d.next == d.entries.size()) {
                 stack_.pop_back();
                 continue;
             }
-            p = joinPath(d.path, d.names[d.next++]);
+            p = joinPath(d.path, d.entries[d.next].first);
+            type = d.entries[d.next++].second;
         } else if (nextPath_ < paths_.size()) {
             p = paths_[nextPath_++];
             given = true;
         } else {
             return false;
         }
-        struct stat st;
         // A path given is followed; what a directory holds is not.
-        if ((given ? stat(p.c_str(), &st) : lstat(p.c_str(), &st)) != 0) {
-            *path = p;
-            *kind = FileKind::Unreadable;
-            *error = "cannot read '" + p + "': " + strerror(errno);
-            return true;
+        mode_t mode = 0;
+        if (type == DT_REG || type == DT_LNK || type == DT_DIR) {
+            mode = type == DT_REG ? S_IFREG : type == DT_LNK ? S_IFLNK : S_IFDIR;
+        } else {
+            struct stat st;
+            if ((given ? stat(p.c_str(), &st) : lstat(p.c_str(), &st)) != 0) {
+                *path = p;
+                *kind = FileKind::Unreadable;
+                *error = "cannot read '" + p + "': " + strerror(errno);
+                return true;
+            }
+            mode = st.st_mode;
         }
         *path = p;
-        if (S_ISDIR(st.st_mode)) {
+        if (S_ISDIR(mode)) {
             Directory d;
             d.path = p;
-            if (!listDirectory(p, &d.names, error)) {
+            if (!listDirectory(p, &d.entries, error)) {
                 *kind = FileKind::Unreadable;
                 return true;
             }
             stack_.push_back(std::move(d));
             continue;
         }
-        if (S_ISLNK(st.st_mode)) {
+        if (S_ISLNK(mode)) {
             *kind = FileKind::NotFollowed;
-        } else if (!given && !S_ISREG(st.st_mode)) {
+        } else if (!given && !S_ISREG(mode)) {
             *kind = FileKind::NotRegular;
         } else {
             *kind = FileKind::Signals;

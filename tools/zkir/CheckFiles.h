@@ -18,6 +18,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CheckReport.h"
@@ -38,7 +39,7 @@ class PathWalk {
   private:
     struct Directory {
         std::string path;
-        std::vector<std::string> names;
+        std::vector<std::pair<std::string, unsigned char>> entries;  // name, d_type
         size_t next = 0;
     };
     std::vector<std::string> paths_;

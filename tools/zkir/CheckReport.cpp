@@ -17,6 +17,7 @@
 #include "CheckReport.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -551,10 +552,11 @@ void appendCountTable(std::string* out, const std::vector<CountRow<Counts>>& row
     names(headings);
     for (const CountRow<Counts>& row : rows) {
         for (size_t v = 0; v < kVerdictCount; ++v) {
-            char cell[32];
-            snprintf(cell, sizeof cell, "  %*zu",
-                     static_cast<int>(std::strlen(kVerdicts[v].column)), (*row.counts)[v]);
-            out->append(cell);
+            char digits[24];
+            const char* end = std::to_chars(digits, digits + sizeof digits, (*row.counts)[v]).ptr;
+            const size_t n = static_cast<size_t>(end - digits);
+            const size_t width = std::strlen(kVerdicts[v].column);
+            out->append(2 + (width > n ? width - n : 0), ' ').append(digits, n);
         }
         names(row.names);
     }

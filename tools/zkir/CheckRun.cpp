@@ -472,12 +472,13 @@ class Check {
     // again where the worker that read it has no room: a few large ones while more files wait,
     // one for each worker once none do. In this process, jobs of kFirstJob signals, each printed
     // before the next.
-    static constexpr size_t kWholeFile = 4096;
+    static constexpr size_t kWholeFile = 1024;
     static constexpr size_t kFirstJob = 64;
     static constexpr size_t kMinJob = 16;
     static constexpr size_t kPartsWhileFilesWait = 4;
-    // First jobs to a batch while many files wait.
-    static constexpr size_t kBatch = 8;
+    // First jobs to a batch, at most.
+    static constexpr size_t kBatch = 32;
+    static constexpr size_t kBatchSignals = 64;
     // Files found by the walk and not yet cut into jobs, at most.
     static constexpr size_t kWalkAhead = 1024;
 
@@ -551,6 +552,17 @@ class Check {
 
     bool finished() const { return walked_ && ahead_.empty() && items_.empty(); }
 
+    // First jobs to a batch: files of few signals (captures) go together, about kBatchSignals
+    // signals a batch as the files read so far hold them, leaving two batches for each worker
+    // of the files waiting; larger files go one at a time, so that the results held for
+    // printing stay few.
+    size_t batchSize() const {
+        if (local_ != nullptr || filesRead_ == 0) return 1;
+        const size_t bySignals = kBatchSignals * filesRead_ / std::max<size_t>(1, signalsRead_);
+        const size_t byWaiting = ahead_.size() / (2 * jobs_);
+        return std::max<size_t>(1, std::min({kBatch, bySignals, byWaiting}));
+    }
+
     // A worker has fewer than two batches: one it works on, one waiting. This process, which
     // runs a job as it is sent, takes the next once the last is printed.
     bool roomForJob() const {
@@ -578,8 +590,7 @@ class Check {
         // First jobs sent and not yet printed: two batches for each worker.
         const size_t window = 2 * kBatch * static_cast<size_t>(jobs_);
         while (inFlight_ < window && roomForJob() && !ahead_.empty() && !failed_) {
-            const size_t batch =
-                    local_ == nullptr && ahead_.size() >= 2 * kBatch * jobs_ ? kBatch : 1;
+            const size_t batch = batchSize();
             std::vector<std::pair<Job, Item*>> jobs;
             while (jobs.size() < batch && !ahead_.empty()) {
                 std::shared_ptr<CheckedFile> file = std::move(ahead_.front());
@@ -707,6 +718,8 @@ class Check {
             return;
         }
         found_ += file.signals;
+        ++filesRead_;
+        signalsRead_ += file.signals;
         first->expected = std::min(first->asked, file.signals);
         const size_t rest = file.signals - first->expected;
         if (rest == 0) return;
@@ -862,7 +875,9 @@ class Check {
     PathWalk walk_;
     bool walked_ = false;
     size_t files_ = 0;
-    size_t found_ = 0;                                // signals the files read so far hold
+    size_t found_ = 0;      // signals the files read so far hold
+    size_t filesRead_ = 0;  // files of signals, and their signals, read so far
+    size_t signalsRead_ = 0;
     std::deque<std::shared_ptr<CheckedFile>> ahead_;  // walked, not yet cut into jobs
     size_t pending_ = 0;                              // later jobs not yet sent
     CheckSummary summary_;
