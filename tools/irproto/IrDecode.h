@@ -44,8 +44,11 @@ struct Check {
 
     double slack() const { return window.slack(measured); }
     // slack as a share of the most the window allows (Window::halfWidth): 100 in its middle, which
-    // is its nominal value where the window is symmetric, 0 on the edge.
-    double percent() const { return 100.0 * slack() / window.halfWidth(); }
+    // is its nominal value where the window is symmetric, 0 on the edge (and for a window of one
+    // value).
+    double percent() const {
+        return window.halfWidth() > 0 ? 100.0 * slack() / window.halfWidth() : 0;
+    }
 };
 
 enum class Part : uint8_t {

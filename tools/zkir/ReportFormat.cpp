@@ -234,6 +234,13 @@ const char* partName(irproto::Part part) {
     return "";
 }
 
+// What a report says of a protocol rc-core reports none of: it has no decoder for it, or (xmp)
+// its decoder refuses every frame.
+const char* notInRcCore(const irproto::ProtocolInfo& p) {
+    return p.protocol == irproto::Protocol::Xmp ? "rc-core's decoder reads none"
+                                                : "no rc-core decoder";
+}
+
 // "rc5:0x050c, toggle 1, 2 repeats"
 std::string matchText(const irproto::Match& m) {
     const irproto::ProtocolInfo& p = irproto::info(m.protocol);
@@ -246,7 +253,7 @@ std::string matchText(const irproto::Match& m) {
     if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
         text += std::string(", ") + partName(m.part);
     }
-    if (!p.rcCore) text += " (no rc-core decoder)";
+    if (!p.rcCore) text += std::string(" (") + notInRcCore(p) + ")";
     return text;
 }
 
@@ -283,15 +290,16 @@ std::string protocolList(irproto::ProtocolSet set) {
     return out;
 }
 
-// The key the input named as a receiver reports it: rc6_mce's toggle taken out of bit 15.
+// The key the input named as a receiver reports it: rc6_mce's (and rc-mm-32's) toggle taken out
+// of bit 15.
 struct SentKey {
     std::string code;
     unsigned toggle;
 };
 SentKey sentKey(const irproto::Code& code, unsigned toggle) {
-    const irproto::ProtocolInfo& p = irproto::info(code.protocol);
-    return {irproto::formatCode(code.protocol, code.scancode & ~p.toggleBit),
-            (code.scancode & p.toggleBit) != 0 ? 1u : toggle & 1};
+    const uint64_t bit = irproto::toggleBitOf(code.protocol, code.scancode);
+    return {irproto::formatCode(code.protocol, code.scancode & ~bit),
+            (code.scancode & bit) != 0 ? 1u : toggle & 1};
 }
 
 // "rc6_0:0x8001, toggle 1"
@@ -307,7 +315,9 @@ std::string aloneText(const ReceiverView& v) {
     const irproto::Decoding& d = v.alone.decoding;
     std::string out = "  keymap          " + protocolList(v.alone.enabled);
     if (!p.rcCore) {
-        out += " on alone (the library's own decoder: rc-core has none)\n";
+        out += p.protocol == irproto::Protocol::Xmp
+                       ? " on alone (the library's own decoder: rc-core's reads none)\n"
+                       : " on alone (the library's own decoder: rc-core has none)\n";
     } else {
         out += std::string(" on, as a keymap for ") + p.name + " enables " +
                (v.alone.enabled == irproto::ProtocolSet::only(p.protocol) ? "it\n" : "them\n");
@@ -415,7 +425,7 @@ std::string keyBrief(const irproto::Match& m) {
     if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
         add(partName(m.part));
     }
-    if (!p.rcCore) add("no rc-core decoder");
+    if (!p.rcCore) add(notInRcCore(p));
     return more.empty() ? text : text + " (" + more + ")";
 }
 
