@@ -1027,16 +1027,18 @@ class XmpDecoder : public Decoder {
             state_ = State::Pulse;
             return;
         }
+        if (count_ == kHalf && !gap_) {
+            fail(e, d, t_.halfGap, "gap");  // the first half has its 8 nibbles
+            return;
+        }
         const Role role{"", "nibble", count_, "space"};
         const int value = symbolOf(d, t_.symbolSpaces);
         if (value < 0) {
             fail(e, d, closest(d, closestOf(d, t_.symbolSpaces), t_.halfGap), role);
             return;
         }
-        if (count_ == kNibbles || (count_ == kHalf && !gap_)) {
-            fail(e, d, t_.symbolSpaces[value], role, [gap = gap_] {
-                return gap ? "a 17th nibble" : "a 9th nibble before the half-frame gap";
-            });
+        if (count_ == kNibbles) {
+            fail(e, d, t_.symbolSpaces[value], role, [] { return "a 17th nibble"; });
             return;
         }
         pass(e, d, t_.symbolSpaces[value], role);
