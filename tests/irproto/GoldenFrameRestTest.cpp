@@ -193,8 +193,8 @@ const Golden kGolden[] = {
 };
 // clang-format on
 
-const Protocol kCovered[] = {Protocol::Xmp,      Protocol::RcMm12,   Protocol::RcMm24,
-                             Protocol::RcMm32,   Protocol::Imon,     Protocol::Mcir2Kbd,
+const Protocol kCovered[] = {Protocol::Xmp,      Protocol::RcMm12, Protocol::RcMm24,
+                             Protocol::RcMm32,   Protocol::Imon,   Protocol::Mcir2Kbd,
                              Protocol::Mcir2Mse, Protocol::XboxDvd};
 
 // The key press a row stands for: the frame, its repeats, the trailing dark.

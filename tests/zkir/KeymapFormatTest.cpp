@@ -189,8 +189,7 @@ TEST(KeymapTest, ReclassifiesByTheFramesCheckBytes) {
             {"protocol = 'mce_kbd'\nvariant = 'mcir2-kbd'", "0x000400", "mcir2-kbd:0x000400", ""},
             {"protocol = 'mce-kbd'\nvariant = 'mcir2_mse'", "0x1fffff", "mcir2-mse:0x1fffff", ""},
             {"protocol = 'rc-mm'\nvariant = 'rc_mm_12'", "0x123", "rc-mm-12:0x123", ""},
-            {"protocol = 'rc_mm'\nvariant = 'rc-mm-32'", "0x12345678", "rc-mm-32:0x12345678",
-             ""},
+            {"protocol = 'rc_mm'\nvariant = 'rc-mm-32'", "0x12345678", "rc-mm-32:0x12345678", ""},
             {"protocol = 'xmp'", "0x1234abcd", "xmp:0x1234abcd", ""},
     };
     for (const Case& c : cases) {

@@ -76,10 +76,9 @@ constexpr uint64_t kRcMmToggleBit = 0x8000;
 // unit that is lit exactly when it and the bit before it (sent before it) are both 0; every other
 // check unit is dark.
 constexpr int kImonBits = 31;
-constexpr uint64_t kImonCheckedBits = 1u << 30 | 1u << 25 | 1u << 24 | 1u << 22 | 1u << 21 |
-                                      1u << 20 | 1u << 19 | 1u << 18 | 1u << 17 | 1u << 16 |
-                                      1u << 14 | 1u << 13 | 1u << 12 | 1u << 11 | 1u << 10 |
-                                      1u << 9;
+constexpr uint64_t kImonCheckedBits =
+        1u << 30 | 1u << 25 | 1u << 24 | 1u << 22 | 1u << 21 | 1u << 20 | 1u << 19 | 1u << 18 |
+        1u << 17 | 1u << 16 | 1u << 14 | 1u << 13 | 1u << 12 | 1u << 11 | 1u << 10 | 1u << 9;
 
 // MCIR-2: 5 header bits, of which the low four name the frame: keyboard (32 body bits) or mouse
 // (29).

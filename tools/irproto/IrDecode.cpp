@@ -953,8 +953,7 @@ std::string xmpFault(uint64_t payload) {
         }
     }
     return "sub-address " + hex(xmpNibble(payload, 0) << 4 | xmpNibble(payload, 2)) +
-           " in half 1, " + hex(xmpNibble(payload, 8) << 4 | xmpNibble(payload, 11)) +
-           " in half 2";
+           " in half 1, " + hex(xmpNibble(payload, 8) << 4 | xmpNibble(payload, 11)) + " in half 2";
 }
 
 // XMP: a pulse, then a nibble's space, for each of 16 nibbles; a pulse closes each half, the
@@ -1129,7 +1128,8 @@ class RcMmDecoder : public Decoder {
             // Not the end of a frame that is on: a space that should have been a symbol's, or
             // (an end) one that no protocol takes.
             const bool asEnd = end.present() && end.accepts(d);
-            const Window& shown = asEnd ? t_.trailer : closest(d, closestOf(d, t_.symbolSpaces), t_.trailer);
+            const Window& shown =
+                    asEnd ? t_.trailer : closest(d, closestOf(d, t_.symbolSpaces), t_.trailer);
             fail(e, d, asEnd ? end : shown, symbolRole(count_ / kSymbolBits, "space"),
                  asEnd ? Reason([this, count = count_, bits = bits_] { return refusal(count, bits); })
                        : Reason());
@@ -1212,9 +1212,7 @@ class ImonDecoder : public Decoder {
         return w;
     }
     // How many units rc-core cuts out of d.
-    double unitsIn(double d) const {
-        return std::ceil((d - t_.half.lower()) / t_.half.nominal);
-    }
+    double unitsIn(double d) const { return std::ceil((d - t_.half.lower()) / t_.half.nominal); }
 
     void step(const Event& e) override {
         if (state_ == State::Resync) {
@@ -1449,13 +1447,13 @@ std::unique_ptr<Decoder> makeDecoder(const Timing* timing, ProtocolSet enabled) 
 // drivers/media/rc: nec, rc5, rc6, jvc, sony, sanyo, sharp, mce_kbd, xmp, imon, rc-mm. BPF
 // decoders (xbox-dvd) run after the kernel's. Two frames that end on the same event are reported
 // in this order.
-constexpr Protocol kDecoderOrder[] = {
-        Protocol::Nec,    Protocol::Rc5,      Protocol::Rc6_0, Protocol::Jvc,
-        Protocol::Sony12, Protocol::Sanyo,    Protocol::Sharp,
-        // the rest of rc-core's, then the BPF decoder
-        Protocol::Mcir2Kbd, Protocol::Xmp, Protocol::Imon, Protocol::RcMm12, Protocol::XboxDvd,
-        // the decoders rc-core lacks
-        Protocol::Samsung32, Protocol::Kaseikyo};
+constexpr Protocol kDecoderOrder[] = {Protocol::Nec, Protocol::Rc5, Protocol::Rc6_0, Protocol::Jvc,
+                                      Protocol::Sony12, Protocol::Sanyo, Protocol::Sharp,
+                                      // the rest of rc-core's, then the BPF decoder
+                                      Protocol::Mcir2Kbd, Protocol::Xmp, Protocol::Imon,
+                                      Protocol::RcMm12, Protocol::XboxDvd,
+                                      // the decoders rc-core lacks
+                                      Protocol::Samsung32, Protocol::Kaseikyo};
 
 // Every timing once, in kDecoderOrder; a timing it leaves out comes last, in table order.
 std::vector<const Timing*> decoderOrder() {

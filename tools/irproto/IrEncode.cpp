@@ -177,7 +177,8 @@ Frame frame(const ProtocolInfo& p, uint64_t payload) {
             break;
         case Coding::Mcir2:
             f.pattern.mark(t.leaderPulse.nominal);
-            for (int i = p.bits - 1; i >= 0; --i) manchesterBit(&f.pattern, payload >> i & 1, t.half);
+            for (int i = p.bits - 1; i >= 0; --i)
+                manchesterBit(&f.pattern, payload >> i & 1, t.half);
             break;
         case Coding::Sharp: {
             const uint64_t halves[] = {payload, payload ^ coding::kSharpSecondHalfFlip};

@@ -215,7 +215,8 @@ const Timing kXmpTiming = [] {
     t.coding = Coding::Xmp;
     t.decoder = "xmp";
     t.pulse = within(210, kXmp / 2);
-    for (int n = 0; n < 16; ++n) t.symbolSpaces.push_back(within(kXmpNibbleSpace + n * kXmp, kXmp / 2));
+    for (int n = 0; n < 16; ++n)
+        t.symbolSpaces.push_back(within(kXmpNibbleSpace + n * kXmp, kXmp / 2));
     t.trailer = atLeast(20000, kXmpNibbleSpace);
     // Up to where the trailer (tried first) begins, that bound included.
     t.halfGap = {13800, kXmpNibbleSpace, t.trailer.lower() - 13800, false, true};
@@ -247,7 +248,7 @@ const Timing kImonTiming = [] {
     t.decoder = "imon";
     t.half = {kImon, kImon / 2, kImon / 2, false, true};
     t.trailer = atLeast(kImon, kImon / 2);  // the first unit after the last bit must be dark
-    t.trailingSpace = 24960;  // rc-core's shortest receiver timeout for it, 60 units
+    t.trailingSpace = 24960;                // rc-core's shortest receiver timeout for it, 60 units
     return t;
 }();
 
@@ -483,13 +484,22 @@ bool unpackSharp(uint64_t p, uint64_t* sc, unsigned*) {
 // address n6 n7, n10 0 on a first frame, OBC bytes n12 n13 and n14 n15; n1 and n9 the checks.
 // Scancode address << 24 | sub-address << 16 | obc1 << 8 | obc2.
 uint64_t packXmp(uint64_t sc, unsigned) {
-    const unsigned nibbles[coding::kXmpNibbles] = {
-            static_cast<unsigned>(sc >> 20), 0, static_cast<unsigned>(sc >> 16),
-            coding::kXmpFixedValue, 4, 4, static_cast<unsigned>(sc >> 28),
-            static_cast<unsigned>(sc >> 24), static_cast<unsigned>(sc >> 20), 0, 0,
-            static_cast<unsigned>(sc >> 16), static_cast<unsigned>(sc >> 12),
-            static_cast<unsigned>(sc >> 8), static_cast<unsigned>(sc >> 4),
-            static_cast<unsigned>(sc)};
+    const unsigned nibbles[coding::kXmpNibbles] = {static_cast<unsigned>(sc >> 20),
+                                                   0,
+                                                   static_cast<unsigned>(sc >> 16),
+                                                   coding::kXmpFixedValue,
+                                                   4,
+                                                   4,
+                                                   static_cast<unsigned>(sc >> 28),
+                                                   static_cast<unsigned>(sc >> 24),
+                                                   static_cast<unsigned>(sc >> 20),
+                                                   0,
+                                                   0,
+                                                   static_cast<unsigned>(sc >> 16),
+                                                   static_cast<unsigned>(sc >> 12),
+                                                   static_cast<unsigned>(sc >> 8),
+                                                   static_cast<unsigned>(sc >> 4),
+                                                   static_cast<unsigned>(sc)};
     uint64_t p = 0;
     for (int k = 0; k < coding::kXmpNibbles; ++k) p = coding::xmpWithNibble(p, k, nibbles[k]);
     return coding::xmpWithChecks(p);
@@ -557,7 +567,8 @@ constexpr auto unpackMcir2Mse =
 // 23 - i.
 uint64_t reverseXboxDvd(uint64_t v) {
     uint64_t r = 0;
-    for (int i = 0; i < coding::kXboxDvdBits; ++i) r |= (v >> i & 1) << (coding::kXboxDvdBits - 1 - i);
+    for (int i = 0; i < coding::kXboxDvdBits; ++i)
+        r |= (v >> i & 1) << (coding::kXboxDvdBits - 1 - i);
     return r;
 }
 uint64_t packXboxDvd(uint64_t sc, unsigned) {
@@ -617,8 +628,8 @@ constexpr ProtocolInfo kProtocols[] = {
          false, 0, 48, 0, 130000, 130000, packKaseikyo, unpackKaseikyo,
          "vendor << 20 | address << 8 | command"},
         // The rest of rc-core's protocols. Frame periods are rc-core's repeat periods for them.
-        {Protocol::Xmp, "xmp", false, &kXmpTiming, 38000, kXmp, 0xFFFFFFFF, false, 0, 64, 0,
-         125000, 125000, packXmp, unpackXmp, nullptr},
+        {Protocol::Xmp, "xmp", false, &kXmpTiming, 38000, kXmp, 0xFFFFFFFF, false, 0, 64, 0, 125000,
+         125000, packXmp, unpackXmp, nullptr},
         {Protocol::RcMm12, "rc-mm-12", true, &kRcMmTiming, 36000, kRcMm, 0xFFF, false, 0, 12, 0,
          114000, 114000, packRcMm, unpackRcMm, nullptr},
         {Protocol::RcMm24, "rc-mm-24", true, &kRcMmTiming, 36000, kRcMm, 0xFFFFFF, false, 0, 24, 0,
