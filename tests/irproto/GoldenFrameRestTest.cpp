@@ -134,6 +134,21 @@ const Golden kGolden[] = {
          90288,
          {},
          0, 27456},
+        // imon:0x00000000: every bit 0, so every check unit of bits 30, 25, 24, 22-16 and 14-9 is
+        // lit, the others dark: H | PP SP SP SP SP PP PP SP PP PP PP PP PP PP PP SP PP PP PP PP PP
+        // PP SP SP SP SP SP SP SP SP SP, runs of 3 1 1 1 1 1 1 1 5 1 15 1 13 units, then 9 pairs.
+        // It ends lit: the frame again after 114000 - 26208 = 87792, then 24960.
+        {"imon:0x00000000",
+         Protocol::Imon, 0x00000000, {},
+         {
+             1248, 416, 416, 416, 416, 416, 416, 416,  // H, bits 30-26
+             2080, 416, 6240, 416, 5408,  // bits 26-9
+             416, 416, 416, 416, 416, 416, 416, 416, 416,  // bits 8-0
+             416, 416, 416, 416, 416, 416, 416, 416, 416,
+         },
+         87792,
+         {},
+         0, 24960},
         // mcir2-kbd:0x000402 (A with left shift): the 37 bits 00100, then 0x00000402; a 2664 leader,
         // Manchester halves of 333, 1 = pulse then space, equal neighbours merged:
         // P8 | SP SP PS SP SP | SP x 21 | PS | SP x 8 | PS | SP. 2664 + 37 * 666 = 27306: the frame
