@@ -260,7 +260,8 @@ std::string matchText(const irproto::Match& m) {
 // The field a check belongs to: its role without the part of the field it judged ("bit 7 space"
 // and "bit 7 pulse" are bit 7; "leader pulse" and "leader space" the leader).
 std::string fieldOf(const std::string& role) {
-    for (const char* part : {" first half", " second half", " pulse", " space", " period"}) {
+    for (const char* part :
+         {" first half", " second half", " pulse", " space", " period", " check", " value"}) {
         const std::string p = part;
         if (role.size() > p.size() && role.compare(role.size() - p.size(), p.size(), p) == 0) {
             return role.substr(0, role.size() - p.size());
@@ -269,13 +270,18 @@ std::string fieldOf(const std::string& role) {
     return role;
 }
 
-// What a field is called in the drawing: its bit number alone, short names for RC's header bits.
+// What a field is called in the drawing: its bit, nibble or symbol number alone, short names for
+// RC6's and MCIR-2's header bits.
 std::string fieldLabel(const std::string& field) {
     if (field == "start bit") return "S";
     if (field == "trailer bit") return "TR";
+    for (const char* symbol : {"nibble ", "symbol "}) {  // XMP's nibbles, RC-MM's symbols
+        if (field.rfind(symbol, 0) == 0) return field.substr(std::string(symbol).size());
+    }
     const size_t bit = field.rfind("bit ");
     if (bit == std::string::npos) return field;
     const std::string number = field.substr(bit + 4);
+    if (field.rfind("header bit ", 0) == 0) return "h" + number;  // MCIR-2's header
     return field.rfind("mode bit ", 0) == 0 ? "m" + number : number;
 }
 
