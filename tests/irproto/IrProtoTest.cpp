@@ -198,6 +198,26 @@ TEST(CodeTest, TakesNamesAsTheKernelsToolsSpellThem) {
     EXPECT_EQ(formatCode(r->protocol, r->scancode), "rc5_sz:0x28c0");
 }
 
+// rc-core's protocols (enum rc_proto, in its order, by the kernel's own names): every one that is
+// an IR protocol has a row; unknown, other and cec are none.
+TEST(CodeTest, EveryIrProtocolOfRcCoreHasARow) {
+    const char* const ir[] = {
+            "rc-5",       "rc-5x-20",   "rc-5-sz",   "jvc",      "sony-12",
+            "sony-15",    "sony-20",    "nec",       "nec-x",    "nec-32",
+            "sanyo",      "mcir2-kbd",  "mcir2-mse", "rc-6-0",   "rc-6-6a-20",
+            "rc-6-6a-24", "rc-6-6a-32", "rc-6-mce",  "sharp",    "xmp",
+            "imon",       "rc-mm-12",   "rc-mm-24",  "rc-mm-32", "xbox-dvd",
+    };
+    for (const char* name : ir) {
+        const ProtocolInfo* p = findProtocol(name);
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_EQ(p->scancodeLayout, nullptr) << name << ": in rc-core's own layout";
+    }
+    for (const char* name : {"unknown", "other", "cec"}) {
+        EXPECT_EQ(findProtocol(name), nullptr) << name;
+    }
+}
+
 TEST(CodeTest, DescriptionsFollowRcCore) {
     struct Case {
         const char* name;
