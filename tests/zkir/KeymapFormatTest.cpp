@@ -183,6 +183,14 @@ TEST(KeymapTest, ReclassifiesByTheFramesCheckBytes) {
             {"protocol = 'sanyo'", "0x1fffff", "sanyo:0x1fffff", ""},
             {"protocol = 'sharp'", "4097", "sharp:0x1001", ""},
             {"protocol = 'samsung32'", "0x070702", "samsung32:0x070702", ""},
+            // The rest of the kernel's groups, as its keymaps spell them.
+            {"protocol = 'imon'", "0x2a8195b7", "imon:0x2a8195b7", ""},
+            {"protocol = 'xbox_dvd'", "0xa0b", "xbox-dvd:0xa0b", ""},
+            {"protocol = 'mce_kbd'\nvariant = 'mcir2-kbd'", "0x000400", "mcir2-kbd:0x000400", ""},
+            {"protocol = 'mce-kbd'\nvariant = 'mcir2_mse'", "0x1fffff", "mcir2-mse:0x1fffff", ""},
+            {"protocol = 'rc-mm'\nvariant = 'rc_mm_12'", "0x123", "rc-mm-12:0x123", ""},
+            {"protocol = 'rc_mm'\nvariant = 'rc-mm-32'", "0x12345678", "rc-mm-32:0x12345678", ""},
+            {"protocol = 'xmp'", "0x1234abcd", "xmp:0x1234abcd", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.protocol) + " " + c.scancode);
@@ -233,13 +241,15 @@ TEST(KeymapTest, RefusesWhatNamesNoProtocolZkirEncodes) {
             {"protocol = 'samsung36'", "0x400e00ff", "protocol 'samsung36' is no kernel protocol"},
             {"protocol = 'imon_rsc'", "0x10", "protocol 'imon_rsc' is no kernel protocol"},
             {"protocol = 'grundig'", "0x10", "protocol 'grundig' is no kernel protocol"},
-            {"protocol = 'xmp'", "0x10", "protocol 'xmp': a kernel protocol zkir does not encode"},
-            {"protocol = 'imon'", "0x10", "protocol 'imon': a kernel protocol zkir does not"},
-            {"protocol = 'xbox_dvd'", "0xa0b", "protocol 'xbox_dvd': a kernel protocol zkir"},
-            {"protocol = 'mce_kbd'", "0x10", "protocol 'mce_kbd': a kernel protocol zkir"},
-            {"protocol = 'rc-mm'\nvariant = 'rc-mm-12'", "0x10", "protocol 'rc-mm': a kernel"},
-            {"protocol = 'rc_mm'", "0x10", "protocol 'rc_mm': a kernel protocol zkir"},
-            {"protocol = 'rc-6'\nvariant = 'mcir2-kbd'", "0x10", "variant 'mcir2-kbd': a kernel"},
+            {"protocol = 'mce_kbd'", "0x10",
+             "protocol 'mce_kbd' needs a variant: mcir2-kbd or mcir2-mse"},
+            {"protocol = 'rc_mm'", "0x10",
+             "protocol 'rc_mm' needs a variant: rc-mm-12, rc-mm-24 or rc-mm-32"},
+            {"protocol = 'rc-6'\nvariant = 'mcir2-kbd'", "0x10",
+             "variant 'mcir2-kbd' is not one of protocol 'rc-6''s"},
+            {"protocol = 'mce_kbd'\nvariant = 'rc-mm-12'", "0x10",
+             "variant 'rc-mm-12' is not one of protocol 'mce_kbd''s: expected mcir2-kbd or "
+             "mcir2-mse"},
             {"protocol = 'sony'", "0x010015",
              "protocol 'sony' needs a variant: sony12, sony15 or sony20"},
             {"protocol = 'rc6'", "0x800f0416", "protocol 'rc6' needs a variant: rc6_0, rc6_6a_20"},
@@ -256,6 +266,12 @@ TEST(KeymapTest, RefusesWhatNamesNoProtocolZkirEncodes) {
             {"protocol = 'nec'\nvariant = 'nec'", "0xffffffffffffffff", "outside nec32's mask"},
             {"protocol = 'sony'\nvariant = 'sony12'", "0x200000", "outside sony12's mask"},
             {"protocol = 'rc6'\nvariant = 'rc6_0'", "0x10000", "outside rc6_0's mask 0xffff"},
+            {"protocol = 'imon'", "0x80000000", "outside imon's mask 0x7fffffff: 0x80000000"},
+            {"protocol = 'xbox_dvd'", "0x1a0b", "outside xbox-dvd's mask 0xfff: 0x1000"},
+            {"protocol = 'mce_kbd'\nvariant = 'mcir2-mse'", "0x200000",
+             "outside mcir2-mse's mask 0x1fffff"},
+            {"protocol = 'rc-mm'\nvariant = 'rc-mm-12'", "0x1000", "outside rc-mm-12's mask 0xfff"},
+            {"protocol = 'xmp'", "0x100000000", "outside xmp's mask 0xffffffff"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.protocol) + " " + c.scancode);

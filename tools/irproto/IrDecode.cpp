@@ -413,6 +413,10 @@ class PulseDistanceDecoder : public Decoder {
     void bitPulse(const Event& e) {
         const bool stop = count_ == bitsPerFrame();
         if (!expect(e, e.d, t_.pulse, stop ? "stop pulse" : bitRole(count_, "pulse"))) return;
+        if (stop && t_.endsAtStopPulse) {
+            endFrame(e);
+            return;
+        }
         state_ = stop ? State::TrailerSpace : State::BitSpace;
     }
 
@@ -439,7 +443,8 @@ class PulseDistanceDecoder : public Decoder {
         unsigned toggle = 0;
         const ProtocolInfo* p = unpack(count_, false, bits_, &scancode, &toggle);
         if (p == nullptr) {
-            fail(e, e.d, t_.trailer, "trailer",
+            fail(e, e.d, t_.endsAtStopPulse ? t_.pulse : t_.trailer,
+                 t_.endsAtStopPulse ? "stop pulse" : "trailer",
                  [this, count = count_, bits = bits_] { return refusal(count, bits); });
             return;
         }
@@ -926,6 +931,505 @@ class SharpDecoder : public Decoder {
     std::optional<Pending> pending_;
 };
 
+// ---- The rest of rc-core's protocols ------------------------------------------------------------
+
+// The window of `windows` that d comes closest to fitting.
+const Window& closestOf(double d, const std::vector<Window>& windows) {
+    const Window* best = &windows.front();
+    for (const Window& w : windows) {
+        if (w.slack(d) > best->slack(d)) best = &w;
+    }
+    return *best;
+}
+
+// The value of the window that holds d, or -1.
+int symbolOf(double d, const std::vector<Window>& windows) {
+    for (size_t v = 0; v < windows.size(); ++v) {
+        if (windows[v].accepts(d)) return static_cast<int>(v);
+    }
+    return -1;
+}
+
+// Why an XMP frame whose every element fits is no frame.
+std::string xmpFault(uint64_t payload) {
+    using coding::xmpNibble;
+    if (xmpNibble(payload, coding::kXmpFixedNibble) != coding::kXmpFixedValue) {
+        return "nibble 3 is " + std::to_string(xmpNibble(payload, coding::kXmpFixedNibble)) +
+               ", not 15";
+    }
+    for (int half = 0; half < 2; ++half) {
+        const unsigned sum = coding::xmpHalfSum(payload, half);
+        if (sum != 0) {
+            return "half " + std::to_string(half + 1) + "'s nibbles sum to " + std::to_string(sum) +
+                   " (mod 16), not 0";
+        }
+    }
+    return "sub-address " + hex(xmpNibble(payload, 0) << 4 | xmpNibble(payload, 2)) +
+           " in half 1, " + hex(xmpNibble(payload, 8) << 4 | xmpNibble(payload, 11)) + " in half 2";
+}
+
+// XMP: a pulse, then a nibble's space, for each of 16 nibbles; a pulse closes each half, the
+// half-frame gap between them; at the trailer the frame is checked as a whole. Each space is read
+// as the nibble whose window holds it (rc-core's decoder would divide by a unit it measures from
+// nibble 3, and with its unit left over from nanoseconds refuses every frame). A frame whose
+// repeat nibble (10) is not 0 repeats the key before it.
+class XmpDecoder : public Decoder {
+  public:
+    using Decoder::Decoder;
+
+  private:
+    enum class State { Idle, Pulse, Space };
+    static constexpr int kNibbles = coding::kXmpNibbles;
+    static constexpr int kHalf = coding::kXmpHalfNibbles;
+
+    void reset() override { state_ = State::Idle; }
+    // 18 pulses, 16 nibbles, the gap, the trailer.
+    size_t frameChecks() const override { return 2 * kNibbles + 4; }
+
+    Role pulseRole() const {
+        if (count_ == kHalf && !gap_) return {"half 1 ", "stop pulse", -1, ""};
+        if (count_ == kNibbles) return {"half 2 ", "stop pulse", -1, ""};
+        return {"", "nibble", count_, "pulse"};
+    }
+
+    void step(const Event& e) override {
+        switch (state_) {
+            case State::Idle:
+                if (!e.lit) return;
+                begin(e);
+                count_ = 0;
+                gap_ = false;
+                payload_ = 0;
+                [[fallthrough]];
+            case State::Pulse:
+                if (expect(e, e.d, t_.pulse, pulseRole())) state_ = State::Space;
+                return;
+            case State::Space:
+                space(e);
+                return;
+        }
+    }
+
+    // rc-core tries the trailer, then the half-frame gap, then a nibble.
+    void space(const Event& e) {
+        const double d = e.d;
+        if (t_.trailer.accepts(d)) {
+            if (count_ != kNibbles) {
+                fail(e, d, t_.trailer, "trailer", [n = count_] {
+                    return "the trailer after " + std::to_string(n) + " nibbles, not 16";
+                });
+                return;
+            }
+            pass(e, d, t_.trailer, "trailer");
+            finish(e);
+            return;
+        }
+        if (t_.halfGap.accepts(d)) {
+            if (count_ == kNibbles) {
+                count_ = kHalf;  // as rc-core: a second half again after a gap is read anew
+            } else if (count_ != kHalf) {
+                fail(e, d, t_.halfGap, "gap", [n = count_] {
+                    return "the half-frame gap after " + std::to_string(n) + " nibbles, not 8";
+                });
+                return;
+            }
+            pass(e, d, t_.halfGap, "gap");
+            gap_ = true;
+            state_ = State::Pulse;
+            return;
+        }
+        if (count_ == kHalf && !gap_) {
+            fail(e, d, t_.halfGap, "gap");  // the first half has its 8 nibbles
+            return;
+        }
+        const Role role{"", "nibble", count_, "space"};
+        const int value = symbolOf(d, t_.symbolSpaces);
+        if (value < 0) {
+            fail(e, d, closest(d, closestOf(d, t_.symbolSpaces), t_.halfGap), role);
+            return;
+        }
+        if (count_ == kNibbles) {
+            fail(e, d, t_.symbolSpaces[value], role, [] { return "a 17th nibble"; });
+            return;
+        }
+        pass(e, d, t_.symbolSpaces[value], role);
+        payload_ = coding::xmpWithNibble(payload_, count_, static_cast<unsigned>(value));
+        ++count_;
+        state_ = State::Pulse;
+    }
+
+    void finish(const Event& e) {
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        const ProtocolInfo* p = unpack(4 * kNibbles, false, payload_, &scancode, &toggle);
+        if (p == nullptr) {
+            fail(e, e.d, t_.trailer, "trailer", [payload = payload_] { return xmpFault(payload); });
+            return;
+        }
+        const bool repeat = coding::xmpNibble(payload_, coding::kXmpRepeatNibble) != 0;
+        emit(repeat ? Kind::Repeat : Kind::Full, *p, scancode, 0, e.index);
+        state_ = State::Idle;
+    }
+
+    State state_ = State::Idle;
+    int count_ = 0;  // nibbles read
+    bool gap_ = false;
+    uint64_t payload_ = 0;
+};
+
+// RC-MM: leader, then pulse + space per 2-bit symbol. A 32-bit frame is reported at the pulse
+// after its 16th symbol (the dark after it is not judged); a 12- or 24-bit one at the first space
+// after a pulse that no symbol takes (the pulse was its stop pulse), when that variant is on.
+class RcMmDecoder : public Decoder {
+  public:
+    using Decoder::Decoder;
+
+  private:
+    enum class State { Idle, LeaderSpace, Pulse, Value, Finished };
+    static constexpr int kSymbolBits = coding::kRcMmSymbolBits;
+
+    void reset() override { state_ = State::Idle; }
+    // Leader pulse and space, a pulse and a space per symbol, the stop pulse, the trailer.
+    size_t frameChecks() const override { return 2 * (mostBits() / kSymbolBits) + 4; }
+
+    static Role symbolRole(int symbol, const char* what) { return {"", "symbol", symbol, what}; }
+
+    void step(const Event& e) override {
+        const double d = e.d;
+        switch (state_) {
+            case State::Idle:
+                if (!e.lit) return;
+                begin(e);
+                if (expect(e, d, t_.leaderPulse, "leader pulse")) state_ = State::LeaderSpace;
+                return;
+            case State::LeaderSpace:
+                if (!expect(e, d, t_.leaderSpace, "leader space")) return;
+                count_ = 0;
+                bits_ = 0;
+                state_ = State::Pulse;
+                return;
+            case State::Pulse:
+                if (expect(e, d, t_.pulse, symbolRole(count_ / kSymbolBits, "pulse"))) {
+                    state_ = State::Value;
+                }
+                return;
+            case State::Value:
+                value(e);
+                return;
+            case State::Finished:
+                if (!expect(e, d, t_.pulse, "stop pulse")) return;
+                report(e, t_.pulse, "stop pulse");
+                return;
+        }
+    }
+
+    void value(const Event& e) {
+        const double d = e.d;
+        const int v = symbolOf(d, t_.symbolSpaces);
+        if (v >= 0) {
+            pass(e, d, t_.symbolSpaces[v], symbolRole(count_ / kSymbolBits, "space"));
+            bits_ = bits_ << kSymbolBits | static_cast<uint64_t>(v);
+            count_ += kSymbolBits;
+            state_ = count_ < mostBits() ? State::Pulse : State::Finished;
+            return;
+        }
+        const Window end = endWindow(d);
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        if (unpack(count_, false, bits_, &scancode, &toggle) == nullptr) {
+            // Not the end of a frame that is on: a space that should have been a symbol's, or
+            // (an end) one that no protocol takes.
+            const bool asEnd = end.present() && end.accepts(d);
+            const Window& shown =
+                    asEnd ? t_.trailer : closest(d, closestOf(d, t_.symbolSpaces), t_.trailer);
+            fail(e, d, asEnd ? end : shown, symbolRole(count_ / kSymbolBits, "space"),
+                 asEnd ? Reason([this, count = count_, bits = bits_] { return refusal(count, bits); })
+                       : Reason());
+            return;
+        }
+        checks_.back().role = "stop pulse";
+        pass(e, d, end, "trailer");
+        report(e, end, "trailer");
+    }
+
+    // What a space no symbol takes is judged against as a frame's end: the trailer, or, for one
+    // below the shortest symbol, the dark up to it; on a bound two symbols share, that bound alone.
+    Window endWindow(double d) const {
+        if (t_.trailer.accepts(d)) return t_.trailer;
+        const double shortest = t_.symbolSpaces.front().lower();
+        if (d <= shortest) return {shortest / 2, shortest / 2, shortest / 2, false, true};
+        return {d, 0, 0, true, true};
+    }
+
+    void report(const Event& e, const Window& w, const char* role) {
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        const ProtocolInfo* p = unpack(count_, false, bits_, &scancode, &toggle);
+        if (p == nullptr) {
+            fail(e, e.d, w, role,
+                 [this, count = count_, bits = bits_] { return refusal(count, bits); });
+            return;
+        }
+        emit(Kind::Full, *p, scancode, toggle, e.index);
+        state_ = State::Idle;
+    }
+
+    State state_ = State::Idle;
+    int count_ = 0;  // bits read
+    uint64_t bits_ = 0;
+};
+
+// iMON: every element is cut into units (one more while more than half a unit is left; an element
+// of half a unit or less is not seen); a lit unit starts a frame (the header), then each bit,
+// scancode bit 30 first, is a check unit and a value unit (lit for 0), and the first unit after
+// bit 0 must be dark. After an error everything is ignored until 10 ms of dark. One check per
+// element against the window of the units it holds, named by its first unit.
+class ImonDecoder : public Decoder {
+  public:
+    using Decoder::Decoder;
+
+  private:
+    enum class State { Idle, Check, Value, Finished, Resync };
+    static constexpr int kTop = coding::kImonBits - 1;
+    static constexpr double kResyncSpace = 10000;
+    // Scancodes the decoder treats specially: one flips the stick between mouse and keys; in key
+    // mode a stick frame that moves both ways becomes the arrow key of its larger move.
+    static constexpr uint64_t kStickMode = 0x299115B7;
+    static constexpr uint64_t kStickMask = 0xFC0000FF, kStick = 0x680000B7;
+    static constexpr uint64_t kDown = 0x289515B7, kUp = 0x2AA515B7, kRight = 0x2BA515B7,
+                              kLeft = 0x29A515B7;
+
+    void reset() override { state_ = State::Resync; }
+    // The header, two units a bit, the trailer.
+    size_t frameChecks() const override { return 2 * coding::kImonBits + 2; }
+
+    // The role of the unit about to be read; bits count in the order sent (bit 0 is scancode
+    // bit 30).
+    Role unitRole() const {
+        switch (state_) {
+            case State::Check:
+                return {"", "bit", kTop - count_, "check"};
+            case State::Value:
+                return {"", "bit", kTop - count_, "value"};
+            case State::Finished:
+                return "trailer";
+            default:
+                return "header pulse";
+        }
+    }
+
+    Window units(double k) const {
+        Window w = t_.half;
+        w.nominal *= k;
+        return w;
+    }
+    // How many units rc-core cuts out of d.
+    double unitsIn(double d) const { return std::ceil((d - t_.half.lower()) / t_.half.nominal); }
+
+    void step(const Event& e) override {
+        if (state_ == State::Resync) {
+            if (!e.lit && e.d > kResyncSpace) state_ = State::Idle;
+            return;
+        }
+        const double unit = t_.half.nominal;
+        if (!(e.d > t_.half.lower())) return;  // too short to be seen
+        if (state_ == State::Idle && !e.lit) return;
+        double r = e.d;
+        int used = 0;
+        const Role first = unitRole();
+        while (r > t_.half.lower()) {
+            const double before = r;
+            r = std::max(r - unit, 0.0);
+            const Role role = unitRole();
+            switch (state_) {
+                case State::Idle:
+                    begin(e);
+                    count_ = kTop;
+                    bits_ = 0;
+                    state_ = State::Check;
+                    break;
+                case State::Check:
+                    if (checked(count_)) {
+                        lastCheck_ = e.lit;
+                    } else if (e.lit) {
+                        broke(e, used, role, [bit = count_] {
+                            return "the check unit of scancode bit " + std::to_string(bit) +
+                                   " is lit; it is always dark";
+                        });
+                        return;
+                    }
+                    state_ = State::Value;
+                    break;
+                case State::Value:
+                    bits_ = bits_ << 1 | (e.lit ? 0 : 1);
+                    if (checked(count_) && lastCheck_ != ((bits_ & 3) == 0)) {
+                        broke(e, used, role, [bit = count_, lit = lastCheck_, bits = bits_] {
+                            return "the check unit of scancode bit " + std::to_string(bit) +
+                                   " is " + (lit ? "lit" : "dark") + ", but bits " +
+                                   std::to_string(bit + 1) + " and " + std::to_string(bit) +
+                                   " are " + std::to_string(bits >> 1 & 1) + " and " +
+                                   std::to_string(bits & 1) + (lit ? "" : " (both 0: lit)");
+                        });
+                        return;
+                    }
+                    state_ = count_-- == 0 ? State::Finished : State::Check;
+                    break;
+                case State::Finished:
+                    if (e.lit) {
+                        broke(e, used, role,
+                              [] { return "a lit unit where the frame's end was due"; });
+                        return;
+                    }
+                    if (used > 0) pass(e, used * unit, units(used), first);
+                    pass(e, before, t_.trailer, "trailer");
+                    report(e);
+                    return;
+                case State::Resync:
+                    return;
+            }
+            ++used;
+        }
+        pass(e, e.d, units(used), first);
+    }
+
+    static bool checked(int bit) { return (coding::kImonCheckedBits >> bit & 1) != 0; }
+
+    // The frame breaks at the unit after `used` units of this element.
+    void broke(const Event& e, int used, const Role& role, Reason reason) {
+        const double k = std::isinf(e.d) ? used + 1 : unitsIn(e.d);
+        fail(e, e.d, units(k), role, reason);
+    }
+
+    void report(const Event& e) {
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        const ProtocolInfo* p = unpack(coding::kImonBits, false, bits_, &scancode, &toggle);
+        if (p == nullptr) {
+            fail(e, e.d, t_.trailer, "trailer",
+                 [this, bits = bits_] { return refusal(coding::kImonBits, bits); });
+            return;
+        }
+        emit(Kind::Full, *p, stick(scancode), 0, e.index);
+        state_ = State::Idle;
+    }
+
+    // The stick's X or Y move: four value bits in reverse order, and a sign.
+    static int stickMove(uint64_t byte, bool negative) {
+        const int v = static_cast<int>((byte & 0x08) | (byte & 0x10) >> 2 | (byte & 0x20) >> 4 |
+                                       (byte & 0x40) >> 6);
+        return negative ? v - 16 : v;
+    }
+
+    uint64_t stick(uint64_t scancode) {
+        if (scancode == kStickMode) stickKeys_ = !stickKeys_;
+        if ((scancode & kStickMask) != kStick || !stickKeys_) return scancode;
+        const int x = stickMove(scancode >> 16, (scancode & 0x02000000) != 0);
+        const int y = stickMove(scancode >> 8, (scancode & 0x01000000) != 0);
+        if (x == 0 || y == 0) return scancode;
+        if (std::abs(y) > std::abs(x)) return y > 0 ? kDown : kUp;
+        return x > 0 ? kRight : kLeft;
+    }
+
+    State state_ = State::Idle;
+    int count_ = 0;  // the scancode bit being read
+    uint64_t bits_ = 0;
+    bool lastCheck_ = false;
+    bool stickKeys_ = false;  // the stick sends arrow keys (else mouse moves); kept across frames
+};
+
+// MCIR-2 (the mce_kbd decoder): leader pulse, then Manchester bits (1 = pulse then space): five
+// header bits whose low four choose the body, keyboard 32 bits or mouse 29; the frame ends at the
+// first dark after its last bit. Every element at or below the floor resets it; a first half is
+// the whole of what is left of an element, up to 2.5 units.
+class Mcir2Decoder : public ManchesterDecoder {
+  public:
+    using ManchesterDecoder::ManchesterDecoder;
+
+  private:
+    enum class State { Idle, BitStart, BitEnd, Finished };
+    static constexpr int kHeaderBits = coding::kMcir2HeaderBits;
+
+    void reset() override { state_ = State::Idle; }
+    // Leader pulse, at most two halves a bit, the trailer.
+    size_t frameChecks() const override { return 2 * mostBits() + 2; }
+
+    static Role role(int bit, const char* half) {
+        if (bit < kHeaderBits) return {"", "header bit", bit, half};
+        return {"", "bit", bit - kHeaderBits, half};
+    }
+
+    void step(const Event& e) override {
+        double r = e.d;
+        for (;;) {
+            switch (state_) {
+                case State::Idle:
+                    if (!e.lit) return;
+                    begin(e);
+                    if (!expect(e, r, t_.leaderPulse, "leader pulse")) return;
+                    count_ = 0;
+                    bits_ = 0;
+                    body_ = 0;
+                    state_ = State::BitStart;
+                    return;
+                case State::BitStart:
+                    if (!expect(e, r, t_.half, role(count_, "first half"))) return;
+                    bits_ = bits_ << 1 | (e.lit ? 1 : 0);
+                    ++count_;
+                    state_ = State::BitEnd;
+                    return;
+                case State::BitEnd: {
+                    const int bit = count_ - 1;
+                    const bool more = secondHalf(e, &r, t_.half, role(bit, "second half"));
+                    if (!active_) return;
+                    if (count_ == kHeaderBits && body_ == 0 && !chooseBody(e, r, bit)) return;
+                    state_ = count_ == kHeaderBits + body_ ? State::Finished : State::BitStart;
+                    if (!more) return;
+                    break;
+                }
+                case State::Finished:
+                    if (e.lit) {
+                        fail(e, r, t_.trailer, "trailer",
+                             [] { return "a pulse where the frame's end was due"; });
+                        return;
+                    }
+                    pass(e, r, t_.trailer, "trailer");
+                    finish(e, r);
+                    return;
+            }
+        }
+    }
+
+    bool chooseBody(const Event& e, double r, int bit) {
+        const uint64_t kind = bits_ & coding::kMcir2HeaderMask;
+        body_ = kind == coding::kMcir2KeyboardHeader ? coding::kMcir2KeyboardBits
+                : kind == coding::kMcir2MouseHeader  ? coding::kMcir2MouseBits
+                                                     : 0;
+        if (body_ != 0) return true;
+        fail(e, r, t_.half, role(bit, "second half"), [header = bits_] {
+            return "header " + hex(header) + ": neither a keyboard's (0x4) nor a mouse's (0x1)";
+        });
+        return false;
+    }
+
+    void finish(const Event& e, double r) {
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        const ProtocolInfo* p = unpack(count_, false, bits_, &scancode, &toggle);
+        if (p == nullptr) {
+            fail(e, r, t_.trailer, "trailer",
+                 [this, count = count_, bits = bits_] { return refusal(count, bits); });
+            return;
+        }
+        emit(Kind::Full, *p, scancode, toggle, e.index);
+        state_ = State::Idle;
+    }
+
+    State state_ = State::Idle;
+    int count_ = 0;  // bits read, header included
+    int body_ = 0;   // body bits the header asks for; 0 before the header is read
+    uint64_t bits_ = 0;
+};
+
 std::unique_ptr<Decoder> makeDecoder(const Timing* timing, ProtocolSet enabled) {
     switch (timing->coding) {
         case Coding::PulseDistance:
@@ -938,16 +1442,30 @@ std::unique_ptr<Decoder> makeDecoder(const Timing* timing, ProtocolSet enabled) 
             return std::make_unique<SonyDecoder>(timing, enabled);
         case Coding::Sharp:
             return std::make_unique<SharpDecoder>(timing, enabled);
+        case Coding::Xmp:
+            return std::make_unique<XmpDecoder>(timing, enabled);
+        case Coding::RcMm:
+            return std::make_unique<RcMmDecoder>(timing, enabled);
+        case Coding::Imon:
+            return std::make_unique<ImonDecoder>(timing, enabled);
+        case Coding::Mcir2:
+            return std::make_unique<Mcir2Decoder>(timing, enabled);
     }
     return nullptr;
 }
 
 // The order in which rc-core's decoders see each event, one protocol standing for its decoder:
 // the order they registered in, which for decoders built into the kernel is the link order of
-// drivers/media/rc. Two frames that end on the same event are reported in this order.
-constexpr Protocol kDecoderOrder[] = {Protocol::Nec,   Protocol::Rc5,       Protocol::Rc6_0,
-                                      Protocol::Jvc,   Protocol::Sony12,    Protocol::Sanyo,
-                                      Protocol::Sharp, Protocol::Samsung32, Protocol::Kaseikyo};
+// drivers/media/rc: nec, rc5, rc6, jvc, sony, sanyo, sharp, mce_kbd, xmp, imon, rc-mm. BPF
+// decoders (xbox-dvd) run after the kernel's. Two frames that end on the same event are reported
+// in this order.
+constexpr Protocol kDecoderOrder[] = {Protocol::Nec, Protocol::Rc5, Protocol::Rc6_0, Protocol::Jvc,
+                                      Protocol::Sony12, Protocol::Sanyo, Protocol::Sharp,
+                                      // the rest of rc-core's, then the BPF decoder
+                                      Protocol::Mcir2Kbd, Protocol::Xmp, Protocol::Imon,
+                                      Protocol::RcMm12, Protocol::XboxDvd,
+                                      // the decoders rc-core lacks
+                                      Protocol::Samsung32, Protocol::Kaseikyo};
 
 // Every timing once, in kDecoderOrder; a timing it leaves out comes last, in table order.
 std::vector<const Timing*> decoderOrder() {
@@ -1127,8 +1645,9 @@ Decoding decode(const std::vector<double>& durations, ProtocolSet enabled) {
 
 bool readsAs(const Match& match, const Code& code, unsigned toggle) {
     const ProtocolInfo& p = info(code.protocol);
-    const uint64_t scancode = code.scancode & ~p.toggleBit;
-    const unsigned sentToggle = (code.scancode & p.toggleBit) != 0 ? 1u : (toggle & 1);
+    const uint64_t toggleBit = toggleBitOf(code.protocol, code.scancode);
+    const uint64_t scancode = code.scancode & ~toggleBit;
+    const unsigned sentToggle = (code.scancode & toggleBit) != 0 ? 1u : (toggle & 1);
     return match.part == Part::Whole && match.protocol == code.protocol &&
            match.scancode == scancode && (!p.hasToggle || match.toggle == sentToggle);
 }

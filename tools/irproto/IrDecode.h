@@ -44,8 +44,11 @@ struct Check {
 
     double slack() const { return window.slack(measured); }
     // slack as a share of the most the window allows (Window::halfWidth): 100 in its middle, which
-    // is its nominal value where the window is symmetric, 0 on the edge.
-    double percent() const { return 100.0 * slack() / window.halfWidth(); }
+    // is its nominal value where the window is symmetric, 0 on the edge (and for a window of one
+    // value).
+    double percent() const {
+        return window.halfWidth() > 0 ? 100.0 * slack() / window.halfWidth() : 0;
+    }
 };
 
 enum class Part : uint8_t {
@@ -76,7 +79,8 @@ struct Match {
 // the frame that ended first (rc-core reports a key on the event that ends its frame); then, for
 // frames that end on the same event, the order in which rc-core's decoders see an event: the
 // order they registered in, which for decoders built into the kernel is their link order, nec,
-// rc5, rc6, jvc, sony, sanyo, sharp (then the decoders rc-core lacks, samsung32 and kaseikyo).
+// rc5, rc6, jvc, sony, sanyo, sharp, mce_kbd, xmp, imon, rc-mm (then ir-keytable's BPF decoder
+// for xbox-dvd, then the decoders rc-core lacks, samsung32 and kaseikyo).
 struct Key {
     std::vector<Match> matches;
 };
@@ -86,7 +90,7 @@ struct Key {
 // frame read) and the check that broke it. For a frame whose every element fits but whose
 // content does not (a bit count, a check byte), the check is the one at which that was decided.
 struct Failure {
-    std::string decoder;    // "nec", "rc5", "rc6", "sony", "jvc", "sanyo", "sharp", ...
+    std::string decoder;    // "nec", "rc5", "rc6", "sony", "jvc", "sanyo", "sharp", "imon", ...
     size_t frameStart = 0;  // the element its frame began with
     size_t checksPassed = 0;
     Check check;

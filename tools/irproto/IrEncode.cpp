@@ -73,6 +73,43 @@ void manchesterBit(Pattern* p, bool pulseFirst, const Window& half) {
     }
 }
 
+// XMP: a pulse, then a nibble's space, for each nibble; a pulse closes each half, the half-frame
+// gap between them.
+void xmpFrame(Pattern* out, const Timing& t, uint64_t payload) {
+    for (int k = 0; k < coding::kXmpNibbles; ++k) {
+        if (k == coding::kXmpHalfNibbles) {
+            out->mark(t.pulse.nominal);
+            out->space(t.halfGap.nominal);
+        }
+        out->mark(t.pulse.nominal);
+        out->space(t.symbolSpaces[coding::xmpNibble(payload, k)].nominal);
+    }
+    out->mark(t.pulse.nominal);
+}
+
+// iMON: a lit header unit, then per bit (30 first) its check unit and its value unit (lit for 0).
+// The frame ends after its last unit, lit or dark.
+void imonFrame(Pattern* out, const Timing& t, uint64_t payload) {
+    const double unit = t.half.nominal;
+    out->mark(unit);
+    unsigned before = 0;  // the bit sent before this one; 0 before bit 30
+    for (int b = coding::kImonBits - 1; b >= 0; --b) {
+        const unsigned bit = payload >> b & 1;
+        const bool checked = (coding::kImonCheckedBits >> b & 1) != 0;
+        if (checked && bit == 0 && before == 0) {
+            out->mark(unit);
+        } else {
+            out->space(unit);
+        }
+        if (bit == 0) {
+            out->mark(unit);
+        } else {
+            out->space(unit);
+        }
+        before = bit;
+    }
+}
+
 Frame pulseDistanceFrame(const ProtocolInfo& p, uint64_t payload, bool withLeader) {
     const Timing& t = *p.timing;
     Frame f;
@@ -123,6 +160,26 @@ Frame frame(const ProtocolInfo& p, uint64_t payload) {
                 f.pattern.mark((payload >> i & 1) ? t.onePulse.nominal : t.pulse.nominal);
             }
             break;
+        case Coding::Xmp:
+            xmpFrame(&f.pattern, t, payload);
+            break;
+        case Coding::RcMm:
+            f.pattern.mark(t.leaderPulse.nominal);
+            f.pattern.space(t.leaderSpace.nominal);
+            for (int i = p.bits - coding::kRcMmSymbolBits; i >= 0; i -= coding::kRcMmSymbolBits) {
+                f.pattern.mark(t.pulse.nominal);
+                f.pattern.space(t.symbolSpaces[payload >> i & 3].nominal);
+            }
+            f.pattern.mark(t.pulse.nominal);
+            break;
+        case Coding::Imon:
+            imonFrame(&f.pattern, t, payload);
+            break;
+        case Coding::Mcir2:
+            f.pattern.mark(t.leaderPulse.nominal);
+            for (int i = p.bits - 1; i >= 0; --i)
+                manchesterBit(&f.pattern, payload >> i & 1, t.half);
+            break;
         case Coding::Sharp: {
             const uint64_t halves[] = {payload, payload ^ coding::kSharpSecondHalfFlip};
             for (uint64_t half : halves) {
@@ -170,6 +227,11 @@ Frame repeatFrame(const ProtocolInfo& p, uint64_t payload) {
             return f;
         }
     }
+    if (t.coding == Coding::Xmp) {
+        // The frame again, its repeat nibble set (and its half's check nibble with it).
+        return frame(p, coding::xmpWithChecks(coding::xmpWithNibble(
+                                payload, coding::kXmpRepeatNibble, coding::kXmpRepeatValue)));
+    }
     return frame(p, payload);
 }
 
@@ -208,8 +270,9 @@ Result<std::vector<int32_t>> encode(Protocol protocol, uint64_t scancode,
     if (toggle && *toggle > 1) {
         return R::fail("toggle " + std::to_string(*toggle) + ": expected 0 or 1");
     }
-    if (toggle && (scancode & p.toggleBit) != 0) {
-        return R::fail(code + " sets the toggle bit " + hex(p.toggleBit) +
+    const uint64_t toggleBit = toggleBitOf(protocol, scancode);
+    if (toggle && (scancode & toggleBit) != 0) {
+        return R::fail(code + " sets the toggle bit " + hex(toggleBit) +
                        " itself: give the toggle once");
     }
     if (repeats > kMaxRepeats) {
@@ -223,6 +286,11 @@ Result<std::vector<int32_t>> encode(Protocol protocol, uint64_t scancode,
     if (read != &p) {
         return R::fail(code + " is not a " + p.name + " frame: rc-core reads it as " +
                        (read ? formatCode(read->protocol, readScancode) : "nothing"));
+    }
+    if (toggle && readToggle != *toggle) {
+        // rc-mm-32 with scancode bits 19-18 both set: bit 15 is the scancode's, not a toggle.
+        return R::fail(code + " has no toggle: rc-core reads bit 15 of a " + p.name +
+                       " scancode whose bits 19-18 are both set as part of the scancode");
     }
 
     Pattern out;

@@ -30,18 +30,19 @@ constexpr unsigned kMaxRepeats = 1000;
 
 // Alternating mark / space durations in us, mark first, for one key press: the frame, then
 // `repeats` repeats of it: NEC's repeat code (nec, necx, nec32), JVC's headerless repeat,
-// Sanyo's repeat frame (leader, one pulse, long space), the whole frame again (same toggle) for
-// the others. Frames start one frame period apart (JVC: its first period, then its repeat
-// period), but a frame is never followed by less dark than its decoder's trailer asks for.
-// The pattern ends with the last frame's trailing space as rc-core's encoder sends it (RC5: 10
-// units after the last half-bit, RC6: 6 units, Sharp: 40 ms, Kaseikyo: 173 units, ...).
+// Sanyo's repeat frame (leader, one pulse, long space), XMP's frame with its repeat nibble set,
+// the whole frame again (same toggle) for the others. Frames start one frame period apart (JVC: its
+// first period, then its repeat period), but a frame is never followed by less dark than its
+// decoder's trailer asks for. The pattern ends with the last frame's trailing space as rc-core's
+// encoder sends it (RC5: 10 units after the last half-bit, RC6: 6 units, Sharp: 40 ms, Kaseikyo:
+// 173 units, XMP: 80 ms, iMON: 24960 us after its last unit, ...).
 //
-// toggle (0 or 1) only for protocols with one; unset sends 0 (rc6_mce: scancode bit 15 as given,
-// which may not be combined with an explicit toggle). Refused: bits outside the mask, a toggle
-// where there is none or above 1, more than kMaxRepeats repeats, and a scancode whose frame
-// rc-core would read as another protocol (necx with complementary address bytes is nec, nec32
-// with a command check byte is necx or nec, rc6_6a_32 with an MCE customer code is rc6_mce,
-// rc6_mce without one is rc6_6a_32).
+// toggle (0 or 1) only for protocols with one; unset sends 0 (rc6_mce, rc-mm-32: scancode bit 15
+// as given, which may not be combined with an explicit toggle). Refused: bits outside the mask, a
+// toggle where there is none (rc-mm-32 with scancode bits 19-18 both set has none) or above 1,
+// more than kMaxRepeats repeats, and a scancode whose frame rc-core would read as another
+// protocol (necx with complementary address bytes is nec, nec32 with a command check byte is necx
+// or nec, rc6_6a_32 with an MCE customer code is rc6_mce, rc6_mce without one is rc6_6a_32).
 Result<std::vector<int32_t>> encode(Protocol protocol, uint64_t scancode,
                                     std::optional<unsigned> toggle = std::nullopt,
                                     unsigned repeats = 0);

@@ -18,6 +18,11 @@
 // users bring for it (Linux rc-core's names and layouts; samsung32 and kaseikyo, which rc-core
 // lacks, in the layouts given below).
 //
+// Two of rc-core's protocols are read here although no rc-core raw decoder reports them: xmp
+// (rc-core's decoder refuses every frame: it computes its unit with a constant left over from
+// nanoseconds) and xbox-dvd (only a USB receiver driver reports it; ir-keytable loads a BPF
+// decoder for raw receivers). Both keep rc-core's names and scancode layouts.
+//
 // Every protocol is one row of a table (IrProtocol.cpp). A row names the timing its frames are
 // built from; rows that share a timing are told apart by one decoder, as rc-core's decoders do
 // (nec / necx / nec32 by their check bytes, sony12 / 15 / 20 by their bit count, ...). The same
@@ -30,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zk::irproto {
 
@@ -66,6 +72,15 @@ enum class Protocol : uint8_t {
     Sharp,
     Samsung32,
     Kaseikyo,
+    // The rest of rc-core's protocols.
+    Xmp,
+    RcMm12,
+    RcMm24,
+    RcMm32,
+    Imon,
+    Mcir2Kbd,
+    Mcir2Mse,
+    XboxDvd,
 };
 
 // How a duration d is judged: accepted between a lower bound, nominal - below, and an upper one,
@@ -109,6 +124,10 @@ enum class Coding : uint8_t {
     Rc6,            // leader, Manchester, 1 = pulse then space, double-width trailer bit
     Sony,           // leader, then space + short/long pulse per bit
     Sharp,          // no leader, pulse + space judged as a period, two halves per frame
+    Xmp,            // a pulse before every nibble, the nibble in the space after it; two halves
+    RcMm,           // leader, then pulse + one of four spaces per 2-bit symbol, stop pulse
+    Imon,           // fixed units cut out of every element: header, then check + value per bit
+    Mcir2,          // leader pulse, Manchester, 1 = pulse then space, body length by header
 };
 
 // The windows of one family of frames. A coding uses the elements it needs; absent ones are all
@@ -138,12 +157,19 @@ struct Timing {
     // Only a headerless repeat (the bits again without the leader) continues a key: every frame
     // with a leader is a new press (JVC).
     bool headerlessRepeats;
+    // XMP and RC-MM: a space carries a value, the index of the window that holds it (XMP's
+    // nibbles 0-15, RC-MM's 2-bit symbols 0-3). XMP also has a halfGap; iMON cuts every element
+    // into units of `half`; MCIR-2's `half` is the first half of a bit.
+    std::vector<Window> symbolSpaces;
+    // The frame is reported at its stop pulse; the dark after it is not judged (xbox-dvd).
+    bool endsAtStopPulse;
 };
 
 // The payload of one frame, as the coding carries it. Pulse-distance, Sony and Sharp: bit i is
-// the i-th bit sent (fields go out least significant bit first). RC5 and RC6: the bits in the
-// order sent, the first one most significant (RC5 includes S1; RC6 is start bit, mode, trailer
-// bit, body).
+// the i-th bit sent (fields go out least significant bit first; xbox-dvd's most significant
+// first, so its payload is its word reversed). RC5 and RC6: the bits in the order sent, the first
+// one most significant (RC5 includes S1; RC6 is start bit, mode, trailer bit, body); so are XMP
+// (16 nibbles), RC-MM, iMON (scancode bits 30-0) and MCIR-2 (5 header bits, then the body).
 using Pack = uint64_t (*)(uint64_t scancode, unsigned toggle);
 // False when the payload is not a frame of this protocol (its checks fail).
 using Unpack = bool (*)(uint64_t payload, uint64_t* scancode, unsigned* toggle);
@@ -157,7 +183,9 @@ struct ProtocolInfo {
     double unitUs;
     uint64_t scancodeMask;  // rc-core's: the bits a valid scancode may use
     bool hasToggle;
-    uint64_t toggleBit;     // rc6_mce: the scancode bit that carries the toggle, outside the mask
+    // rc6_mce: the scancode bit that carries the toggle, outside the mask; rc-mm-32: bit 15, inside
+    // the mask, and only for some scancodes (toggleBitOf).
+    uint64_t toggleBit;
     int bits;               // payload bits in one frame
     int gapAfterBits;       // RC5x: the gap follows this many bits; 0: none
     double periodUs;        // frame start to frame start while a key is held
@@ -169,11 +197,16 @@ struct ProtocolInfo {
     const char* scancodeLayout;
 };
 
-// All protocols, in the order they are listed: rc-core's first, then the two it lacks. The row
-// of each protocol stands at its enumerator's place (checked where the table is written).
+// All protocols, in the order they are listed: rc-core's first, then the two it lacks, then the
+// rest of rc-core's. The row of each protocol stands at its enumerator's place (checked where the
+// table is written).
 const ProtocolInfo* protocolsBegin();
 const ProtocolInfo* protocolsEnd();
 const ProtocolInfo& info(Protocol protocol);
+
+// The scancode bit that carries the toggle for this scancode, 0 for none: rc6_mce bit 15; rc-mm-32
+// bit 15 unless scancode bits 19-18 are both set (then bit 15 is the scancode's own).
+uint64_t toggleBitOf(Protocol protocol, uint64_t scancode);
 
 // The protocols a receiver has enabled.
 class ProtocolSet {
@@ -183,8 +216,10 @@ class ProtocolSet {
     static ProtocolSet only(Protocol protocol);
     // What a keymap naming `protocol` enables. rc-core enables its protocols by group, one word
     // per decoder: "nec" is nec, necx and nec32; "rc-5" rc5 and rc5x_20; "rc-5-sz" rc5_sz alone;
-    // "rc-6" every rc6 mode; "sony" sony12, sony15 and sony20; jvc, sanyo and sharp alone. The
-    // two protocols rc-core lacks, samsung32 and kaseikyo, each enable their own decoder alone.
+    // "rc-6" every rc6 mode; "sony" sony12, sony15 and sony20; "mce_kbd" mcir2-kbd and
+    // mcir2-mse; "rc-mm" rc-mm-12, rc-mm-24 and rc-mm-32; jvc, sanyo, sharp, xmp, imon and
+    // xbox-dvd alone. The two protocols rc-core lacks, samsung32 and kaseikyo, each enable their
+    // own decoder alone.
     static ProtocolSet keymap(Protocol protocol);
 
     bool has(Protocol protocol) const {

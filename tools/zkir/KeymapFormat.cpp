@@ -366,15 +366,14 @@ const Group kGroups[] = {
         {"jvc", Protocol::Jvc, Protocol::Jvc},
         {"sanyo", Protocol::Sanyo, Protocol::Sanyo},
         {"sharp", Protocol::Sharp, Protocol::Sharp},
+        {"mce_kbd", Protocol::Mcir2Kbd, std::nullopt},
+        {"xmp", Protocol::Xmp, Protocol::Xmp},
+        {"imon", Protocol::Imon, Protocol::Imon},
+        {"rc-mm", Protocol::RcMm12, std::nullopt},
+        {"xbox-dvd", Protocol::XboxDvd, Protocol::XboxDvd},
         // Not the kernel's: read only by zkir.
         {"samsung32", Protocol::Samsung32, Protocol::Samsung32},
         {"kaseikyo", Protocol::Kaseikyo, Protocol::Kaseikyo},
-};
-
-// Protocol names that are kernel protocols or groups zkir does not encode.
-constexpr const char* kNotEncoded[] = {
-        "mce_kbd", "mcir2-kbd", "mcir2-mse", "xmp",      "imon",
-        "rc-mm",   "rc-mm-12",  "rc-mm-24",  "rc-mm-32", "xbox-dvd",
 };
 
 bool fits(Protocol p, uint64_t scancode) {
@@ -411,13 +410,6 @@ const Group* groupOf(Protocol p) {
     return nullptr;
 }
 
-bool namedIn(const std::string& name, const char* const* begin, const char* const* end) {
-    for (const char* const* n = begin; n != end; ++n) {
-        if (irproto::sameProtocolName(name, *n)) return true;
-    }
-    return false;
-}
-
 EntryKind classify(const std::string& protocol, const std::optional<std::string>& variant) {
     EntryKind k;
     k.spelled = variant ? *variant : protocol;
@@ -436,17 +428,10 @@ EntryKind classify(const std::string& protocol, const std::optional<std::string>
         k.refusal = "protocol " + quoted(protocol) + " is HDMI-CEC, not IR";
         return k;
     }
-    const auto notEncoded = [&](const std::string& what, const std::string& name) {
-        k.refusal = what + " " + quoted(name) + ": a kernel protocol zkir does not encode yet";
-        return k;
-    };
     for (const Group& g : kGroups) {
         if (irproto::sameProtocolName(protocol, g.name)) k.group = &g;
     }
     if (k.group == nullptr) {
-        if (namedIn(protocol, std::begin(kNotEncoded), std::end(kNotEncoded))) {
-            return notEncoded("protocol", protocol);
-        }
         // One protocol of ours named directly, as ir-ctl takes it: its group, it the variant.
         const ProtocolInfo* p = irproto::findProtocol(protocol);
         if (p == nullptr) {
@@ -459,9 +444,6 @@ EntryKind classify(const std::string& protocol, const std::optional<std::string>
     }
     if (variant) {
         const ProtocolInfo* v = irproto::findProtocol(*variant);
-        if (v == nullptr && namedIn(*variant, std::begin(kNotEncoded), std::end(kNotEncoded))) {
-            return notEncoded("variant", *variant);
-        }
         if (v == nullptr) {
             k.refusal = "unknown variant " + quoted(*variant) + " of protocol " + quoted(protocol) +
                         ": expected " + variantList(*k.group);

@@ -29,8 +29,8 @@
 //   address bytes is nec) is sent as that code, as ir-ctl sends it; so is rc6_mce without an MCE
 //   customer code (rc6_6a_32) and the reverse. The key then says why (`reclassified`).
 // - Refused: a scancode outside every variant's mask (an RC5 system above 31), unknown, other
-//   and cec entries (no IR protocol), BPF decoders, kernel protocols zkir does not encode, a
-//   variant that is not of its protocol, and rc-6 or sony without a variant.
+//   and cec entries (no IR protocol), BPF decoders, a variant that is not of its protocol, and
+//   rc-6, sony, mce_kbd or rc-mm without a variant.
 // - Where a key has several scancodes (or raw timings), the first that can be sent is sent; the
 //   others are named in `others`.
 #pragma once

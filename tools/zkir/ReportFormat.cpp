@@ -234,6 +234,13 @@ const char* partName(irproto::Part part) {
     return "";
 }
 
+// What a report says of a protocol rc-core reports none of: it has no decoder for it, or (xmp)
+// its decoder refuses every frame.
+const char* notInRcCore(const irproto::ProtocolInfo& p) {
+    return p.protocol == irproto::Protocol::Xmp ? "rc-core's decoder reads none"
+                                                : "no rc-core decoder";
+}
+
 // "rc5:0x050c, toggle 1, 2 repeats"
 std::string matchText(const irproto::Match& m) {
     const irproto::ProtocolInfo& p = irproto::info(m.protocol);
@@ -246,14 +253,15 @@ std::string matchText(const irproto::Match& m) {
     if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
         text += std::string(", ") + partName(m.part);
     }
-    if (!p.rcCore) text += " (no rc-core decoder)";
+    if (!p.rcCore) text += std::string(" (") + notInRcCore(p) + ")";
     return text;
 }
 
 // The field a check belongs to: its role without the part of the field it judged ("bit 7 space"
 // and "bit 7 pulse" are bit 7; "leader pulse" and "leader space" the leader).
 std::string fieldOf(const std::string& role) {
-    for (const char* part : {" first half", " second half", " pulse", " space", " period"}) {
+    for (const char* part :
+         {" first half", " second half", " pulse", " space", " period", " check", " value"}) {
         const std::string p = part;
         if (role.size() > p.size() && role.compare(role.size() - p.size(), p.size(), p) == 0) {
             return role.substr(0, role.size() - p.size());
@@ -262,13 +270,18 @@ std::string fieldOf(const std::string& role) {
     return role;
 }
 
-// What a field is called in the drawing: its bit number alone, short names for RC's header bits.
+// What a field is called in the drawing: its bit, nibble or symbol number alone, short names for
+// RC6's and MCIR-2's header bits.
 std::string fieldLabel(const std::string& field) {
     if (field == "start bit") return "S";
     if (field == "trailer bit") return "TR";
+    for (const char* symbol : {"nibble ", "symbol "}) {  // XMP's nibbles, RC-MM's symbols
+        if (field.rfind(symbol, 0) == 0) return field.substr(std::string(symbol).size());
+    }
     const size_t bit = field.rfind("bit ");
     if (bit == std::string::npos) return field;
     const std::string number = field.substr(bit + 4);
+    if (field.rfind("header bit ", 0) == 0) return "h" + number;  // MCIR-2's header
     return field.rfind("mode bit ", 0) == 0 ? "m" + number : number;
 }
 
@@ -283,15 +296,16 @@ std::string protocolList(irproto::ProtocolSet set) {
     return out;
 }
 
-// The key the input named as a receiver reports it: rc6_mce's toggle taken out of bit 15.
+// The key the input named as a receiver reports it: rc6_mce's (and rc-mm-32's) toggle taken out
+// of bit 15.
 struct SentKey {
     std::string code;
     unsigned toggle;
 };
 SentKey sentKey(const irproto::Code& code, unsigned toggle) {
-    const irproto::ProtocolInfo& p = irproto::info(code.protocol);
-    return {irproto::formatCode(code.protocol, code.scancode & ~p.toggleBit),
-            (code.scancode & p.toggleBit) != 0 ? 1u : toggle & 1};
+    const uint64_t bit = irproto::toggleBitOf(code.protocol, code.scancode);
+    return {irproto::formatCode(code.protocol, code.scancode & ~bit),
+            (code.scancode & bit) != 0 ? 1u : toggle & 1};
 }
 
 // "rc6_0:0x8001, toggle 1"
@@ -307,7 +321,9 @@ std::string aloneText(const ReceiverView& v) {
     const irproto::Decoding& d = v.alone.decoding;
     std::string out = "  keymap          " + protocolList(v.alone.enabled);
     if (!p.rcCore) {
-        out += " on alone (the library's own decoder: rc-core has none)\n";
+        out += p.protocol == irproto::Protocol::Xmp
+                       ? " on alone (the library's own decoder: rc-core's reads none)\n"
+                       : " on alone (the library's own decoder: rc-core has none)\n";
     } else {
         out += std::string(" on, as a keymap for ") + p.name + " enables " +
                (v.alone.enabled == irproto::ProtocolSet::only(p.protocol) ? "it\n" : "them\n");
@@ -415,7 +431,7 @@ std::string keyBrief(const irproto::Match& m) {
     if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
         add(partName(m.part));
     }
-    if (!p.rcCore) add("no rc-core decoder");
+    if (!p.rcCore) add(notInRcCore(p));
     return more.empty() ? text : text + " (" + more + ")";
 }
 

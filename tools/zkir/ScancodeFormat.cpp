@@ -45,7 +45,7 @@ std::string protocolList() {
     std::vector<std::string> others;
     for (const irproto::ProtocolInfo* p = irproto::protocolsBegin(); p != irproto::protocolsEnd();
          ++p) {
-        if (p->rcCore) {
+        if (p->scancodeLayout == nullptr) {  // rc-core's protocols, in rc-core's layouts
             rcCore += (rcCore.empty() ? "" : " ") + std::string(p->name);
         } else {
             others.push_back(std::string(p->name) + " (" + p->scancodeLayout + ")");
