@@ -199,7 +199,7 @@ TEST(CodeTest, DescriptionsFollowRcCore) {
             {"sony15", 40000, 0xFF007F, false},      {"sony20", 40000, 0x1FFF7F, false},
             {"jvc", 38000, 0xFFFF, false},           {"sanyo", 38000, 0x1FFFFF, false},
             {"sharp", 38000, 0x1FFF, false},         {"samsung32", 38000, 0xFFFFFF, false},
-            {"kaseikyo", 37000, 0xFFFFFFFFF, false},
+            {"kaseikyo", 37000, 0xFFFFFFFFF, false}, {"rca", 56000, 0xFFF, false},
     };
     ASSERT_EQ(static_cast<size_t>(protocolsEnd() - protocolsBegin()), std::size(cases));
     for (const Case& c : cases) {
@@ -333,6 +333,10 @@ const RoundTrip kRoundTrips[] = {
         {Protocol::Kaseikyo, 0x2002FF176, {}},
         {Protocol::Kaseikyo, 0x200200001, {}},
         {Protocol::Kaseikyo, 0x000FFF000, {}},
+        {Protocol::Rca, 0x000, {}},
+        {Protocol::Rca, 0xFFF, {}},
+        {Protocol::Rca, 0xF34, {}},
+        {Protocol::Rca, 0x5A5, {}},
 };
 
 const unsigned kRepeatCounts[] = {0, 1, 3};

@@ -933,9 +933,11 @@ std::unique_ptr<Decoder> makeDecoder(const Timing* timing, ProtocolSet enabled) 
 // The order in which rc-core's decoders see each event, one protocol standing for its decoder:
 // the order they registered in, which for decoders built into the kernel is the link order of
 // drivers/media/rc. Two frames that end on the same event are reported in this order.
-constexpr Protocol kDecoderOrder[] = {Protocol::Nec,   Protocol::Rc5,       Protocol::Rc6_0,
-                                      Protocol::Jvc,   Protocol::Sony12,    Protocol::Sanyo,
-                                      Protocol::Sharp, Protocol::Samsung32, Protocol::Kaseikyo};
+constexpr Protocol kDecoderOrder[] = {
+        Protocol::Nec, Protocol::Rc5, Protocol::Rc6_0, Protocol::Jvc, Protocol::Sony12,
+        Protocol::Sanyo, Protocol::Sharp, Protocol::Samsung32, Protocol::Kaseikyo,
+        // Decoders of protocols rc-core lacks, in the order they were added.
+        Protocol::Rca};
 
 // Every timing once, in kDecoderOrder; a timing it leaves out comes last, in table order.
 std::vector<const Timing*> decoderOrder() {

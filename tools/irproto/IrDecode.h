@@ -76,7 +76,7 @@ struct Match {
 // the frame that ended first (rc-core reports a key on the event that ends its frame); then, for
 // frames that end on the same event, the order in which rc-core's decoders see an event: the
 // order they registered in, which for decoders built into the kernel is their link order, nec,
-// rc5, rc6, jvc, sony, sanyo, sharp (then the decoders rc-core lacks, samsung32 and kaseikyo).
+// rc5, rc6, jvc, sony, sanyo, sharp (then the decoders rc-core lacks: samsung32, kaseikyo, rca).
 struct Key {
     std::vector<Match> matches;
 };

@@ -83,6 +83,7 @@ constexpr int kSony = 600;
 constexpr int kJvc = 525;
 constexpr int kSamsung = 560;
 constexpr int kKaseikyo = 432;
+constexpr int kRca = 500;
 constexpr int kSharpPulse = 320;
 
 // Both bounds excluded, as rc-core's comparisons have them.
@@ -145,6 +146,16 @@ const Timing kSanyoTiming = [] {
 const Timing kKaseikyoTiming = pulseDistance(
         "kaseikyo", within(8 * kKaseikyo, kKaseikyo / 2), within(4 * kKaseikyo, kKaseikyo / 2),
         kKaseikyo, 3 * kKaseikyo, atLeast(10 * kKaseikyo, kKaseikyo / 2), 173 * kKaseikyo);
+
+// RCA: leader 8u + 8u, bit pulse u, spaces 2u ("0") and 4u ("1"), stop pulse u. rc-core has no
+// decoder for it: every window is half a unit wide, as rc-core's pulse-distance decoders have
+// theirs, and the trailer is at least 10 units, as NEC's; the encoder ends with 16 units of dark.
+const Timing kRcaTiming = [] {
+    Timing t = pulseDistance("rca", within(8 * kRca, kRca / 2), within(8 * kRca, kRca / 2), kRca,
+                             4 * kRca, atLeast(10 * kRca, kRca / 2), 16 * kRca);
+    t.zeroSpace = within(2 * kRca, kRca / 2);
+    return t;
+}();
 
 const Timing kRc5Timing = [] {
     Timing t{};
@@ -289,6 +300,20 @@ bool unpackKaseikyo(uint64_t p, uint64_t* sc, unsigned*) {
     const uint64_t b2 = byteAt(p, 2), b3 = byteAt(p, 3), b4 = byteAt(p, 4);
     if ((b2 & 0xF) != vendorParity(vendor) || byteAt(p, 5) != (b2 ^ b3 ^ b4)) return false;
     *sc = vendor << 20 | (b3 << 4 | b2 >> 4) << 8 | b4;
+    return true;
+}
+
+// RCA: address[3:0], command[7:0], then both complemented; scancode address << 8 | command.
+uint64_t packRca(uint64_t sc, unsigned) {
+    const uint64_t address = sc >> 8 & 0xF;
+    const uint64_t command = sc & 0xFF;
+    return address | command << 4 | (~address & 0xF) << 12 | (~command & 0xFF) << 16;
+}
+bool unpackRca(uint64_t p, uint64_t* sc, unsigned*) {
+    const uint64_t address = p & 0xF;
+    const uint64_t command = p >> 4 & 0xFF;
+    if ((p >> 12 & 0xF) != (~address & 0xF) || !complement(command, p >> 16)) return false;
+    *sc = address << 8 | command;
     return true;
 }
 
@@ -443,6 +468,9 @@ constexpr ProtocolInfo kProtocols[] = {
         {Protocol::Kaseikyo, "kaseikyo", false, &kKaseikyoTiming, 37000, kKaseikyo, 0xFFFFFFFFF,
          false, 0, 48, 0, 130000, 130000, packKaseikyo, unpackKaseikyo,
          "vendor << 20 | address << 8 | command"},
+        // A frame is 56.5 ms whatever the code (twelve ones): 8 ms of dark between frames.
+        {Protocol::Rca, "rca", false, &kRcaTiming, 56000, kRca, 0xFFF, false, 0, 24, 0, 64500,
+         64500, packRca, unpackRca, "address << 8 | command"},
 };
 
 // Each row at its enumerator's place, every enumerator with a row: info() indexes by the enum.
@@ -450,7 +478,7 @@ constexpr bool rowsInEnumOrder() {
     for (size_t i = 0; i < std::size(kProtocols); ++i) {
         if (static_cast<size_t>(kProtocols[i].protocol) != i) return false;
     }
-    return std::size(kProtocols) == static_cast<size_t>(Protocol::Kaseikyo) + 1;
+    return std::size(kProtocols) == static_cast<size_t>(Protocol::Rca) + 1;
 }
 static_assert(rowsInEnumOrder(), "the protocol table's rows must follow the Protocol enum");
 

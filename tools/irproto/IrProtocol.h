@@ -15,8 +15,8 @@
  */
 
 // Consumer-IR remote-control protocols: what each one looks like on the air, and the scancodes
-// users bring for it (Linux rc-core's names and layouts; samsung32 and kaseikyo, which rc-core
-// lacks, in the layouts given below).
+// users bring for it (Linux rc-core's names and layouts; samsung32, kaseikyo and rca, which
+// rc-core lacks, in the layouts given below).
 //
 // Every protocol is one row of a table (IrProtocol.cpp). A row names the timing its frames are
 // built from; rows that share a timing are told apart by one decoder, as rc-core's decoders do
@@ -66,6 +66,7 @@ enum class Protocol : uint8_t {
     Sharp,
     Samsung32,
     Kaseikyo,
+    Rca,
 };
 
 // How a duration d is judged: accepted between a lower bound, nominal - below, and an upper one,
@@ -169,7 +170,7 @@ struct ProtocolInfo {
     const char* scancodeLayout;
 };
 
-// All protocols, in the order they are listed: rc-core's first, then the two it lacks. The row
+// All protocols, in the order they are listed: rc-core's first, then those it lacks. The row
 // of each protocol stands at its enumerator's place (checked where the table is written).
 const ProtocolInfo* protocolsBegin();
 const ProtocolInfo* protocolsEnd();
@@ -184,7 +185,7 @@ class ProtocolSet {
     // What a keymap naming `protocol` enables. rc-core enables its protocols by group, one word
     // per decoder: "nec" is nec, necx and nec32; "rc-5" rc5 and rc5x_20; "rc-5-sz" rc5_sz alone;
     // "rc-6" every rc6 mode; "sony" sony12, sony15 and sony20; jvc, sanyo and sharp alone. The
-    // two protocols rc-core lacks, samsung32 and kaseikyo, each enable their own decoder alone.
+    // protocols rc-core lacks, samsung32, kaseikyo and rca, each enable their own decoder alone.
     static ProtocolSet keymap(Protocol protocol);
 
     bool has(Protocol protocol) const {

@@ -369,6 +369,7 @@ const Group kGroups[] = {
         // Not the kernel's: read only by zkir.
         {"samsung32", Protocol::Samsung32, Protocol::Samsung32},
         {"kaseikyo", Protocol::Kaseikyo, Protocol::Kaseikyo},
+        {"rca", Protocol::Rca, Protocol::Rca},
 };
 
 // Protocol names that are kernel protocols or groups zkir does not encode.
