@@ -190,16 +190,31 @@ TEST(CodeTest, DescriptionsFollowRcCore) {
         bool toggle;
     };
     const Case cases[] = {
-            {"nec", 38000, 0xFFFF, false},           {"necx", 38000, 0xFFFFFF, false},
-            {"nec32", 38000, 0xFFFFFFFF, false},     {"rc5", 36000, 0x1F7F, true},
-            {"rc5x_20", 36000, 0x1F7F3F, true},      {"rc5_sz", 36000, 0x2FFF, true},
-            {"rc6_0", 36000, 0xFFFF, true},          {"rc6_6a_20", 36000, 0xFFFFF, false},
-            {"rc6_6a_24", 36000, 0xFFFFFF, false},   {"rc6_6a_32", 36000, 0xFFFFFFFF, false},
-            {"rc6_mce", 36000, 0xFFFF7FFF, true},    {"sony12", 40000, 0x1F007F, false},
-            {"sony15", 40000, 0xFF007F, false},      {"sony20", 40000, 0x1FFF7F, false},
-            {"jvc", 38000, 0xFFFF, false},           {"sanyo", 38000, 0x1FFFFF, false},
-            {"sharp", 38000, 0x1FFF, false},         {"samsung32", 38000, 0xFFFFFF, false},
-            {"kaseikyo", 37000, 0xFFFFFFFFF, false}, {"rca", 56000, 0xFFF, false},
+            {"nec", 38000, 0xFFFF, false},
+            {"necx", 38000, 0xFFFFFF, false},
+            {"nec32", 38000, 0xFFFFFFFF, false},
+            {"rc5", 36000, 0x1F7F, true},
+            {"rc5x_20", 36000, 0x1F7F3F, true},
+            {"rc5_sz", 36000, 0x2FFF, true},
+            {"rc6_0", 36000, 0xFFFF, true},
+            {"rc6_6a_20", 36000, 0xFFFFF, false},
+            {"rc6_6a_24", 36000, 0xFFFFFF, false},
+            {"rc6_6a_32", 36000, 0xFFFFFFFF, false},
+            {"rc6_mce", 36000, 0xFFFF7FFF, true},
+            {"sony12", 40000, 0x1F007F, false},
+            {"sony15", 40000, 0xFF007F, false},
+            {"sony20", 40000, 0x1FFF7F, false},
+            {"jvc", 38000, 0xFFFF, false},
+            {"sanyo", 38000, 0x1FFFFF, false},
+            {"sharp", 38000, 0x1FFF, false},
+            {"samsung32", 38000, 0xFFFFFF, false},
+            {"kaseikyo", 37000, 0xFFFFFFFFF, false},
+            {"rca", 56000, 0xFFF, false},
+            // A keymap's decoders with their defaults.
+            {"pulse_distance", 38000, 0xF, false},
+            {"pulse_length", 38000, 0xF, false},
+            {"manchester", 38000, 0x3FFF, false},
+            {"samsung36", 38000, 0xFFFFFFFFF, false},
     };
     ASSERT_EQ(static_cast<size_t>(protocolsEnd() - protocolsBegin()), std::size(cases));
     for (const Case& c : cases) {
@@ -337,6 +352,9 @@ const RoundTrip kRoundTrips[] = {
         {Protocol::Rca, 0xFFF, {}},
         {Protocol::Rca, 0xF34, {}},
         {Protocol::Rca, 0x5A5, {}},
+        {Protocol::Samsung36, 0x000000000, {}},
+        {Protocol::Samsung36, 0xFFFFFFFFF, {}},
+        {Protocol::Samsung36, 0x400E00FF, {}},
 };
 
 const unsigned kRepeatCounts[] = {0, 1, 3};
@@ -427,6 +445,9 @@ TEST(RoundTripTest, EveryProtocolAtEveryCarrier) {
 
 TEST(RoundTripTest, EveryProtocolIsCovered) {
     for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
+        // Decoders that only run with a keymap's parameters have round trips of their own
+        // (KeymapDecoderTest).
+        if (!ProtocolSet::all().has(p->protocol)) continue;
         size_t n = 0;
         for (const RoundTrip& c : kRoundTrips) n += c.protocol == p->protocol;
         EXPECT_GE(n, 3u) << p->name;

@@ -157,6 +157,20 @@ const Timing kRcaTiming = [] {
     return t;
 }();
 
+// A keymap's decoders: their windows come from the keymap's parameters (DecoderParams); the
+// table holds only their coding and name.
+Timing keymapTiming(Coding coding, const char* decoder) {
+    Timing t{};
+    t.coding = coding;
+    t.decoder = decoder;
+    return t;
+}
+const Timing kKeymapPulseDistanceTiming =
+        keymapTiming(Coding::KeymapPulseDistance, "pulse_distance");
+const Timing kKeymapPulseLengthTiming = keymapTiming(Coding::KeymapPulseLength, "pulse_length");
+const Timing kKeymapManchesterTiming = keymapTiming(Coding::KeymapManchester, "manchester");
+const Timing kKeymapSamsung36Timing = keymapTiming(Coding::KeymapSamsung36, "samsung36");
+
 const Timing kRc5Timing = [] {
     Timing t{};
     t.coding = Coding::Rc5;
@@ -317,6 +331,15 @@ bool unpackRca(uint64_t p, uint64_t* sc, unsigned*) {
     return true;
 }
 
+// A keymap's decoders read the scancode from the bits as its parameters say.
+uint64_t packAsIs(uint64_t sc, unsigned) {
+    return sc;
+}
+bool unpackAsIs(uint64_t p, uint64_t* sc, unsigned*) {
+    *sc = p;
+    return true;
+}
+
 // RC5 (14 bits): S1, S2 = NOT command bit 6, T, system[4:0], command[5:0].
 uint64_t packRc5(uint64_t sc, unsigned t) {
     const uint64_t s2 = (sc >> 6 & 1) ^ 1;
@@ -471,6 +494,21 @@ constexpr ProtocolInfo kProtocols[] = {
         // A frame is 56.5 ms whatever the code (twelve ones): 8 ms of dark between frames.
         {Protocol::Rca, "rca", false, &kRcaTiming, 56000, kRca, 0xFFF, false, 0, 24, 0, 64500,
          64500, packRca, unpackRca, "address << 8 | command"},
+        // A keymap's decoders, as their defaults have them; a keymap's parameters give each code
+        // its own bits, mask and toggle. Their frames start 108 ms apart, as most
+        // pulse-distance remotes' do, at the 38 kHz most remotes use.
+        {Protocol::PulseDistance, "pulse_distance", false, &kKeymapPulseDistanceTiming, 38000, 0,
+         0xF, false, 0, 4, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs,
+         "the bits in the order its parameters give; defaults: 4"},
+        {Protocol::PulseLength, "pulse_length", false, &kKeymapPulseLengthTiming, 38000, 0, 0xF,
+         false, 0, 4, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs,
+         "the bits in the order its parameters give; defaults: 4"},
+        {Protocol::Manchester, "manchester", false, &kKeymapManchesterTiming, 38000, 0, 0x3FFF,
+         false, 0, 14, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs,
+         "the bits, the first sent highest; defaults: 14"},
+        {Protocol::Samsung36, "samsung36", false, &kKeymapSamsung36Timing, 38000, 500, 0xFFFFFFFFF,
+         false, 0, 36, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs,
+         "the 36 bits, the first sent highest"},
 };
 
 // Each row at its enumerator's place, every enumerator with a row: info() indexes by the enum.
@@ -478,7 +516,7 @@ constexpr bool rowsInEnumOrder() {
     for (size_t i = 0; i < std::size(kProtocols); ++i) {
         if (static_cast<size_t>(kProtocols[i].protocol) != i) return false;
     }
-    return std::size(kProtocols) == static_cast<size_t>(Protocol::Rca) + 1;
+    return std::size(kProtocols) == static_cast<size_t>(Protocol::Samsung36) + 1;
 }
 static_assert(rowsInEnumOrder(), "the protocol table's rows must follow the Protocol enum");
 
@@ -519,11 +557,16 @@ const ProtocolInfo& info(Protocol protocol) {
     return kProtocols[static_cast<size_t>(protocol)];
 }
 
-static_assert(std::size(kProtocols) <= 32, "a ProtocolSet has a bit for each protocol");
+static_assert(std::size(kProtocols) <= 64, "a ProtocolSet has a bit for each protocol");
 
 ProtocolSet ProtocolSet::all() {
     ProtocolSet s;
-    for (const ProtocolInfo& p : kProtocols) s = s.with(p.protocol);
+    for (const ProtocolInfo& p : kProtocols) {
+        const bool needsKeymap = p.protocol == Protocol::PulseDistance ||
+                                 p.protocol == Protocol::PulseLength ||
+                                 p.protocol == Protocol::Manchester;
+        if (!needsKeymap) s = s.with(p.protocol);
+    }
     return s;
 }
 
@@ -546,7 +589,7 @@ ProtocolSet ProtocolSet::keymap(Protocol protocol) {
 
 ProtocolSet ProtocolSet::with(Protocol protocol) const {
     ProtocolSet s = *this;
-    s.bits_ |= uint32_t{1} << static_cast<unsigned>(protocol);
+    s.bits_ |= uint64_t{1} << static_cast<unsigned>(protocol);
     return s;
 }
 
@@ -599,14 +642,25 @@ Result<Code> parseCode(std::string_view text) {
     return Result<Code>::ok({p->protocol, scancode});
 }
 
-std::string formatCode(Protocol protocol, uint64_t scancode) {
-    const ProtocolInfo& p = info(protocol);
+namespace {
+
+std::string formatMasked(Protocol protocol, uint64_t scancode, uint64_t mask) {
     int digits = 1;
-    while (digits < 16 && (p.scancodeMask >> (4 * digits)) != 0) ++digits;
-    char text[40];
-    std::snprintf(text, sizeof text, "%s:0x%0*llx", p.name, digits,
+    while (digits < 16 && (mask >> (4 * digits)) != 0) ++digits;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s:0x%0*llx", info(protocol).name, digits,
                   static_cast<unsigned long long>(scancode));
     return text;
+}
+
+}  // namespace
+
+std::string formatCode(Protocol protocol, uint64_t scancode) {
+    return formatMasked(protocol, scancode, info(protocol).scancodeMask);
+}
+
+std::string formatCode(const Code& code) {
+    return formatMasked(code.protocol, code.scancode, scancodeMask(code));
 }
 
 }  // namespace zk::irproto

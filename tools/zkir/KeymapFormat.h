@@ -58,11 +58,13 @@ struct KeymapKey {
     size_t entry = 1;       // the [[protocols]] entry it is sent from, 1-based
     std::string entryName;  // that entry's name field; "" when it has none
     size_t line = 0;        // the line of the scancode or raw timings sent
-    // A code, as a receiver enabled for its protocol reads it...
+    // A code, as a receiver enabled for its protocol reads it (for a decoder ir-keytable loads,
+    // with the entry's parameters)...
     std::optional<irproto::Code> code;
     std::string declared;      // as the file gives it: "necx:0x04fb08" (variant or protocol)
     std::string reclassified;  // why the code sent is not the declared one; "" when it is
-    // ...or raw timings (us, mark first), at the entry's carrier if it names one.
+    // ...or raw timings (us, mark first). Raw timings and the codes of a decoder ir-keytable
+    // loads go at the entry's carrier if it names one.
     std::vector<int32_t> raw;
     std::optional<int32_t> carrierHz;
     // The key's other scancodes or timings in the file, not sent, each with its place.
@@ -82,6 +84,9 @@ struct KeymapRefusal {
 struct Keymap {
     std::vector<KeymapKey> keys;         // by position
     std::vector<KeymapRefusal> refused;  // by position
+    // "km.toml line 5 (entry 1, bit_time): the pulse_distance decoder takes no parameter
+    // 'bit_time': ignored"
+    std::vector<std::string> warnings;
 };
 
 // Reads a keymap's text; fileName names it in messages. On a fault (not TOML, a missing or

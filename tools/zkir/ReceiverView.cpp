@@ -113,7 +113,9 @@ ReceiverView receive(const RenderReport& render, const NodeSignal& node,
         view.segments.push_back(s);
     }
 
-    view.decoding = irproto::decode(view.durations);
+    // Every decoder on, and a keymap decoder the named code carries parameters for, loaded.
+    view.decoding = irproto::decode(view.durations, irproto::ProtocolSet::all(),
+                                    irproto::LoadedDecoders{named ? named->params : nullptr});
     if (named) {
         view.named = named;
         view.namedToggle = toggle;
