@@ -502,6 +502,14 @@ TEST(KnownCodeTest, HandWorkedFrames) {
              handFrame(3456, 1728, 432, 432, 1296, {0x02, 0x20, 0x10, 0xFF, 0x76, 0x99}),
              {"kaseikyo:0x2002ff176"},
              0},
+            // RCA, address 0xF, command 0x34: A[3:0] 1111, C LSB first 00101100, ~A 0000, ~C =
+            // 0xCB LSB first 11010011; as bytes sent LSB first 4F 03 CB. A 4000/4000 leader, 500
+            // pulses, 1000 ("0") and 2000 ("1") spaces, a 500 stop pulse. No rc-core decoder
+            // takes its 4 ms leader; rca is 0xF << 8 | 0x34 = 0xF34.
+            {"rca address 0xF command 0x34",
+             handFrame(4000, 4000, 500, 1000, 2000, {0x4F, 0x03, 0xCB}),
+             {"rca:0xf34"},
+             0},
             // RC5, system 0, command 16, toggle 1. Bits S1 1, S2 1 (command < 64), T 1, system
             // 00000, command 010000; halves (1 = space, pulse; S1's space is never seen):
             // P SP SP PS PS PS PS PS PS SP PS PS PS PS, runs of 889 us:

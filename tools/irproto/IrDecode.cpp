@@ -1010,16 +1010,20 @@ class KeymapPulseDecoder : public KeymapDecoder {
                 begin(e);
                 header_ = k_[Param::HeaderPulse] > 0 && near(Param::HeaderPulse).accepts(d);
                 repeat_ = k_[Param::RepeatPulse] > 0 && near(Param::RepeatPulse).accepts(d);
-                if (header_ || repeat_) {
-                    pass(e, d, near(header_ ? Param::HeaderPulse : Param::RepeatPulse),
-                         header_ ? "leader pulse" : "repeat pulse");
-                    state_ = State::HeaderSpace;
-                    return;
-                }
                 const Window firstBit =
                         inSpace() ? near(Param::BitPulse)
                                   : closest(d, near(Param::Bit1Pulse), near(Param::Bit0Pulse));
-                if (k_[Param::HeaderOptional] != 0 && firstBit.accepts(d)) {
+                // With header_optional a frame may start with its first bit; a pulse that fits
+                // the header too is told apart by the space after it.
+                firstBit_ = k_[Param::HeaderOptional] != 0 && firstBit.accepts(d);
+                if (header_ || repeat_) {
+                    pass(e, d, near(header_ ? Param::HeaderPulse : Param::RepeatPulse),
+                         header_ ? "leader pulse" : "repeat pulse");
+                    firstPulse_ = e;
+                    state_ = State::HeaderSpace;
+                    return;
+                }
+                if (firstBit_) {
                     startBits();
                     state_ = State::BitPulse;
                     step(e);
@@ -1043,6 +1047,15 @@ class KeymapPulseDecoder : public KeymapDecoder {
                 if (repeat_ && near(Param::RepeatSpace).accepts(d)) {
                     pass(e, d, near(Param::RepeatSpace), "repeat space");
                     state_ = State::RepeatTrailer;
+                    return;
+                }
+                if (firstBit_) {
+                    // No header after all: the pulse was the first bit's, this its space.
+                    checks_.clear();
+                    startBits();
+                    state_ = State::BitPulse;
+                    step(firstPulse_);
+                    if (active_) step(e);
                     return;
                 }
                 fail(e, d,
@@ -1093,8 +1106,10 @@ class KeymapPulseDecoder : public KeymapDecoder {
     }
 
     State state_ = State::Idle;
-    bool header_ = false;  // the frame's first pulse fits the header
-    bool repeat_ = false;  // ... or the repeat code's
+    bool header_ = false;    // the frame's first pulse fits the header
+    bool repeat_ = false;    // ... or the repeat code's
+    bool firstBit_ = false;  // ... or, with header_optional, the first bit's
+    Event firstPulse_{0, true, 0};
 };
 
 // manchester: an optional header, then bits highest first, a 1 a space then a pulse and a 0 a
