@@ -217,7 +217,10 @@ int main(int argc, char** argv) {
     // Texts as people write them, and the edges each reader must refuse.
     const std::vector<std::pair<std::string, std::vector<std::string>>> texts = {
             {"pattern", {"9000,4500,560,560,560", " 1 , -2 ,3", "", "+5", "1,,2", "2147483648"}},
-            {"raw", {"+9000 -4500 +560 -560", "+1,-2,+3", "+1 +2", "-1", "+1,", "+2147483647"}},
+            {"raw",
+             {"+9000 -4500 +560 -560", "+1,-2,+3", "+1 +2", "-1", "+1,", "+2147483647",
+              "889 889 1778 # comment\n+889,-889 // rest\n+889\n",
+              "+9028 -4514 +549 -125000\n # carrier 38000Hz, timeout 125000\n"}},
             {"scancode",
              {"nec:0x0408", "necx:0x123456", "rc5:0x050c", "RC6_MCE:0x800f0416", "sony20:1234",
               "sharp:0x1fff", "samsung32:0x070702", "kaseikyo:0x2002ff176", "jvc : 0x1", "nec:x",
@@ -226,11 +229,43 @@ int main(int argc, char** argv) {
              {"0000 006D 0002 0000 0157 00AC 0015 0689", "0000 0073 0000 0001 0020 0040",
               "5000 0073 0000 0001 0005 000C", "5001 0073 0000 0002 0005 000C 0001 0000",
               "6000 0073 0000 0001 0004 000C", "900A 006D 0000 0001 04FB 08F7",
-              "0000 0000 0001 0000 0001 0001", "0000 006d\n0001 0000\t0015 0689\n"}},
+              "0000 0000 0001 0000 0001 0001", "0000 006d\n0001 0000\t0015 0689\n",
+              "5000 0000 0000 0001 001B 0072", "6000 0000 0000 0001 0030 00D1",
+              "900A 0000 0000 0001 04FB 08F7"}},
             {"mode2",
              {"carrier 38000\npulse 9000\nspace 4500\npulse 560\n",
               "# capture\nspace 100\npulse 1\npulse 2\nspace 3\ntimeout 5\n", "pulse x\n",
-              "carrier 1\ncarrier 2\npulse 1\n"}},
+              "carrier 1\ncarrier 2\npulse 1\n",
+              "Using driver default on device /dev/lirc0\nTrying device: /dev/lirc0\n"
+              "Using device: /dev/lirc0\nspace 16777215\npulse 9028\nspace 4514\npulse 549\n"
+              "timeout 125000\nspace 300000\npulse 9028\n",
+              "Warning: Running as root.\n    99979\n\n     9028     4514      549     1708\n"
+              "      305      244-pulse    40016-space\n",
+              "+889 -889 +1778 -125000\n # carrier 36000Hz, timeout 125000\n",
+              "carrier 36000\nscancode rc5:0x1e01 # KEY_1\nfoo 1\n",
+              "pulse 100\nscancode nec:0x0408\nscancode rc6_0:017001\npulse 5\nspace 5\n",
+              "_____----___--__\n"}},
+            {"lirc",
+             {"begin remote\n name NEC\n bits 16\n flags SPACE_ENC|CONST_LENGTH\n"
+              " header 9000 4500\n one 560 1690\n zero 560 560\n ptrail 560\n"
+              " pre_data_bits 16\n pre_data 0x20DF\n repeat 9000 2250\n gap 108000\n"
+              " toggle_bit_mask 0x3\n begin codes\n  KEY_POWER 0x10EF\n  KEY_1 0x8877\n"
+              " end codes\nend remote\n",
+              "begin remote\n name mce\n bits 16\n flags RC6|CONST_LENGTH\n header 2667 889\n"
+              " one 444 444\n zero 444 444\n pre_data_bits 21\n pre_data 0x37FF0\n"
+              " gap 105000\n toggle_bit 22\n toggle_mask 0x8000\n begin codes\n"
+              "  Power 0x7BF3\n end codes\nend remote\n"
+              "begin remote\n name rc5\n bits 13\n flags RC5\n one 889 889\n zero 889 889\n"
+              " plead 889\n gap 89000\n repeat_mask 0x10\n manual_sort 1\n begin codes\n"
+              "  power 0x100C\n end codes\nend remote\n",
+              "begin remote\n name raw\n flags RAW_CODES\n frequency 36000\n gap 40000\n"
+              " begin raw_codes\n  name K\n   9000 4500 560\n  name J\n   1 2 3 4 5\n"
+              " end raw_codes\nend remote\n",
+              "begin remote\n name x\n flags RCMM|REVERSE\n bits 8\n zero 1 2\n one 3 4\n"
+              " two 5 6\n three 7 8\n gap 0\n begin codes\n  K 0xFF\n end codes\nend remote\n",
+              "begin remote\n name k\n bits 8\n one 0 0\n zero 0 0\n begin codes\n  K 1\n"
+              " end codes\nend remote\n",
+              "begin remote\n name\nend remote\n", "include \"x\"\n"}},
             {"keymap",
              {R"([[protocols]]
 name = 'TV'

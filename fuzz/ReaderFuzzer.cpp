@@ -14,13 +14,18 @@
  * limitations under the License.
  */
 
-// One of zkir's readers on any text (the reader is named when the target is built: ZK_READER).
+// One of zkir's readers on any text (the reader is named when the target is built: ZK_READER),
+// read as an argument, as a file, or both ways for a reader that takes either.
 // Whatever the text, the reader returns or refuses without a crash or a hang, and:
-// - a refusal (of the text or of one signal) says what and where;
+// - a refusal (of the text or of one signal) says what and where, and every warning names its
+//   line;
 // - what it read keeps the sizes the text gives (elements, header counts), within the limits;
+//   a capture ends with a pulse;
 // - a code it read, encoded as the protocol library sends it, decodes back to itself (its
 //   protocol, scancode, toggle and repeats) as a receiver enabled for that protocol alone reads
-//   it.
+//   it;
+// - a signal that makes its own press (a LIRC remote's key) makes whole frames for any count of
+//   repeats, or says why not.
 
 #include <IrDecode.h>
 #include <IrEncode.h>
@@ -75,9 +80,16 @@ std::vector<std::string_view> words(std::string_view text, bool commaSeparates) 
 }
 
 // The element counts the text itself gives, for the readers whose text says them plainly.
-void checkSizes(std::string_view text, const Signal& s) {
+void checkSizes(std::string_view text, const Signal& s, bool fromFile) {
     const std::string_view name = ZK_READER;
-    if (name == "pattern") {
+    if ((name == "mode2" || name == "raw") && fromFile) {
+        // A capture: every element comes from a word of its own (or a scancode's frame).
+        require(!s.once.empty(), "a capture with no pulse", text);
+        if (text.find("scancode") == std::string_view::npos) {
+            require(s.once.size() <= words(text, true).size(), "more elements than words", text);
+            require(s.once.size() % 2 == 1, "a capture that does not end with a pulse", text);
+        }
+    } else if (name == "pattern") {
         size_t commas = 0;
         bool blankText = true;
         for (char c : text) {
@@ -97,11 +109,6 @@ void checkSizes(std::string_view text, const Signal& s) {
         require(s.repeat && s.repeat->size() == 2 * repeat, "repeat sequence != its header count",
                 text);
         require(w.size() == 4 + 2 * once + 2 * repeat, "burst words != the header's", text);
-    } else if (name == "mode2") {
-        size_t lines = 0;
-        for (std::string_view w : words(text, false)) lines += w == "pulse" || w == "space";
-        require(!s.once.empty() && s.once.size() <= lines, "more elements than pulse/space lines",
-                text);
     }
 }
 
@@ -124,21 +131,44 @@ void checkRoundTrip(std::string_view text, const irproto::Code& code) {
             text);
 }
 
-}  // namespace
+// A signal that makes its own press: for a few counts of repeats, a pattern of whole frames
+// (mark first, each frame ending with its gap: an even count, no element negative) that grows
+// with the repeats, or a refusal that says why, or a size beyond the limit and no pattern.
+void checkPresses(std::string_view text, const Signal& s) {
+    size_t last = 0;
+    for (const unsigned repeats : {0u, 1u, 2u, 5u, 100000u}) {
+        const Press p = s.press(repeats);
+        if (!p.error.empty()) {
+            require(p.pattern.empty(), "a refused press with a pattern", text);
+            continue;
+        }
+        if (p.pattern.empty()) {
+            require(p.size > kMaxElements, "an empty press that is not too long", text);
+            continue;
+        }
+        require(p.pattern.size() <= kMaxElements, "a press beyond the limit", text);
+        require(p.pattern.size() % 2 == 0, "a press that does not end with a gap", text);
+        require(p.pattern.size() > last, "a press that does not grow with its repeats", text);
+        for (const int32_t d : p.pattern) require(d >= 0, "a negative duration", text);
+        last = p.pattern.size();
+    }
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+void readAs(std::string_view text, bool fromFile) {
     ReaderInput in;
     in.text = text;
     in.name = "fuzz input";
-    in.fromFile = row().operand != Operand::Argument;
+    in.fromFile = fromFile;
     ReadResult result;
     InputError err;
     if (!row().read(in, &result, &err)) {
         require(!err.where.empty() && !err.message().empty(), "a refusal without a message", text);
-        return 0;
+        return;
     }
     require(!result.signals.empty(), "read nothing, refused nothing", text);
+    for (const std::string& w : result.warnings) {
+        require(w.rfind("fuzz input line ", 0) == 0, "a warning that names no line", text);
+    }
     for (size_t i = 0; i < result.signals.size(); ++i) {
         const Signal& s = result.signals[i];
         require(s.position == i + 1, "positions are not 1, 2, ...", text);
@@ -153,7 +183,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         require(s.once.size() + (s.repeat ? s.repeat->size() : 0) <= kMaxElements,
                 "more elements than allowed", text);
-        checkSizes(text, s);
+        checkSizes(text, s, fromFile);
+        if (s.press) checkPresses(text, s);
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // A reader that takes an argument or a file reads the text both ways.
+    const Operand operand = row().operand;
+    if (operand != Operand::File) readAs(text, false);
+    if (operand != Operand::Argument) readAs(text, true);
     return 0;
 }

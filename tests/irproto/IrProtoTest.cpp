@@ -1378,6 +1378,14 @@ TEST(ProntoTest, NecExtendedDevice) {
     EXPECT_EQ(r->carrierWord, 0x6C);
 }
 
+TEST(ProntoTest, CarrierWordZeroNamesNoCarrier) {
+    // As published short codes often write it: RC5 system 27, command 114.
+    const Result<ProntoShort> r = parseProntoShort(words("5000 0000 0000 0001 001B 0072"));
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(formatCode(r->protocol, r->scancode), "rc5:0x1b72");
+    EXPECT_EQ(r->carrierWord, 0);
+}
+
 TEST(ProntoTest, MalformedCodesNameTheWord) {
     struct Case {
         const char* code;
@@ -1396,7 +1404,6 @@ TEST(ProntoTest, MalformedCodesNameTheWord) {
             {"5000 0073 0000 0002 0005 000C", "word 4 (0002): Pronto 5000 has 0001 data pairs"},
             {"5000 0073 0000 0001 0005", "Pronto 5000 takes 6 words, found 5"},
             {"5000 0073 0000", "starts with 4 header words, found 3"},
-            {"5000 0000 0000 0001 0005 000C", "word 2 (0000): the carrier word must not be 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -58,10 +58,10 @@ class ChildProcess {
     // Kills and reaps the child if it is still running.
     ~ChildProcess();
 
-    // Starts launcher words + program + args (just program + args for Launch::Direct). False
-    // when the child could not be started.
+    // Starts launcher words + program + args (just program + args for Launch::Direct), in
+    // workDir when one is given. False when the child could not be started.
     bool start(const std::string& program, const std::vector<std::string>& args = {},
-               Launch launch = Launch::ThroughLauncher);
+               Launch launch = Launch::ThroughLauncher, const std::string& workDir = "");
 
     // Reads the child's output and error until done(output, error) holds, both reach end of
     // file, or timeoutMs passes. Returns whether done held.

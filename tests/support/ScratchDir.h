@@ -34,15 +34,18 @@ class ScratchDir {
         if (mkdtemp(dir) == nullptr) ADD_FAILURE() << "mkdtemp failed";
         dir_ = dir;
     }
+    // Removes what path() named, newest first (a folder after the files in it).
     ~ScratchDir() {
-        for (const std::string& f : files_) unlink(f.c_str());
+        for (auto f = files_.rbegin(); f != files_.rend(); ++f) {
+            if (unlink(f->c_str()) != 0) rmdir(f->c_str());
+        }
         rmdir(dir_.c_str());
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     const std::string& dir() const { return dir_; }
-    // A path in the folder, removed at the end.
+    // A path in the folder (a file, or a folder the caller makes), removed at the end.
     std::string path(const std::string& name) {
         files_.push_back(dir_ + "/" + name);
         return files_.back();

@@ -340,36 +340,35 @@ TEST_F(ZkirCommandTest, VanishedAndMergedMarksKeepTheirRows) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // The two vanished marks, alike, and the marks each side of a merge keep rows of their own;
     // so do the frame the furthest decoder began and the dark stretches joined over the marks.
-    EXPECT_NE(
-            run.out.find(
-                    "  segments        17 requested: 7 marks rendered, 2 vanished, 2 merged\n"
-                    "              #  kind    requested us  rendered us    diff us  envelope us  "
-                    "note\n"
-                    "             #0  mark             546        546.0        0.0        533.0  "
-                    "21 periods; the furthest decoder's frame starts\n"
-                    "             #1  space              0          0.0        0.0         13.0  "
-                    "merged: #0 and #2 are one burst\n"
-                    "             #2  mark             546        546.0        0.0        533.0  "
-                    "21 periods\n"
-                    "          #3-#5  spaces           570        570.0        0.0        583.0  "
-                    "one dark stretch: mark #4 vanished\n"
-                    "             #4  mark              10                                       "
-                    "vanished: shorter than one period (26.0 us)\n"
-                    "    3 of #6-#12  mark             546        546.0        0.0        533.0  "
-                    "21 periods; #6, #10, #12\n"
-                    "          #7-#9  spaces           570        570.0        0.0        583.0  "
-                    "one dark stretch: mark #8 vanished\n"
-                    "             #8  mark              10                                       "
-                    "vanished: shorter than one period (26.0 us)\n"
-                    "       #11, #13  space            560        560.0        0.0        573.0\n"
-                    "            #14  mark             546        546.0        0.0        533.0  "
-                    "21 periods\n"
-                    "            #15  space              0          0.0        0.0         13.0  "
-                    "merged: #14 and #16 are one burst\n"
-                    "            #16  mark             546        546.0        0.0        533.0  "
-                    "21 periods\n"
-                    "  tail  "),
-            std::string::npos)
+    EXPECT_NE(run.out.find(
+                      "  segments        17 requested: 7 marks rendered, 2 vanished, 2 merged\n"
+                      "              #  kind    requested us  rendered us    diff us  envelope us  "
+                      "note\n"
+                      "             #0  mark             546        546.0        0.0        533.0  "
+                      "21 periods; the furthest decoder's frame starts\n"
+                      "             #1  space              0          0.0        0.0         13.0  "
+                      "merged: #0 and #2 are one burst\n"
+                      "             #2  mark             546        546.0        0.0        533.0  "
+                      "21 periods\n"
+                      "          #3-#5  spaces           570        570.0        0.0        583.0  "
+                      "one dark stretch: mark #4 vanished\n"
+                      "             #4  mark              10                                       "
+                      "vanished: shorter than one period (26.0 us)\n"
+                      "    3 of #6-#12  mark             546        546.0        0.0        533.0  "
+                      "21 periods; #6, #10, #12\n"
+                      "          #7-#9  spaces           570        570.0        0.0        583.0  "
+                      "one dark stretch: mark #8 vanished\n"
+                      "             #8  mark              10                                       "
+                      "vanished: shorter than one period (26.0 us)\n"
+                      "       #11, #13  space            560        560.0        0.0        573.0\n"
+                      "            #14  mark             546        546.0        0.0        533.0  "
+                      "21 periods\n"
+                      "            #15  space              0          0.0        0.0         13.0  "
+                      "merged: #14 and #16 are one burst\n"
+                      "            #16  mark             546        546.0        0.0        533.0  "
+                      "21 periods\n"
+                      "  tail  "),
+              std::string::npos)
             << run.out;
 }
 
@@ -433,8 +432,8 @@ TEST_F(ZkirCommandTest, SummaryLineFirstAndBriefAlone) {
 
         args.back() = "--json";
         const Outcome json = zkir(args);
-        EXPECT_NE(json.out.find("  \"summary\": {\"text\": \"" + c.summary + "\", \"ok\": " +
-                                (c.exitCode == 0 ? "true" : "false") + ","),
+        EXPECT_NE(json.out.find("  \"summary\": {\"text\": \"" + c.summary +
+                                "\", \"ok\": " + (c.exitCode == 0 ? "true" : "false") + ","),
                   std::string::npos)
                 << json.out;
     }
@@ -496,39 +495,61 @@ TEST_F(ZkirCommandTest, ReadmesListEveryProtocolAndFormatOfTheTables) {
 
 TEST_F(ZkirCommandTest, EveryInputFormatRendersTheSameSignal) {
     const std::string pronto = "0000 006D 0002 0000 0157 00AC 0015 0689";
+    // A capture gives no dark after its last pulse: the same frame, ended there.
     const std::string mode2 =
             "space 16777215\ncarrier 38029\npulse 9019\nspace 4523\npulse 552\nspace 43993\n"
             "timeout 130000\n";
     const std::string mode2File = file("frame.mode2", mode2);
+    const std::string irCtlFile = file("frame.ir", "+9019 -4523 +552 -43993\n");
     const std::string prontoFile = file("frame.pronto", pronto + "\n");
-    const std::vector<std::string> forms[] = {
-            {"send", "--carrier", "38029", "--pattern", "9019,4523,552,43993"},
-            {"send", "-c", "38029", "-p", "9019, 4523, 552, 43993"},
-            {"send", "--pronto", pronto},
-            {"send", "--pronto", prontoFile},
-            {"send", "--mode2", mode2File},
-            {"send", "--mode2", "-"},
-            {"send", "--mode2", "-", "--carrier", "38029"},
-            {"send", "-c", "38029", "--raw", "+9019 -4523 +552 -43993"},
-            {"send", "--carrier", " 38029 ", "--raw", "+9019,-4523, +552 ,-43993"},
+    // A LIRC remote's frame ends with its gap.
+    const std::string lircFile =
+            file("frame.conf",
+                 "begin remote\n  name R\n  flags RAW_CODES\n  frequency 38029\n  gap 43993\n"
+                 "  begin raw_codes\n    name KEY_POWER\n      9019 4523 552\n"
+                 "  end raw_codes\nend remote\n");
+    const struct {
+        std::string transmit;
+        std::vector<std::vector<std::string>> forms;
+    } groups[] = {
+            {"transmit: 38029 Hz, 4 elements, 58087 us (",
+             {
+                     {"send", "--carrier", "38029", "--pattern", "9019,4523,552,43993"},
+                     {"send", "-c", "38029", "-p", "9019, 4523, 552, 43993"},
+                     {"send", "--pronto", pronto},
+                     {"send", "--pronto", prontoFile},
+                     {"send", "--lirc", lircFile, "--key", "key_power"},
+                     {"send", "-c", "38029", "--raw", "+9019 -4523 +552 -43993"},
+                     {"send", "--carrier", " 38029 ", "--raw", "+9019,-4523, +552 ,-43993"},
+             }},
+            {"transmit: 38029 Hz, 3 elements, 14094 us (",
+             {
+                     {"send", "--carrier", "38029", "--pattern", "9019,4523,552"},
+                     {"send", "--mode2", mode2File},
+                     {"send", "--mode2", "-"},
+                     {"send", "--mode2", "-", "--carrier", "38029"},
+                     {"send", "--raw", mode2File},
+                     {"send", "--raw", irCtlFile, "--carrier", "38029"},
+             }},
     };
-    std::string reference;
-    for (const std::vector<std::string>& args : forms) {
-        SCOPED_TRACE(joined(args));
-        bool fromStdin = false;
-        for (const std::string& a : args) fromStdin = fromStdin || a == "-";
-        const Outcome run = zkir(args, fromStdin ? mode2 : "");
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_NE(run.out.find("transmit: 38029 Hz, 4 elements, 58087 us ("), std::string::npos)
-                << run.out;
-        const std::string render = renderPart(run.out);
-        EXPECT_NE(render, "");
-        if (reference.empty()) reference = render;
-        EXPECT_EQ(render, reference);
+    for (const auto& group : groups) {
+        std::string reference;
+        for (const std::vector<std::string>& args : group.forms) {
+            SCOPED_TRACE(joined(args));
+            bool fromStdin = false;
+            for (const std::string& a : args) fromStdin = fromStdin || a == "-";
+            const Outcome run = zkir(args, fromStdin ? mode2 : "");
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out.rfind(group.transmit, 0), 0u) << run.out;
+            const std::string render = renderPart(run.out);
+            EXPECT_NE(render, "");
+            if (reference.empty()) reference = render;
+            EXPECT_EQ(render, reference);
+        }
     }
-    const Outcome defaulted = zkir({"send", "--mode2", "-"}, "pulse 560\nspace 560\n");
+    const Outcome defaulted = zkir({"send", "--mode2", "-"}, "pulse 560\nspace 560\npulse 560\n");
     EXPECT_EQ(defaulted.exitCode, 0) << defaulted.err;
-    EXPECT_NE(defaulted.out.find("transmit: 38000 Hz, 2 elements, 1120 us (mode2 from standard "
+    EXPECT_NE(defaulted.out.find("transmit: 38000 Hz, 3 elements, 1680 us (mode2 from standard "
                                  "input, no carrier line: 38000 Hz)"),
               std::string::npos)
             << defaulted.out;
@@ -709,7 +730,7 @@ TEST_F(ZkirCommandTest, KeymapKeysThatCannotBeSentAreNamedWithWhy) {
              "zkir send: cannot send KEY_POWER (" + keymap +
                      " line 5, nec:0x0408) with --toggle 1: nec has no toggle\n"},
             {{"send", "-c", "38000", "-p", "100", "--key", "KEY_POWER"},
-             "zkir send: --key goes with --flipper or --keymap\n"},
+             "zkir send: --key goes with --flipper, --keymap or --lirc\n"},
             {{"send", "--keymap", bad, "--key", "KEY_POWER"},
              "zkir send: " + bad +
                      " line 2 'protocol = nec': expected TOML (the next token is not a float)\n"},
@@ -740,7 +761,7 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
             {{"send"},
              "",
              "zkir send: expected a pattern: --pattern or --raw (with --carrier), --pronto, "
-             "--mode2, --flipper, --keymap or --scancode\n"},
+             "--mode2, --flipper, --keymap, --lirc or --scancode\n"},
             {{"send", "--bogus"}, "", "zkir send: unrecognized option '--bogus'\n"},
             {{"send", "-p"}, "", "zkir send: option requires an argument -- 'p'\n"},
             {{"send", "-p", "1"}, "", "zkir send: --pattern needs --carrier HZ\n"},
@@ -764,15 +785,15 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
             {{"send", "-c", "38000", "-p", "1", "--pronto", kNecPower},
              "",
              "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper, "
-             "--keymap and --scancode\n"},
+             "--keymap, --lirc and --scancode\n"},
             {{"send", "--raw", "+1", "--mode2", "-"},
              "",
              "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper, "
-             "--keymap and --scancode\n"},
+             "--keymap, --lirc and --scancode\n"},
             {{"send", "--scancode", "nec:1", "--mode2", "-"},
              "",
              "zkir send: expected only one of --pattern, --raw, --pronto, --mode2, --flipper, "
-             "--keymap and --scancode\n"},
+             "--keymap, --lirc and --scancode\n"},
             {{"send", "--raw", "+1"}, "", "zkir send: --raw needs --carrier HZ\n"},
             {{"send", "-c", "38000", "-p", "1", "--brief", "--json"},
              "",
@@ -785,7 +806,7 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
              "zkir send: --carrier cannot go with --pronto: the code gives its own carrier\n"},
             {{"send", "-c", "38000", "-p", "1", "-r", "2"},
              "",
-             "zkir send: --repeat goes with --pronto, --flipper, --keymap or --scancode\n"},
+             "zkir send: --repeat goes with --pronto, --flipper, --keymap, --lirc or --scancode\n"},
             {{"send", "--scancode", "nec:1", "--index", "0"},
              "",
              "zkir send: --index '0': expected a signal's position, counted from 1\n"},
@@ -875,7 +896,18 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
              "zkir send: cannot read '" + missing + "': No such file or directory\n"},
             {{"send", "--mode2", "-"},
              "pulse 500\nspace abc\n",
-             "zkir send: mode2 line 2 'abc': expected a whole number from 0 to 2147483647\n"},
+             "zkir send: standard input line 2 'abc': expected a whole number from 0 to "
+             "2147483647\n"},
+            {{"send", "--raw", missing},
+             "",
+             "zkir send: cannot read '" + missing +
+                     "': No such file or directory; --raw takes timings (+N -N ...) or a file "
+                     "holding them\n"},
+            {{"send", "--raw", file("pulses.ir", "+500 +500\n")},
+             "",
+             "zkir send: " + path("pulses.ir") +
+                     " line 1 column 6 '+500': expected a space (N or -N): pulses and spaces "
+                     "alternate; a pulse was found\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.args));
@@ -884,6 +916,141 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
         EXPECT_EQ(run.out, "") << "nothing is sent on bad input";
         EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
         EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+    }
+}
+
+// A key of a LIRC remote file: the remote irsimsend -k looks in (the fewest bits first), the
+// others named; --remote, --repeat and the messages for what cannot be sent.
+TEST_F(ZkirCommandTest, LircKeysChosenAsIrsimsendChoosesThem) {
+    const std::string kTimed = "  one 500 1500\n  zero 500 500\n  gap 40000\n";
+    const std::string remotes = file(
+            "remotes.conf",
+            "# two remotes: B sends fewer bits, so LIRC looks in it first\n"
+            "begin remote\n  name A\n  bits 16\n  header 1111 1000\n" +
+                    kTimed +
+                    "  frequency 36000\n  begin codes\n    KEY_POWER 0x1\n    KEY_ONLY_A 0x2\n"
+                    "  end codes\nend remote\n"
+                    "begin remote\n  name B\n  bits 8\n  header 2222 1000\n  repeat 2222 500\n" +
+                    kTimed + "  begin codes\n    key_power 0x1\n  end codes\nend remote\n");
+    const std::string keyMap =
+            file("devinput.conf",
+                 "begin remote\n  name devinput\n  bits 16\n  gap 100000\n  begin codes\n"
+                 "    KEY_1 2\n  end codes\nend remote\n");
+    const std::string broken = file("broken.conf",
+                                    "begin remote\n  name X\n  bits 8\n  one 500 1500\n"
+                                    "  zero 500 500x\nend remote\n");
+    const std::string tooLong =
+            file("long.conf",
+                 "begin remote\n  name L\n  flags CONST_LENGTH\n  header 9000 4500\n"
+                 "  bits 8\n  one 500 1500\n  zero 500 500\n  gap 20000\n"
+                 "  begin codes\n    K 0xFF\n  end codes\nend remote\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+        std::vector<std::string> out;  // parts of standard output, in order
+        std::string err;               // the start of standard error
+    } cases[] = {
+            {"the remote LIRC looks in first, the other named",
+             {"--lirc", remotes, "--key", "KEY_POWER"},
+             0,
+             {"transmit: 38000 Hz, 18 elements, ",
+              " (lircd.conf from " + remotes +
+                      ", remote 'B', key 'key_power', no repeats, no frequency line: 38000 Hz)\n",
+              "warning: key 'key_power' is also in remote 'A' (--remote chooses)\n"},
+             ""},
+            {"--remote, at the remote's frequency",
+             {"--lirc", remotes, "--key", "key_power", "--remote", "A"},
+             0,
+             {"transmit: 36000 Hz, 34 elements, ", ", remote 'A', key 'KEY_POWER', no repeats)\n"},
+             ""},
+            {"a key only the other remote has",
+             {"--lirc", remotes, "--key", "key_only_a"},
+             0,
+             {", remote 'A', key 'KEY_ONLY_A', no repeats)\n",
+              "warning: key 'KEY_ONLY_A' is not in remote 'B', the one irsimsend -k looks in; "
+              "sent from remote 'A'\n"},
+             ""},
+            {"--repeat: the repeat code, --carrier over the frequency",
+             {"--lirc", remotes, "--key", "KEY_POWER", "--repeat", "2", "--carrier", "40000"},
+             0,
+             {"transmit: 40000 Hz, 22 elements, ", ", 2 repeats)\n"},
+             ""},
+            {"standard input, empty",
+             {"--lirc", "-", "--key", "K"},
+             2,
+             {},
+             "zkir send: standard input: expected a remote ('begin remote' ... 'end remote'): "
+             "the file has none\n"},
+            {"no --key: the keys, per remote",
+             {"--lirc", remotes},
+             2,
+             {},
+             "zkir send: --lirc needs --key NAME: " + remotes +
+                     " holds\n  remote 'B': key_power\n  remote 'A': KEY_POWER KEY_ONLY_A\n"},
+            {"no such key",
+             {"--lirc", remotes, "--key", "KEY_MUTE"},
+             2,
+             {},
+             "zkir send: " + remotes + " has no key 'KEY_MUTE': its keys are\n  remote 'B'"},
+            {"no such remote",
+             {"--lirc", remotes, "--key", "KEY_POWER", "--remote", "C"},
+             2,
+             {},
+             "zkir send: " + remotes + " has no remote 'C' with keys: expected 'A', 'B'\n"},
+            {"a driver's key map",
+             {"--lirc", keyMap, "--key", "KEY_1"},
+             2,
+             {},
+             "zkir send: " + keyMap +
+                     " has no IR timings: no remote has a one or zero other than 0 0, or raw "
+                     "codes; it is the key map of a driver that decodes IR itself (remote "
+                     "'devinput'), and nothing can be sent from it\n"},
+            {"bad input: the file, the line, what and what was expected",
+             {"--lirc", broken, "--key", "K"},
+             2,
+             {},
+             "zkir send: " + broken +
+                     " line 5 '500x': expected a duration in us from 0 to 2147483647\n"},
+            {"a frame longer than its constant length",
+             {"--lirc", tooLong, "--key", "K"},
+             2,
+             {},
+             "zkir send: remote 'L' key 'K': the frame takes 28000 us, not less than the "
+             "remote's constant length (gap 20000 us)\n"},
+            {"--index does not",
+             {"--lirc", remotes, "--key", "KEY_POWER", "--index", "1"},
+             2,
+             {},
+             "zkir send: --index goes with --flipper or --keymap\n"},
+            {"--remote too",
+             {"--mode2", "-", "--remote", "A"},
+             2,
+             {},
+             "zkir send: --remote goes "
+             "with --lirc\n"},
+            {"--toggle does not",
+             {"--lirc", remotes, "--key", "K", "--toggle", "1"},
+             2,
+             {},
+             "zkir send: --toggle goes with "},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"send"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(std::string(c.what) + ": " + joined(args));
+        const Outcome run = zkir(args, "");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        size_t at = 0;
+        for (const std::string& part : c.out) {
+            const size_t found = run.out.find(part, at);
+            EXPECT_NE(found, std::string::npos) << part << "\nin\n" << run.out;
+            if (found != std::string::npos) at = found + part.size();
+        }
+        if (c.out.empty()) {
+            EXPECT_EQ(run.out, "");
+        }
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
     }
 }
 
@@ -1048,7 +1215,7 @@ TEST_F(ZkirCommandTest, NothingCrashesOrHangsOnHostileInput) {
             {{"send", "--scancode", ":"}, "", 2},
             {{"send", "--scancode", "rc5:99999999999999999999999"}, "", 2},
             {{"send", "--pronto", "5000 0073 0000 0001 FFFF FFFF"}, "", 2},
-            {{"send", "--pronto", "900A 0000 0000 0001 05FA 0CF3"}, "", 2},
+            {{"send", "--pronto", "0000 0000 0001 0000 05FA 0CF3"}, "", 2},
             // The most repeats the library sends, past what the node keeps.
             {{"send", "--scancode", "nec:0x0408", "--repeat", "1000"}, "", 2},
             {{"send", "-c", "38000", "-p", "-2147483648,-2147483648,2147483647"}, "", 1},

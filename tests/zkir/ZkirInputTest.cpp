@@ -14,7 +14,7 @@
  * limitations under the License.
  */
 
-// zkir's input parsers: Pronto hex learned codes, LIRC mode2 text and duration lists.
+// zkir's input parsers: Pronto hex learned codes and duration lists.
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "Mode2Format.h"
+#include "LircFormat.h"
 #include "PatternFormat.h"
 #include "ProntoFormat.h"
 #include "ScratchDir.h"
@@ -145,98 +145,6 @@ TEST(ProntoTest, CodeOrFileName) {
     EXPECT_FALSE(looksLikeProntoCode("my codes/power.pronto"));
     EXPECT_FALSE(looksLikeProntoCode(""));
     EXPECT_FALSE(looksLikeProntoCode("  "));
-}
-
-struct Mode2Case {
-    const char* text;
-    bool hasCarrier;
-    int32_t carrierHz;
-    Pattern pattern;
-};
-
-TEST(Mode2Test, Signals) {
-    const Mode2Case cases[] = {
-            // The trailing space stays.
-            {"carrier 36000\npulse 9000\nspace 4500\npulse 560\nspace 40000\n",
-             true,
-             36000,
-             {9000, 4500, 560, 40000}},
-            // Leading spaces and every timeout go.
-            {"space 16777215\ntimeout 100\nspace 3\npulse 500\nspace 500\npulse 500\ntimeout "
-             "130000\n",
-             false,
-             0,
-             {500, 500, 500}},
-            // Neighbours of one kind add up, across a timeout too.
-            {"pulse 100\npulse 200\nspace 50\nspace 50\npulse 1\ntimeout 9\npulse 2",
-             false,
-             0,
-             {300, 100, 3}},
-            // Comments, blank lines, carriage returns and a carrier after the pulses.
-            {"# recorded with mode2\r\n\r\n  pulse 10\r\nspace\t20\r\ncarrier 38000\r\n",
-             true,
-             38000,
-             {10, 20}},
-            {"pulse 0\nspace 0\npulse 2147483647", false, 0, {0, 0, 2147483647}},
-    };
-    for (const Mode2Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        Mode2Signal signal;
-        InputError err;
-        ASSERT_TRUE(parseMode2(c.text, &signal, &err)) << err.message();
-        EXPECT_EQ(signal.hasCarrier, c.hasCarrier);
-        if (c.hasCarrier) {
-            EXPECT_EQ(signal.carrierHz, c.carrierHz);
-        }
-        EXPECT_EQ(signal.pattern, c.pattern);
-    }
-}
-
-TEST(Mode2Test, MalformedTextNamesLineAndToken) {
-    const Malformed cases[] = {
-            {"pulse 500\nspace abc\n",
-             "mode2 line 2 'abc': expected a whole number from 0 to "
-             "2147483647"},
-            {"pluse 500",
-             "mode2 line 1 'pluse': expected 'pulse N', 'space N', 'timeout N' or 'carrier N'"},
-            {"pulse 500 600",
-             "mode2 line 1 'pulse 500 600': expected 'pulse' and one number, "
-             "nothing more"},
-            {"\n\npulse", "mode2 line 3 'pulse': expected 'pulse' and one number, nothing more"},
-            {"pulse -5", "mode2 line 1 '-5': expected a whole number from 0 to 2147483647"},
-            {"pulse +5", "mode2 line 1 '+5': expected a whole number from 0 to 2147483647"},
-            {"pulse 2147483648",
-             "mode2 line 1 '2147483648': expected a whole number from 0 to 2147483647"},
-            {"pulse 2147483647\npulse 1",
-             "mode2 line 2 '1': expected durations whose sum with the lines before stays below "
-             "2^31 us"},
-            {"carrier 38000\ncarrier 36000\npulse 1",
-             "mode2 line 2 'carrier 36000': expected the carrier of line 1 (38000)"},
-            {"space 100\ntimeout 5\n", "mode2 text: expected at least one 'pulse N' line"},
-            {"", "mode2 text: expected at least one 'pulse N' line"},
-            {"pulse 1\x01", "mode2 line 1 '1\\x01': expected a whole number from 0 to 2147483647"},
-    };
-    for (const Malformed& c : cases) {
-        SCOPED_TRACE(c.text);
-        Mode2Signal signal;
-        InputError err;
-        EXPECT_FALSE(parseMode2(c.text, &signal, &err));
-        EXPECT_EQ(err.message(), c.message);
-    }
-}
-
-TEST(Mode2Test, ElementLimit) {
-    std::string text;
-    for (size_t i = 0; i < kMaxElements / 2; ++i) text += "pulse 1\nspace 1\n";
-    Mode2Signal signal;
-    InputError err;
-    ASSERT_TRUE(parseMode2(text, &signal, &err)) << err.message();
-    EXPECT_EQ(signal.pattern.size(), kMaxElements);
-    text += "pulse 1\n";
-    EXPECT_FALSE(parseMode2(text, &signal, &err));
-    EXPECT_EQ(err.message(),
-              "mode2 line 100001 'pulse 1': expected at most 100000 pulses and "
-              "spaces");
 }
 
 TEST(PatternListTest, Lists) {
@@ -368,6 +276,138 @@ TEST(RawListTest, MalformedTimingsNameElementAndColumn) {
         EXPECT_FALSE(parseRawList(c.text, &pattern, &err));
         EXPECT_EQ(err.message(), c.message);
     }
+}
+
+// lircd.conf: what the reader refuses names the file, the line, what it found and what it
+// expected; what LIRC lets pass with a word too many is a warning. (What the encoder sends is
+// held to irsimsend itself, in zkir_lirc_irsimsend_test.)
+std::string lircRemote(const std::string& body) {
+    return "begin remote\n  name R\n  bits 8\n  one 500 1500\n  zero 500 500\n" + body +
+           "  begin codes\n    K 0x81\n  end codes\nend remote\n";
+}
+
+TEST(LircTest, MalformedFilesNameLineTokenAndExpected) {
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+            {"", "r.conf: expected a remote ('begin remote' ... 'end remote'): the file has none"},
+            {"# only a comment\n\n", "r.conf: expected a remote"},
+            {"name R\n", "r.conf line 1 'name': expected 'begin remote'"},
+            {"include \"other.conf\"\n",
+             "r.conf line 1 'include': expected 'begin remote': included files are not read"},
+            {lircRemote("  gap 4x\n"),
+             "r.conf line 6 '4x': expected a duration in us from 0 to 2147483647"},
+            {lircRemote("  gap -1\n"), "r.conf line 6 '-1': expected a duration in us"},
+            {lircRemote("  gap 2147483648\n"), "r.conf line 6 '2147483648': expected a duration"},
+            {lircRemote("  header 9000\n"),
+             "r.conf line 6: expected a duration in us from 0 to 2147483647 after header"},
+            {lircRemote("  bits 65\n"),
+             "r.conf line 6 '65': expected a number of bits from 0 to 64"},
+            {lircRemote("  pre_data_bits 40\n  post_data_bits 20\n"),
+             "r.conf line 11: expected pre_data_bits, bits and post_data_bits adding up to at most "
+             "64 (they add up to 68)"},
+            {lircRemote("  flags SPACE_ENC|FOO\n"), "r.conf line 6 'FOO': expected a flag (RC5,"},
+            {lircRemote("  flags RC5|SPACE_ENC\n"),
+             "r.conf line 6 'SPACE_ENC': expected one encoding among the flags: 'RC5' is one"},
+            {lircRemote("  flags\n"), "r.conf line 6: expected flags after 'flags', joined by '|'"},
+            {lircRemote("  toggle 3\n"), "r.conf line 6 'toggle': expected a parameter (name,"},
+            {lircRemote("  pre_data 0x1G\n"), "r.conf line 6 '0x1G': expected a code (0x-hex,"},
+            {lircRemote("  pre_data 0x10000000000000000\n"),
+             "r.conf line 6 '0x10000000000000000': expected a code"},
+            {"begin remote\n  name R\n  begin codes\n    K\n  end codes\nend remote\n",
+             "r.conf line 4: expected a code (0x-hex, decimal or 0-octal, at most 64 bits) after "
+             "the key's name"},
+            {"begin remote\n  name R\n  begin codes\n    K 0x1 zz\n  end codes\nend remote\n",
+             "r.conf line 4 'zz': expected a code (0x-hex, decimal or 0-octal, at most 64 bits) or "
+             "a '#' comment"},
+            {"begin remote\n  name R\n  begin codes\n    K 08\n  end codes\nend remote\n",
+             "r.conf line 4 '08': expected a code"},
+            {"begin remote\n  name R\n  begin codes\n    K 1\n  end codes\n",
+             "r.conf line 5: expected 'end remote' before the end of the file, for the remote "
+             "begun on line 1"},
+            {"begin remote\n  name R\n  begin codes\n    K 1\n",
+             "r.conf line 4: expected 'end codes' before the end of the file"},
+            {"begin remote\n  begin codes\n  end codes\nend remote\n",
+             "r.conf line 4: expected a 'name' line in the remote begun on line 1"},
+            {"begin remote\n  name R\nend remote\n",
+             "r.conf line 3 'end': expected a 'begin codes' or 'begin raw_codes' section"},
+            {"begin remote\n  name R\n  begin codes\n  end codes\n  begin codes\n",
+             "r.conf line 5 'codes': expected one codes section in a remote"},
+            {"begin remote\n  name R\n  begin raw_codes\n    100 200 300\n",
+             "r.conf line 4 '100': expected 'name KEY' before the key's durations"},
+            {"begin remote\n  name R\n  begin raw_codes\n    name K\n    name J\n",
+             "r.conf line 5: expected durations for key 'K' of line 4"},
+            {"begin remote\n  name R\n  begin raw_codes\n    name K\n    100 200\n"
+             "  end raw_codes\n",
+             "r.conf line 6: expected an odd number of durations for key 'K' of line 4, ending "
+             "with a pulse (it has 2)"},
+            {"begin remote\n  name R\n  begin raw_codes\n    name K 100\n",
+             "r.conf line 4 '100': expected nothing after the key's name"},
+            {"begin remote\n  name R\n  begin raw_codes\n    name K\n    100 # c\n",
+             "r.conf line 5 '#': expected a duration"},
+            {std::string("begin remote\n  name R\x01\n"),
+             "r.conf line 2 '\\x01': expected text: a control character cannot stand here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        lirc::File file;
+        InputError err;
+        ASSERT_FALSE(lirc::parse(c.text, "r.conf", &file, &err));
+        EXPECT_EQ(err.message().rfind(c.message, 0), 0u) << err.message();
+    }
+}
+
+TEST(LircTest, WhatLircLetsPassIsReadWithAWarning) {
+    const struct {
+        std::string text;
+        std::vector<std::string> warnings;
+    } cases[] = {
+            {lircRemote("  gap 40000 # the gap\n  eps 30\n"), {}},
+            {lircRemote("  bits 8 9\n"), {"r.conf line 6: '9' after 'bits 8' ignored"}},
+            {lircRemote("  flags SPACE_ENC | REVERSE\n"),
+             {"r.conf line 6: flags end at the first blank: '|' and what follows are ignored (join "
+              "flags with '|' and no blanks)"}},
+            {"begin remote\n  name R\n  begin codes\n  end codes x\nend remote\n",
+             {"r.conf line 4: 'x' after 'end codes' ignored"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        lirc::File file;
+        InputError err;
+        ASSERT_TRUE(lirc::parse(c.text, "r.conf", &file, &err)) << err.message();
+        EXPECT_EQ(file.warnings, c.warnings);
+    }
+    // "SPACE_ENC | REVERSE" is SPACE_ENC alone, as LIRC reads it.
+    lirc::File file;
+    InputError err;
+    ASSERT_TRUE(lirc::parse(cases[2].text, "r.conf", &file, &err));
+    EXPECT_EQ(file.remotes[0].flags, uint32_t{lirc::kSpaceEnc});
+}
+
+TEST(LircTest, ARawRemotesRepeatCodeAndLongPresses) {
+    lirc::File file;
+    InputError err;
+    ASSERT_TRUE(
+            lirc::parse("begin remote\n  name R\n  flags RAW_CODES\n  repeat 9000 2250\n"
+                        "  ptrail 560\n  gap 40000\n  begin raw_codes\n    name K\n"
+                        "      100 200 300\n  end raw_codes\nend remote\n",
+                        "r.conf", &file, &err))
+            << err.message();
+    const lirc::Remote& r = file.remotes[0];
+    std::vector<int32_t> sent;
+    std::string error;
+    // Its repeat frames are the repeat code (irsimsend sends the raw code's first durations
+    // in their place).
+    ASSERT_TRUE(lirc::encode(r, r.keys[0], 3, &sent, &error)) << error;
+    EXPECT_EQ(sent, (std::vector<int32_t>{100, 200, 300, 40000, 9000, 2250, 560, 40000, 9000, 2250,
+                                          560, 40000}));
+    // A press beyond the limit is refused with its size, made or not.
+    uint64_t size = 0;
+    EXPECT_FALSE(lirc::encode(r, r.keys[0], 50000, &sent, &error, &size));
+    EXPECT_EQ(size, 4 + 49999 * 4u);
+    EXPECT_EQ(error, "remote 'R' key 'K': 200000 durations, more than 100000");
+    EXPECT_EQ(lirc::carrierHz(r), 38000);
 }
 
 TEST(ParseInt32Test, BlanksAroundDigitsOnly) {

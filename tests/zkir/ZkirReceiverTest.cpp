@@ -277,6 +277,22 @@ TEST(ZkirReceiverTest, ProntoRc5xAndRc6FormsWorkedOutByHand) {
             {{"--pronto", "900A 006D 0000 0001 05FA 0CF3", "--repeat", "1"},
              "transmit: 38029 Hz,",
              "nec:0x050c, 1 repeat,"},
+            // Frequency word 0000, as published short codes often have it, names no carrier: the
+            // protocol's own. RC5 system 27 (0x1B), command 114 (0x72); RC6 mode 0 address 0x30,
+            // command 0xD1; RC5x system 5, command 12, data 3; NEC device 4, command 8.
+            {{"--pronto", "5000 0000 0000 0001 001B 0072"},
+             "transmit: 36000 Hz, 20 elements, 32893 us (Pronto code, type 5000, frequency word "
+             "0000 (none given): rc5:0x1b72, no repeats, at rc5's carrier)",
+             "rc5:0x1b72, toggle 0, no repeats,"},
+            {{"--pronto", "6000 0000 0000 0001 0030 00D1"},
+             "transmit: 36000 Hz,",
+             "rc6_0:0x30d1, toggle 0, no repeats,"},
+            {{"--pronto", "5001 0000 0000 0002 0005 000C 0003 0000"},
+             "transmit: 36000 Hz,",
+             "rc5x_20:0x050c03, toggle 0, no repeats,"},
+            {{"--pronto", "900A 0000 0000 0001 04FB 08F7"},
+             "transmit: 38000 Hz,",
+             "nec:0x0408, no repeats,"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"send"};
@@ -386,13 +402,15 @@ TEST(ZkirReceiverTest, SavedMode2AndProntoSentBackGiveTheSameView) {
         const std::string mode2 = readFile(mode2Path);
         Mode2Signal signal;
         InputError err;
-        ASSERT_TRUE(parseMode2(mode2, &signal, &err)) << err.message() << "\n" << mode2;
+        ASSERT_TRUE(parseMode2(mode2, "saved.mode2", &signal, &err)) << err.message() << "\n"
+                                                                     << mode2;
         ASSERT_TRUE(signal.hasCarrier);
         ProntoCode code;
         ASSERT_TRUE(parsePronto(readFile(prontoPath), &code, &err)) << err.message();
         EXPECT_TRUE(code.repeat.empty());
-        // The pulses are the lit envelopes, which are shorter than the marks sent.
-        EXPECT_EQ(signal.pattern.size(), code.once.size());
+        // The pulses are the lit envelopes, which are shorter than the marks sent; the dark
+        // after the last one, up to the end of the bitstream, is not read back from mode2 text.
+        EXPECT_EQ(signal.pattern.size() + 1, code.once.size());
         // Sent again, every mark is cut to whole periods once more (a period shorter at most,
         // the space after it that much longer); on top of that come the file's own roundings:
         // whole us in mode2, whole cycles of the frequency word in Pronto.

@@ -141,7 +141,6 @@ Result<ProntoShort> parseProntoShort(const std::vector<uint16_t>& code) {
                       kHeaderWords + f->dataWords, code.size());
         return R::fail(text);
     }
-    if (code[1] == 0) return R::fail(word(1, code[1]) + ": the carrier word must not be 0");
     R r = prontoShort(code[0], code.data() + kHeaderWords, f->dataWords);
     if (r.value) r.value->carrierWord = code[1];
     return r;

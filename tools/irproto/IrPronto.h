@@ -17,7 +17,8 @@
 // Pronto's protocol-coded forms: 5000 (RC5), 5001 (RC5x), 6000 (RC6 mode 0) and 900A (NEC).
 // They carry fields, not durations; here they become the rc-core code they stand for, to be sent
 // with encode(). The carrier word means what it means in a learned (0000) code: the caller
-// sends at 1,000,000 / (word x 0.241246) Hz.
+// sends at 1,000,000 / (word x 0.241246) Hz. Many published short codes have the word 0000, which
+// names no carrier: the caller sends those at the protocol's own.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +33,7 @@ struct ProntoShort {
     Protocol protocol = Protocol::Nec;
     uint64_t scancode = 0;
     bool toggleSettable = false;  // 5000, 5001, 6000: the caller picks the toggle (new press)
-    uint16_t carrierWord = 0;     // parseProntoShort only
+    uint16_t carrierWord = 0;     // parseProntoShort only; 0: none given
 };
 
 bool isProntoShortType(uint16_t type);

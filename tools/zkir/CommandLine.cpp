@@ -71,14 +71,20 @@ const char kSendAbout[] =
 const char kSendPatternOptions[] =
         "\n"
         "Pattern options:\n"
-        "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw; with --mode2\n"
-        "                          it replaces the text's carrier line (38000 when there is\n"
-        "                          none), with --scancode and --keymap the protocol's own\n"
-        "                          carrier (a raw keymap's carrier field, else 38000), with\n"
-        "                          --flipper the signal's frequency or its protocol's carrier\n"
+        "  -c, --carrier HZ        carrier in Hz; needed with --pattern and --raw TIMINGS; with\n"
+        "                          --mode2 or --raw FILE it replaces the text's carrier line\n"
+        "                          (38000 when there is none), with --scancode and --keymap the\n"
+        "                          protocol's own carrier (a raw keymap's carrier field, else\n"
+        "                          38000), with --flipper the signal's frequency or its\n"
+        "                          protocol's carrier, with --lirc the remote's frequency\n"
+        "                          (38000 when it has none)\n"
         "  -k, --key NAME          the signal (--flipper) or key (--keymap) of that name,\n"
         "                          compared exactly (letter case and blanks count): the first\n"
-        "                          of several, or the N-th of them with --index N\n"
+        "                          of several, or the N-th of them with --index N; with --lirc\n"
+        "                          a key, in any case, of the remote irsimsend looks in (else\n"
+        "                          the first, in the order LIRC sorts the file's remotes, that\n"
+        "                          has it)\n"
+        "      --remote NAME       with --lirc: the remote to take the key from\n"
         "      --index N           the file's N-th signal, counted from 1 as the list of its\n"
         "                          signals counts them; a file of several signals needs --key\n"
         "                          or --index\n"
@@ -90,7 +96,9 @@ const char kSendPatternOptions[] =
         "                          again elsewhere; default 0); with a parsed --flipper signal:\n"
         "                          N transmissions after the first, as a Flipper makes them; at\n"
         "                          least 2 for SIRC and 1 for Pioneer, as one press of theirs\n"
-        "                          has (default 0)\n"
+        "                          has (default 0); with --lirc: N frames after the first, as\n"
+        "                          irsimsend -c N+1 sends them (the remote's repeat code where\n"
+        "                          it has one)\n"
         "      --toggle 0|1        the toggle bit, for protocols that have one (rc5*, rc6_0,\n"
         "                          rc6_mce: scancode bit 15, which must then be 0); default 0\n"
         "\n"
@@ -109,8 +117,9 @@ const char kSendEnd[] =
         "Numbers may have blanks around them. A pattern may have up to 100000 elements lasting\n"
         "up to 4000000 us in all, and a file up to 1048576 bytes. A pattern the HAL refuses,\n"
         "such as one lasting 2^31 us or more, is still passed to it. Warned of: a carrier that\n"
-        "renders more than 3 % from the one requested, and a requested carrier more than 5 %\n"
-        "from every carrier the HAL lists.\n"
+        "renders more than 3 % from the one requested, a requested carrier more than 5 % from\n"
+        "every carrier the HAL lists, and what reading a capture dropped, added together or\n"
+        "ignored, naming its line.\n"
         "\n"
         "Exit status: 0 sent, 1 the HAL refused the transmission, 2 bad input (nothing sent),\n"
         "3 an output could not be written (standard output or a file; a file that cannot be\n"
@@ -126,6 +135,7 @@ constexpr int64_t kHalRefusedUs = int64_t(1) << 31;
 enum : int {
     kOptToggle = 256,
     kOptIndex,
+    kOptRemote,
     kOptSegments,
     kOptBrief,
     kOptReader = 512,
@@ -145,6 +155,7 @@ const std::vector<option>& sendOptions() {
         }
         o.push_back({"key", required_argument, nullptr, 'k'});
         o.push_back({"index", required_argument, nullptr, kOptIndex});
+        o.push_back({"remote", required_argument, nullptr, kOptRemote});
         o.push_back({"repeat", required_argument, nullptr, 'r'});
         o.push_back({"toggle", required_argument, nullptr, kOptToggle});
         o.push_back({"bitstream", required_argument, nullptr, 'b'});
@@ -235,10 +246,20 @@ std::string repeatTakers() {
     return joined(items, " or ");
 }
 
-std::string keyTakers() {
+// The rows whose signals --key names; byIndex: those whose signals --index counts too (a row that
+// chooses takes --key and --remote alone).
+std::string keyTakers(bool byIndex) {
     std::vector<std::string> items;
     for (const ReaderRow* row : listedReaders()) {
-        if (row->keyed) items.push_back(dashed(row));
+        if (row->keyed && !(byIndex && row->choose != nullptr)) items.push_back(dashed(row));
+    }
+    return joined(items, " or ");
+}
+
+std::string groupTakers() {
+    std::vector<std::string> items;
+    for (const ReaderRow* row : listedReaders()) {
+        if (row->choose != nullptr) items.push_back(dashed(row));
     }
     return joined(items, " or ");
 }
@@ -292,11 +313,18 @@ bool expandDurations(const Signal& signal, const SendOptions& o, SendRequest* re
     if (signal.press) {
         unsigned times = o.hasRepeat ? o.repeats : signal.defaultRepeats;
         if (times < signal.minRepeats) times = signal.minRepeats;
-        req->pattern = signal.press(times);
+        Press press = signal.press(times);
+        if (!press.error.empty()) {
+            *error = press.error;
+            return false;
+        }
+        if (press.size > kMaxElements || press.pattern.size() > kMaxElements) {
+            *error = tooManyElements(o, std::max<uint64_t>(press.size, press.pattern.size()));
+            return false;
+        }
+        req->pattern = std::move(press.pattern);
         req->source += ", " + repeatsText(times);
-        if (req->pattern.size() <= kMaxElements) return true;
-        *error = tooManyElements(o, req->pattern.size());
-        return false;
+        return true;
     }
     req->pattern = signal.once;
     if (!signal.repeat) return true;
@@ -431,7 +459,11 @@ std::string chosenText(const std::vector<Signal>& signals, size_t chosen) {
 // Reads the source the row names and makes the pattern of its signal.
 bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions& o,
                   SendRequest* req, std::string* error) {
-    if (row.carrier == CarrierRule::Required && !o.hasCarrier) {
+    ReaderInput in;
+    std::string text = argument;
+    in.fromFile = row.operand == Operand::File ||
+                  (row.operand == Operand::ArgumentOrFile && !row.isArgument(argument));
+    if (row.carrier == CarrierRule::Required && !o.hasCarrier && !in.fromFile) {
         *error = dashed(&row) + " needs --carrier HZ";
         return false;
     }
@@ -439,10 +471,6 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
         *error = "--carrier cannot go with " + dashed(&row) + ": " + row.carrierRefusal;
         return false;
     }
-    ReaderInput in;
-    std::string text = argument;
-    in.fromFile = row.operand == Operand::File ||
-                  (row.operand == Operand::ArgumentOrFile && !row.isArgument(argument));
     if (in.fromFile) {
         if (!readInput(argument, &text, error)) {
             *error += row.fileHint;
@@ -460,17 +488,28 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
         return false;
     }
     size_t chosen = 0;
-    if (row.keyed && !chooseSignal(read.signals, o, in.name, &chosen, error)) return false;
+    std::vector<std::string> notes;
+    if (row.choose != nullptr) {
+        if (!row.choose(read, in.name, o.key ? o.key->c_str() : nullptr,
+                        o.group ? o.group->c_str() : nullptr, &chosen, &notes, error)) {
+            return false;
+        }
+    } else if (row.keyed && !chooseSignal(read.signals, o, in.name, &chosen, error)) {
+        return false;
+    }
     const Signal& signal = read.signals[chosen];
     if (!signal.refusal.empty()) {
         *error = signal.refusal;
         return false;
     }
     req->warnings = std::move(read.warnings);
+    req->warnings.insert(req->warnings.end(), notes.begin(), notes.end());
     req->warnings.insert(req->warnings.end(), signal.notes.begin(), signal.notes.end());
     req->source = row.label;
     if (in.fromFile) req->source += " from " + in.name;
-    req->source += chosenText(read.signals, chosen) + signal.detail;
+    // A row that chooses names what it chose in the signal's detail.
+    if (row.choose == nullptr) req->source += chosenText(read.signals, chosen);
+    req->source += signal.detail;
     if (o.toggle && !signal.toggleRefusal.empty()) {
         *error = signal.toggleRefusal;
         return false;
@@ -550,6 +589,9 @@ bool takeOption(int c, const char* arg, SendOptions* o, SendRequest* req, bool* 
             return true;
         case 'k':
             o->key = arg;
+            return true;
+        case kOptRemote:
+            o->group = arg;
             return true;
         case kOptIndex:
             if (!parseInt32(arg, &value) || value < 1) {
@@ -637,8 +679,16 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
         *error = "--toggle goes with " + toggleTakers();
         return ParseOutcome::BadInput;
     }
-    if ((o.key || o.index) && (row == nullptr || !row->keyed)) {
-        *error = std::string(o.key ? "--key" : "--index") + " goes with " + keyTakers();
+    if (o.key && (row == nullptr || !row->keyed)) {
+        *error = "--key goes with " + keyTakers(false);
+        return ParseOutcome::BadInput;
+    }
+    if (o.index && (row == nullptr || !row->keyed || row->choose != nullptr)) {
+        *error = "--index goes with " + keyTakers(true);
+        return ParseOutcome::BadInput;
+    }
+    if (o.group && (row == nullptr || row->choose == nullptr)) {
+        *error = "--remote goes with " + groupTakers();
         return ParseOutcome::BadInput;
     }
     if (int(req->json) + int(req->segments) + int(req->brief) > 1) {

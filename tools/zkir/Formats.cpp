@@ -34,14 +34,16 @@ extern const ReaderRow kProntoReader;
 extern const ReaderRow kMode2Reader;
 extern const ReaderRow kFlipperReader;
 extern const ReaderRow kKeymapReader;
+namespace lirc {
+extern const ReaderRow kLircReader;
+}
 extern const WriterRow kMode2Writer;
 extern const WriterRow kProntoWriter;
 
 const std::vector<const ReaderRow*>& readers() {
     static const std::vector<const ReaderRow*> rows = {
-            &kPatternReader, &kRawReader,   &kScancodeReader,
-            &kProntoReader,  &kMode2Reader, &kFlipperReader,
-            &kKeymapReader,
+            &kPatternReader, &kRawReader,     &kScancodeReader, &kProntoReader,
+            &kMode2Reader,   &kFlipperReader, &kKeymapReader,   &lirc::kLircReader,
     };
     return rows;
 }

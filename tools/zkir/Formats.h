@@ -74,10 +74,20 @@ struct DeclaredCode {
     std::string note;  // why the code is what it is, or why there is none; "" where plain
 };
 
+// A whole key press a reader makes: the pattern, or why it cannot be sent with that many
+// repeats (error), or, for a press longer than kMaxElements, its size alone (pattern empty).
+struct Press {
+    std::vector<int32_t> pattern;
+    uint64_t size = 0;
+    std::string error;
+};
+
 // One signal of a file.
 struct Signal {
-    std::string name;     // the file's name for it; "" where the format has none
-    std::string group;    // the part of the file it belongs to (a remote); "" where there is none
+    std::string name;   // the file's name for it; "" where the format has none
+    std::string group;  // the part of the file it belongs to (a remote); "" where there is none
+    unsigned groupRank =
+            0;            // where its group comes when a name is looked up in the groups: 0 first
     size_t position = 1;  // 1-based among all the file's signals, the number messages print
     size_t line = 0;      // the line it starts on, 1-based; 0 when the text has no lines to name
     std::optional<int32_t> carrierHz;  // none: the format gives none (the row's rules apply)
@@ -91,7 +101,7 @@ struct Signal {
     unsigned minRepeats = 0;
     // For formats whose frames change from one repeat to the next (a mask applied on repeats):
     // the whole press for a count of repeats, made by the reader, in place of once + repeat.
-    std::function<std::vector<int32_t>(unsigned repeats)> press;
+    std::function<Press(unsigned repeats)> press;
 
     // Sent as a code: encoded with --repeat and --toggle at the protocol's carrier, unless the
     // signal or --carrier gives another.
@@ -144,14 +154,23 @@ struct SendOptions {
     // with index, the index-th of the file (1-based) without.
     std::optional<std::string> key;
     std::optional<size_t> index;
+    // --remote: the part of the file (a remote) to take --key from, for rows that choose.
+    std::optional<std::string> group;
 };
 
 // A row's own refusal of a signal and options (false with *error set); nullptr: none.
 using CheckFn = bool (*)(const Signal& signal, const SendOptions& options, std::string* error);
 
+// Picks a signal of what was read (*chosen, an index) for --key and --remote, either of which may
+// be null; notes for the report go to *notes. False with *error set when there is none to pick.
+using ChooseFn = bool (*)(const ReadResult& read, const std::string& source, const char* key,
+                          const char* group, size_t* chosen, std::vector<std::string>* notes,
+                          std::string* error);
+
 // How a source option takes --carrier.
 enum class CarrierRule {
-    Required,   // the text has none: --carrier must say it
+    Required,   // an argument's text has none: --carrier must say it (a file may give its own,
+                // else the row's default)
     Refused,    // the text gives its own; carrierRefusal says why
     Overrides,  // --carrier replaces the text's carrier (or the protocol's)
 };
@@ -184,6 +203,9 @@ struct ReaderRow {
     bool keyed;
     ReadFn read;
     CheckFn check;
+    // Picks the signal --key and --remote name (either may be null); nullptr: the row takes
+    // neither, and sends the first signal.
+    ChooseFn choose = nullptr;
 };
 
 struct WriterRow {

@@ -18,6 +18,7 @@
 
 #include "PatternFormat.h"
 
+#include "Mode2Format.h"
 #include "TextWords.h"
 
 namespace zk::zkir {
@@ -128,6 +129,7 @@ bool readPattern(const ReaderInput& in, ReadResult* out, InputError* err) {
 }
 
 bool readRaw(const ReaderInput& in, ReadResult* out, InputError* err) {
+    if (in.fromFile) return readCapture(in, out, err);
     Signal signal;
     if (!parseRawList(in.text, &signal.once, err)) return false;
     out->signals.push_back(std::move(signal));
@@ -140,10 +142,20 @@ std::string patternHelp() {
            "                          them, a '+' sign is refused\n";
 }
 
+// A file name has no blank or comma and does not start as a timing does.
+bool rawIsArgument(std::string_view text) {
+    if (text.empty() || text.find_first_of(" \t\r\n\v\f,") != std::string_view::npos) return true;
+    const char c = text.front();
+    return c == '+' || c == '-' || (c >= '0' && c <= '9');
+}
+
 std::string rawHelp() {
-    return "      --raw TIMINGS       signed raw timings, blank- or comma-separated: +N a mark,\n"
-           "                          -N a space, alternating, first a mark (\"+9000 -4500 "
-           "+560\")\n";
+    return "      --raw TIMINGS|FILE  signed raw timings, blank- or comma-separated: +N a mark,\n" +
+           wrapHelp(
+                   "-N a space, alternating, first a mark (\"+9000 -4500 +560\"); an argument "
+                   "with no blank or comma that does not start with +, - or a digit names a "
+                   "file, read as --mode2 reads one (ir-ctl's text, its carrier replaced by "
+                   "--carrier, 38000 Hz without either)");
 }
 
 }  // namespace
@@ -157,13 +169,26 @@ extern const ReaderRow kPatternReader = {
         false,       readPattern, nullptr,
 };
 
+// A file gives its own carrier or none: CarrierRule::Required asks --carrier of a list alone.
 extern const ReaderRow kRawReader = {
-        "raw",   0,       "--carrier HZ --raw TIMINGS [OPTION]...",
-        rawHelp, "--raw", Operand::Argument,
-        nullptr, "",      CarrierRule::Required,
-        nullptr, 0,       nullptr,
-        false,   nullptr, false,
-        false,   readRaw, nullptr,
+        "raw",
+        0,
+        "--carrier HZ --raw TIMINGS|FILE [OPTION]...",
+        rawHelp,
+        "--raw",
+        Operand::ArgumentOrFile,
+        rawIsArgument,
+        "; --raw takes timings (+N -N ...) or a file holding them",
+        CarrierRule::Required,
+        nullptr,
+        38000,
+        "no carrier line",
+        false,
+        nullptr,
+        false,
+        false,
+        readRaw,
+        nullptr,
 };
 
 }  // namespace zk::zkir

@@ -223,7 +223,7 @@ bool readPronto(const ReaderInput& in, ReadResult* out, InputError* err) {
     ProntoInput pronto;
     if (!parseProntoInput(in.text, &pronto, err)) return false;
     Signal signal;
-    signal.carrierHz = pronto.carrierHz;
+    if (pronto.carrierHz != 0 || pronto.learned) signal.carrierHz = pronto.carrierHz;
     if (pronto.learned) {
         signal.once = std::move(pronto.code.once);
         signal.repeat = std::move(pronto.code.repeat);
@@ -237,7 +237,8 @@ bool readPronto(const ReaderInput& in, ReadResult* out, InputError* err) {
         signal.code = irproto::Code{pronto.coded.protocol, pronto.coded.scancode};
         signal.askedAs = "the Pronto code";
         signal.detail = ", type " + hex4(pronto.type) + ", frequency word " +
-                        hex4(pronto.frequencyWord) + ":";
+                        hex4(pronto.frequencyWord) +
+                        (pronto.frequencyWord == 0 ? " (none given):" : ":");
         if (!pronto.coded.toggleSettable) {
             signal.toggleRefusal =
                     "--toggle goes with a Pronto code whose protocol has a toggle (5000, 5001, "
@@ -253,9 +254,10 @@ std::string prontoHelp() {
     return "      --pronto CODE|FILE  a Pronto hex code, or a file holding one: learned (0000), "
            "or\n"
            "                          protocol-coded 5000 (RC5), 5001 (RC5x), 6000 (RC6 mode 0),\n"
-           "                          900A (NEC), each sent at the code's own frequency word (an\n"
-           "                          argument of several words, the first 4 hex digits, is a\n"
-           "                          code; anything else names a file)\n";
+           "                          900A (NEC), each sent at the code's own frequency word, or\n"
+           "                          with word 0000 at the protocol's carrier (36 kHz RC5 and\n"
+           "                          RC6, 38 kHz NEC) (an argument of several words, the first\n"
+           "                          4 hex digits, is a code; anything else names a file)\n";
 }
 
 std::string prontoWriterHelp() {

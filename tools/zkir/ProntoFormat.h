@@ -48,11 +48,12 @@ int32_t prontoCarrierHz(uint16_t frequencyWord);
 bool parsePronto(std::string_view text, ProntoCode* out, InputError* err);
 
 // A learned code, or one of the protocol-coded forms (5000 RC5, 5001 RC5x, 6000 RC6 mode 0,
-// 900A NEC), which stand for a protocol and scancode and are sent at their own carrier word.
+// 900A NEC), which stand for a protocol and scancode and are sent at their own carrier word, or,
+// when that word is 0000 (as many published short codes write it), at the protocol's carrier.
 struct ProntoInput {
     uint16_t type = 0;
     uint16_t frequencyWord = 0;
-    int32_t carrierHz = 0;
+    int32_t carrierHz = 0;  // 0: a protocol-coded form with word 0000, sent at the protocol's
     bool learned = true;
     ProntoCode code;             // learned
     irproto::ProntoShort coded;  // protocol-coded
