@@ -29,54 +29,64 @@ namespace {
 constexpr int64_t kMaxTimingUs = 1000000;  // no remote has an element of a second
 constexpr int kMaxBits = 64;               // a scancode's
 
-const std::vector<ParamInfo> kPulseDistance = {
-        {Param::Margin, "margin", 200},
-        {Param::HeaderPulse, "header_pulse", 2125},
-        {Param::HeaderSpace, "header_space", 1875},
-        {Param::RepeatPulse, "repeat_pulse", 0},
-        {Param::RepeatSpace, "repeat_space", 0},
-        {Param::BitPulse, "bit_pulse", 625},
-        {Param::Bit0Space, "bit_0_space", 375},
-        {Param::Bit1Space, "bit_1_space", 1625},
-        {Param::TrailerPulse, "trailer_pulse", 625},
-        {Param::Bits, "bits", 4},
-        {Param::Reverse, "reverse", 0},
-        {Param::HeaderOptional, "header_optional", 0},
-        {Param::RcProtocol, "rc_protocol", 64},
-};
+const std::vector<ParamInfo>& pulseDistanceParams() {
+    static const std::vector<ParamInfo> list = {
+            {Param::Margin, "margin", 200},
+            {Param::HeaderPulse, "header_pulse", 2125},
+            {Param::HeaderSpace, "header_space", 1875},
+            {Param::RepeatPulse, "repeat_pulse", 0},
+            {Param::RepeatSpace, "repeat_space", 0},
+            {Param::BitPulse, "bit_pulse", 625},
+            {Param::Bit0Space, "bit_0_space", 375},
+            {Param::Bit1Space, "bit_1_space", 1625},
+            {Param::TrailerPulse, "trailer_pulse", 625},
+            {Param::Bits, "bits", 4},
+            {Param::Reverse, "reverse", 0},
+            {Param::HeaderOptional, "header_optional", 0},
+            {Param::RcProtocol, "rc_protocol", 64},
+    };
+    return list;
+}
 
-const std::vector<ParamInfo> kPulseLength = {
-        {Param::Margin, "margin", 200},
-        {Param::HeaderPulse, "header_pulse", 2125},
-        {Param::HeaderSpace, "header_space", 1875},
-        {Param::RepeatPulse, "repeat_pulse", 0},
-        {Param::RepeatSpace, "repeat_space", 0},
-        {Param::BitSpace, "bit_space", 625},
-        {Param::Bit0Pulse, "bit_0_pulse", 375},
-        {Param::Bit1Pulse, "bit_1_pulse", 1625},
-        {Param::TrailerPulse, "trailer_pulse", 0},
-        {Param::Bits, "bits", 4},
-        {Param::Reverse, "reverse", 0},
-        {Param::HeaderOptional, "header_optional", 0},
-        {Param::RcProtocol, "rc_protocol", 67},
-};
+const std::vector<ParamInfo>& pulseLengthParams() {
+    static const std::vector<ParamInfo> list = {
+            {Param::Margin, "margin", 200},
+            {Param::HeaderPulse, "header_pulse", 2125},
+            {Param::HeaderSpace, "header_space", 1875},
+            {Param::RepeatPulse, "repeat_pulse", 0},
+            {Param::RepeatSpace, "repeat_space", 0},
+            {Param::BitSpace, "bit_space", 625},
+            {Param::Bit0Pulse, "bit_0_pulse", 375},
+            {Param::Bit1Pulse, "bit_1_pulse", 1625},
+            {Param::TrailerPulse, "trailer_pulse", 0},
+            {Param::Bits, "bits", 4},
+            {Param::Reverse, "reverse", 0},
+            {Param::HeaderOptional, "header_optional", 0},
+            {Param::RcProtocol, "rc_protocol", 67},
+    };
+    return list;
+}
 
-const std::vector<ParamInfo> kManchester = {
-        {Param::Margin, "margin", 200},          {Param::HeaderPulse, "header_pulse", 0},
-        {Param::HeaderSpace, "header_space", 0}, {Param::ZeroPulse, "zero_pulse", 888},
-        {Param::ZeroSpace, "zero_space", 888},   {Param::OnePulse, "one_pulse", 888},
-        {Param::OneSpace, "one_space", 888},     {Param::Bits, "bits", 14},
-        {Param::ToggleBit, "toggle_bit", 100},   {Param::ScancodeMask, "scancode_mask", 0},
-        {Param::RcProtocol, "rc_protocol", 66},
-};
+const std::vector<ParamInfo>& manchesterParams() {
+    static const std::vector<ParamInfo> list = {
+            {Param::Margin, "margin", 200},          {Param::HeaderPulse, "header_pulse", 0},
+            {Param::HeaderSpace, "header_space", 0}, {Param::ZeroPulse, "zero_pulse", 888},
+            {Param::ZeroSpace, "zero_space", 888},   {Param::OnePulse, "one_pulse", 888},
+            {Param::OneSpace, "one_space", 888},     {Param::Bits, "bits", 14},
+            {Param::ToggleBit, "toggle_bit", 100},   {Param::ScancodeMask, "scancode_mask", 0},
+            {Param::RcProtocol, "rc_protocol", 66},
+    };
+    return list;
+}
 
 // Its timings are fixed in the decoder.
-const std::vector<ParamInfo> kSamsung36 = {
-        {Param::Margin, "margin", 300},
-        {Param::RcProtocol, "rc_protocol", 69},
-};
-
-const std::vector<ParamInfo> kNone;
+const std::vector<ParamInfo>& samsung36Params() {
+    static const std::vector<ParamInfo> list = {
+            {Param::Margin, "margin", 300},
+            {Param::RcProtocol, "rc_protocol", 69},
+    };
+    return list;
+}
 
 bool isTiming(Param p) {
     switch (p) {
@@ -109,18 +119,20 @@ bool takesParameters(Protocol protocol) {
     return !parametersOf(protocol).empty();
 }
 
+// Function statics, so that parameters can be looked up while other files' statics are made.
 const std::vector<ParamInfo>& parametersOf(Protocol protocol) {
+    static const std::vector<ParamInfo> none;
     switch (protocol) {
         case Protocol::PulseDistance:
-            return kPulseDistance;
+            return pulseDistanceParams();
         case Protocol::PulseLength:
-            return kPulseLength;
+            return pulseLengthParams();
         case Protocol::Manchester:
-            return kManchester;
+            return manchesterParams();
         case Protocol::Samsung36:
-            return kSamsung36;
+            return samsung36Params();
         default:
-            return kNone;
+            return none;
     }
 }
 

@@ -498,17 +498,13 @@ constexpr ProtocolInfo kProtocols[] = {
         // its own bits, mask and toggle. Their frames start 108 ms apart, as most
         // pulse-distance remotes' do, at the 38 kHz most remotes use.
         {Protocol::PulseDistance, "pulse_distance", false, &kKeymapPulseDistanceTiming, 38000, 0,
-         0xF, false, 0, 4, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs,
-         "the bits in the order its parameters give; defaults: 4"},
+         0xF, false, 0, 4, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs, "4 bits"},
         {Protocol::PulseLength, "pulse_length", false, &kKeymapPulseLengthTiming, 38000, 0, 0xF,
-         false, 0, 4, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs,
-         "the bits in the order its parameters give; defaults: 4"},
+         false, 0, 4, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs, "4 bits"},
         {Protocol::Manchester, "manchester", false, &kKeymapManchesterTiming, 38000, 0, 0x3FFF,
-         false, 0, 14, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs,
-         "the bits, the first sent highest; defaults: 14"},
+         false, 0, 14, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs, "14 bits, the first a 1"},
         {Protocol::Samsung36, "samsung36", false, &kKeymapSamsung36Timing, 38000, 500, 0xFFFFFFFFF,
-         false, 0, 36, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs,
-         "the 36 bits, the first sent highest"},
+         false, 0, 36, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs, "36 bits"},
 };
 
 // Each row at its enumerator's place, every enumerator with a row: info() indexes by the enum.

@@ -916,8 +916,9 @@ std::string keymapHelp() {
                    "by --key KEY_NAME: sent as the entry's protocol and variant give it (nec "
                    "without a variant by the scancode's width; a nec-family or rc6_mce "
                    "scancode a receiver reads as another variant is sent as that, with a "
-                   "warning), or as its raw timings; keys of other protocols are refused, "
-                   "saying why");
+                   "warning), as the decoder ir-keytable loads for it reads it with the entry's "
+                   "parameters (pulse_distance, pulse_length, manchester, samsung36), or as its "
+                   "raw timings; keys of other protocols are refused, saying why");
 }
 
 }  // namespace

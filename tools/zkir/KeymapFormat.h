@@ -21,16 +21,21 @@
 //
 // Every key is either sent or refused, with why:
 // - The protocol and variant come from the entry; names compare as the kernel's tools compare
-//   them. An entry's protocol is a kernel protocol group (nec, rc-5, rc-6, sony, ...) or one
-//   protocol of ours (necx, rc6_mce, samsung32, ...); anything else names a BPF decoder.
+//   them. An entry's protocol is a kernel protocol group (nec, rc-5, rc-6, sony, ...), one
+//   protocol of ours (necx, rc6_mce, samsung32, ...) or a BPF decoder ir-keytable loads.
+// - pulse_distance, pulse_length, manchester and samsung36 take the entry's other integer fields
+//   as their parameters (carrier aside): its keys are codes that carry them, so that they are
+//   sent and read as that decoder reads them; a field the decoder does not take is warned of.
 // - nec without a variant is nec, necx or nec32 by the scancode's width. A nec-family scancode
 //   that does not fit its variant (24 bits under nec) is sent in the smallest variant it fits,
 //   and a frame whose check bytes make a receiver read another variant (necx with complementary
 //   address bytes is nec) is sent as that code, as ir-ctl sends it; so is rc6_mce without an MCE
 //   customer code (rc6_6a_32) and the reverse. The key then says why (`reclassified`).
 // - Refused: a scancode outside every variant's mask (an RC5 system above 31), unknown, other
-//   and cec entries (no IR protocol), BPF decoders, kernel protocols zkir does not encode, a
-//   variant that is not of its protocol, and rc-6 or sony without a variant.
+//   and cec entries (no IR protocol), other BPF decoders, kernel protocols zkir does not encode,
+//   a variant that is not of its protocol (or any, for a decoder that takes parameters), rc-6 or
+//   sony without a variant, and a loaded decoder's key its frames cannot carry (parameters no
+//   frame can have, scancode bits beyond the frame's).
 // - Where a key has several scancodes (or raw timings), the first that can be sent is sent; the
 //   others are named in `others`.
 #pragma once
