@@ -805,6 +805,15 @@ TEST(SequenceTest, ContentFailures) {
             {"kaseikyo vendor parity 1 instead of 0",
              handFrame(3456, 1728, 432, 432, 1296, {0x02, 0x20, 0x11, 0xFF, 0x76, 0x98}),
              "kaseikyo", "no protocol of this decoder takes it"},
+            // rca F 34: fields F, 34, then ~F = 0 and ~34 = CB; bytes as sent 4F 03 CB. With the
+            // address's complement 1 instead of 0 (byte 03 becomes 13), or the command's CA
+            // instead of CB, the frame is no rca frame.
+            {"rca address complement 1 instead of 0",
+             handFrame(4000, 4000, 500, 1000, 2000, {0x4F, 0x13, 0xCB}), "rca",
+             "no protocol of this decoder takes it"},
+            {"rca command complement CA instead of CB",
+             handFrame(4000, 4000, 500, 1000, 2000, {0x4F, 0x03, 0xCA}), "rca",
+             "no protocol of this decoder takes it"},
             {"sony with 13 bits", sony13, "sony", "13 bits"},
             {"jvc repeat too close", jvc, "jvc", "trailer (#35) 18000 us, window at least 18375"},
             // Leader, start bit 1 (P S), mode 011 (S P, P S, P S), trailer bit 0 (S S P P), then
