@@ -50,8 +50,8 @@ struct ReceiverView {
     std::vector<double> durations;  // node.durations()
     // For each element of durations, and one more for the dark after the last burst.
     std::vector<Segments> segments;
-    // Every decoder on (ProtocolSet::all), and the keymap decoder of the named key's
-    // parameters where it carries them.
+    // Every decoder on (ProtocolSet::all), and the named key's keymap decoder, with its
+    // parameters, where it has one.
     irproto::Decoding decoding;
     // Where the input named a key: that key, its toggle, and what a receiver with only its
     // protocol's keymap group on reads (whether it decodes as sent); for a keymap decoder's key,
