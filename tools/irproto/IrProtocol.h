@@ -202,7 +202,8 @@ class ProtocolSet {
     // What a keymap naming `protocol` enables. rc-core enables its protocols by group, one word
     // per decoder: "nec" is nec, necx and nec32; "rc-5" rc5 and rc5x_20; "rc-5-sz" rc5_sz alone;
     // "rc-6" every rc6 mode; "sony" sony12, sony15 and sony20; jvc, sanyo and sharp alone. The
-    // protocols rc-core lacks, samsung32, kaseikyo and rca, each enable their own decoder alone.
+    // protocols rc-core lacks, samsung32, kaseikyo and rca, each enable their own decoder alone,
+    // as does each decoder a keymap loads (pulse_distance, ...).
     static ProtocolSet keymap(Protocol protocol);
 
     bool has(Protocol protocol) const {
@@ -277,6 +278,7 @@ class DecoderParams {
     bool given(Param p) const { return (given_ >> static_cast<unsigned>(p) & 1) != 0; }
     // By the keymap's name for it; false when the decoder takes no parameter of that name.
     bool set(std::string_view name, int64_t value);
+    // Any parameter; one the decoder does not take has no effect on its frames.
     void set(Param p, int64_t value);
 
     // Why no frame can be sent and read back with these parameters ("bits 0: expected 1 to
