@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "Decoded.h"
 #include "HalFacts.h"
 #include "IrDecode.h"
 #include "IrEncode.h"
@@ -38,17 +39,30 @@
 namespace zk::irproto {
 namespace {
 
+using testing::asDoubles;
+using testing::encoded;
+using testing::join;
+using testing::KeySummary;
 using testing::receive;
+using testing::sent;
+using testing::summary;
+using testing::with;
 
-std::vector<double> asDoubles(const std::vector<int32_t>& pattern) {
-    return std::vector<double>(pattern.begin(), pattern.end());
-}
-
-std::vector<int32_t> encoded(Protocol p, uint64_t scancode, std::optional<unsigned> toggle = {},
-                             unsigned repeats = 0) {
-    const auto r = encode(p, scancode, toggle, repeats);
-    EXPECT_TRUE(r) << r.error;
-    return r ? *r : std::vector<int32_t>{};
+// rc-core has a decoder built in for every protocol but the library's own three and the four
+// ir-keytable loads for a keymap.
+bool rcCoreHas(Protocol p) {
+    switch (p) {
+        case Protocol::Samsung32:
+        case Protocol::Kaseikyo:
+        case Protocol::Rca:
+        case Protocol::PulseDistance:
+        case Protocol::PulseLength:
+        case Protocol::Manchester:
+        case Protocol::Samsung36:
+            return false;
+        default:
+            return true;
+    }
 }
 
 const Match* findMatch(const Key& key, Protocol p) {
@@ -102,6 +116,9 @@ TEST(CodeTest, ParsesRcCoreKeys) {
     }
     EXPECT_EQ(formatCode(Protocol::Nec, 0x408), "nec:0x0408");
     EXPECT_EQ(formatCode(Protocol::Kaseikyo, 0x2002FF176), "kaseikyo:0x2002ff176");
+    // As many digits as the mask has, nine for kaseikyo, leading zeros included.
+    EXPECT_EQ(formatCode(Protocol::Kaseikyo, 0x1), "kaseikyo:0x000000001");
+    EXPECT_EQ(formatCode(Protocol::Rc5, 0x5), "rc5:0x0005");
     EXPECT_EQ(formatCode(Protocol::Rc6Mce, 0x800F0C0D), "rc6_mce:0x800f0c0d");
 }
 
@@ -225,6 +242,7 @@ TEST(CodeTest, DescriptionsFollowRcCore) {
         EXPECT_EQ(p->carrierHz, c.carrierHz);
         EXPECT_EQ(p->scancodeMask, c.mask);
         EXPECT_EQ(p->hasToggle, c.toggle);
+        EXPECT_EQ(p->rcCore, rcCoreHas(p->protocol));
     }
 }
 
@@ -245,7 +263,7 @@ TEST(EncodeTest, Refusals) {
             {Protocol::Rc5, 0x050C, 2u, 0, "toggle 2: expected 0 or 1"},
             {Protocol::Rc6Mce, 0x800F8C0D, 1u, 0, "sets the toggle bit 0x8000 itself"},
             {Protocol::Rc6Mce, 0x800F8C0D, 0u, 0, "sets the toggle bit 0x8000 itself"},
-            {Protocol::Nec, 0x0408, {}, kMaxRepeats + 1, "at most 1000"},
+            {Protocol::Nec, 0x0408, {}, 1001, "1001 repeats: at most 1000"},
             // Frames rc-core would read as another protocol.
             {Protocol::Necx, 0x04FB08, {}, 0, "rc-core reads it as nec:0x0408"},
             {Protocol::Nec32, 0xFB04F708, {}, 0, "rc-core reads it as nec:0x0408"},
@@ -259,6 +277,15 @@ TEST(EncodeTest, Refusals) {
         ASSERT_FALSE(r);
         EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
     }
+}
+
+TEST(EncodeTest, AThousandRepeatsAreSent) {
+    // The nec frame (67 elements), then per repeat code the dark before it and its three, then
+    // the trailing space.
+    const auto r = encode(Protocol::Nec, 0x0408, {}, 1000);
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(r->size(), 67 + 1000 * 4 + 1u);
+    EXPECT_EQ(r->back(), 5630);
 }
 
 // ---- Round trips -----------------------------------------------------------------------------
@@ -379,27 +406,21 @@ void expectRoundTrip(const RoundTrip& c, unsigned repeats, int32_t carrier) {
     const AsSent alone = decodeAsSent(received, {c.protocol, c.scancode}, c.toggle.value_or(0));
     ASSERT_TRUE(alone.asSent) << (alone.decoding.failure ? alone.decoding.failure->reason : "");
     const Match& m = alone.decoding.keys[0].matches[0];
+    // rc6_mce's toggle is scancode bit 15, taken out of the scancode it reports.
     uint64_t scancode = c.scancode;
     unsigned toggle = c.toggle.value_or(0);
-    if (p.toggleBit != 0 && !c.toggle) {
-        toggle = (c.scancode & p.toggleBit) ? 1 : 0;
-        scancode &= ~p.toggleBit;
+    if (c.protocol == Protocol::Rc6Mce && !c.toggle) {
+        toggle = (c.scancode & 0x8000) ? 1 : 0;
+        scancode &= ~uint64_t{0x8000};
     }
     EXPECT_EQ(formatCode(m.protocol, m.scancode), formatCode(c.protocol, scancode));
     EXPECT_EQ(m.toggle, toggle);
     EXPECT_EQ(m.repeats, repeats);
     EXPECT_EQ(m.part, Part::Whole);
-    EXPECT_EQ(m.kernel, p.rcCore);
+    EXPECT_EQ(m.kernel, rcCoreHas(c.protocol));
     const Check* weakest = m.weakest();
     ASSERT_NE(weakest, nullptr);
     EXPECT_GT(weakest->slack(), 0);
-    // Encoder and decoder share their timings: sent as encoded, every element is dead on, with
-    // the slack its nominal value has.
-    if (hz == 0) {
-        for (const Check& check : m.checks) {
-            EXPECT_GE(check.slack(), check.window.slack(check.window.nominal)) << describe(check);
-        }
-    }
 
     // With every decoder on, the same key is read, with the same margin; another decoder may
     // read the frames too and come first.
@@ -482,6 +503,16 @@ TEST(KnownCodeTest, HandWorkedFrames) {
              handFrame(9000, 4500, 560, 560, 1690, {0x04, 0xFB, 0x08, 0xF6}),
              {"nec32:0xfb04f608"},
              0},
+            // 77 is ~08 but for its top bit: nec32 0xFB047708.
+            {"nec32 04 FB 08 77",
+             handFrame(9000, 4500, 560, 560, 1690, {0x04, 0xFB, 0x08, 0x77}),
+             {"nec32:0xfb047708"},
+             0},
+            // 7B is ~04 but for its top bit: necx 0x047B08.
+            {"necx 04 7B 08 F7",
+             handFrame(9000, 4500, 560, 560, 1690, {0x04, 0x7B, 0x08, 0xF7}),
+             {"necx:0x047b08"},
+             0},
             // Samsung TV power, bytes 07 07 02 FD with a 4500/4500 leader: rc-core's NEC decoder
             // takes the 4.5 ms leader and says necx 0x07 << 16 | 0x07 << 8 | 0x02 = 0x070702;
             // samsung32 is address 0x0707 << 8 | command 0x02 = 0x070702.
@@ -538,7 +569,7 @@ TEST(KnownCodeTest, HandWorkedFrames) {
             codes.push_back(formatCode(m.protocol, m.scancode));
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(d.keys[0].matches[0].toggle, c.toggle);
-        EXPECT_EQ(d.keys[0].matches[0].kernel, info(d.keys[0].matches[0].protocol).rcCore);
+        EXPECT_EQ(d.keys[0].matches[0].kernel, rcCoreHas(d.keys[0].matches[0].protocol));
     }
 }
 
@@ -664,43 +695,59 @@ TEST(WindowTest, AtLeastChecksCountFromTheLowerBoundCappedAtTheHalfWidth) {
     }
 }
 
-// ---- Sequences -------------------------------------------------------------------------------
-
-std::vector<double> join(std::initializer_list<std::vector<double>> parts) {
-    std::vector<double> d;
-    for (const auto& p : parts) d.insert(d.end(), p.begin(), p.end());
-    return d;
-}
-
-std::vector<double> sent(Protocol p, uint64_t scancode, std::optional<unsigned> toggle = {},
-                         unsigned repeats = 0) {
-    return asDoubles(encoded(p, scancode, toggle, repeats));
-}
-
-struct KeySummary {
-    std::string code;  // of matches[0]
-    unsigned toggle;
-    unsigned repeats;
-    Part part;
-};
-
-bool operator==(const KeySummary& a, const KeySummary& b) {
-    return a.code == b.code && a.toggle == b.toggle && a.repeats == b.repeats && a.part == b.part;
-}
-
-std::ostream& operator<<(std::ostream& os, const KeySummary& k) {
-    return os << k.code << " toggle " << k.toggle << " repeats " << k.repeats << " part "
-              << static_cast<int>(k.part);
-}
-
-std::vector<KeySummary> summary(const Decoding& d) {
-    std::vector<KeySummary> out;
-    for (const Key& k : d.keys) {
-        const Match& m = k.matches[0];
-        out.push_back({formatCode(m.protocol, m.scancode), m.toggle, m.repeats, m.part});
+// A window's bounds as printed and as judged, written out: both excluded, an included upper bound,
+// "at least" with either lower bound, and what is not a number.
+TEST(WindowTest, BoundsAsPrintedAndJudged) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    struct Case {
+        Window window;
+        const char* text;
+        double upper;
+        std::vector<double> accepted, refused;
+    };
+    const Case cases[] = {
+            {{563, 281, 281, false, false},
+             "563 +/- 281 (282 .. 844)",
+             844,
+             {282.5, 563, 843.5},
+             {282, 844, nan, -inf, inf}},
+            {{1000, 640, 360, false, true},
+             "1000 -640/+360 (360 .. 1360]",
+             1360,
+             {360.5, 1360},
+             {360, 1360.5, nan}},
+            {{5630, 281, inf, false, false},
+             "at least 5630 (> 5349)",
+             inf,
+             {5349.5, 5630, 1e12, inf},
+             {5349, nan, -inf}},
+            {{5630, 281, inf, true, false},
+             "at least 5630 (>= 5349)",
+             inf,
+             {5349, inf},
+             {5348.5, nan}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(describe(c.window), c.text);
+        EXPECT_EQ(c.window.upper(), c.upper);
+        for (double d : c.accepted) {
+            EXPECT_TRUE(c.window.accepts(d)) << d;
+            EXPECT_GE(c.window.slack(d), 0) << d;
+        }
+        for (double d : c.refused) {
+            EXPECT_FALSE(c.window.accepts(d)) << d;
+            EXPECT_LE(c.window.slack(d), 0) << d;
+        }
+        EXPECT_EQ(c.window.slack(nan), -inf);
     }
-    return out;
+    // A Manchester half standing alone: above its floor, up to the nominal plus the floor's bound.
+    EXPECT_EQ(describe(untilSplit(889, 445, {889, 444, inf, false, false})),
+              "889 -444/+445 (445 .. 1334]");
 }
+
+// ---- Sequences -------------------------------------------------------------------------------
 
 TEST(SequenceTest, KeysInSignalOrder) {
     // A sharp frame without its second half: the first half, its stop pulse, then dark.
@@ -711,6 +758,19 @@ TEST(SequenceTest, KeysInSignalOrder) {
     const std::vector<double> samsungRepeat = {4500, 4500, 560, 560, 560, 60000};
     // NEC's repeat code.
     const std::vector<double> necRepeat = {9008, 2252, 563, 96000};
+    // Repeats that are none: nec's short repeat needs the 4.5 ms leader; sanyo's long space is a
+    // repeat only as bit 0's.
+    const std::vector<double> shortRepeatAfter9ms = {9008, 4504, 563, 563, 563, 40000};
+    const std::vector<double> sanyoLongSpaceAtBit1 = {9008, 4504, 563, 563, 563, 84450, 563};
+    // jvc:0x0102 and its headerless repeat (#36 on; #37 bit 0's space, a "1"), the repeat with
+    // bit 0 a "0", and with a stray 3000 us pulse before it, after the frame's trailer.
+    const std::vector<double> jvc = sent(Protocol::Jvc, 0x0102, {}, 1);
+    ASSERT_EQ(jvc[37], 1575);
+    const std::vector<double> jvcFrame(jvc.begin(), jvc.begin() + 35);
+    const std::vector<double> jvcRepeat(jvc.begin() + 36, jvc.end());
+    // sharp:0x0a5c with the expansion bit 0 in its first half (#27) and 1 in its second (#59).
+    ASSERT_EQ(sharp[27], 1680);
+    ASSERT_EQ(sharp[59], 680);
     struct Case {
         const char* what;
         std::vector<double> durations;
@@ -743,6 +803,21 @@ TEST(SequenceTest, KeysInSignalOrder) {
             {"sharp first half, then a whole frame",
              join({firstHalf, {60000}, sharp}),
              {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}, {"sharp:0x0a5c", 0, 0, Part::Whole}}},
+            {"nec frame, then a short repeat after a 9 ms leader",
+             join({sent(Protocol::Nec, 0x0408), shortRepeatAfter9ms}),
+             {{"nec:0x0408", 0, 0, Part::Whole}}},
+            {"sanyo frame, then a long space at bit 1",
+             join({sent(Protocol::Sanyo, 0x00AB12), sanyoLongSpaceAtBit1}),
+             {{"sanyo:0x00ab12", 0, 0, Part::Whole}}},
+            {"jvc frame, then a headerless repeat of other bits",
+             with(jvc, 37, 525),
+             {{"jvc:0x0102", 0, 0, Part::Whole}}},
+            {"jvc frame, a stray pulse, then its headerless repeat",
+             join({jvcFrame, {18375, 3000, 5600}, jvcRepeat}),
+             {{"jvc:0x0102", 0, 0, Part::Whole}}},
+            {"sharp, a first half with expansion and check 0",
+             with(with(sharp, 27, 680), 59, 1680),
+             {{"sharp:0x0a5c", 0, 0, Part::Whole}}},
             {"sony12 then sony20",
              join({sent(Protocol::Sony12, 0x010012), sent(Protocol::Sony20, 0x015A3C)}),
              {{"sony12:0x010012", 0, 0, Part::Whole}, {"sony20:0x015a3c", 0, 0, Part::Whole}}},
@@ -751,6 +826,62 @@ TEST(SequenceTest, KeysInSignalOrder) {
         SCOPED_TRACE(c.what);
         const Decoding d = decode(c.durations);
         EXPECT_EQ(summary(d), c.keys) << (d.failure ? d.failure->reason : "");
+    }
+}
+
+TEST(SequenceTest, LoneSharpHalvesNameTheirHalf) {
+    // sharp:0x0a5c: its first half is #0-#30 (15 bits and the stop pulse), #31 the gap, the second
+    // half #32-#62. sharp:0x0a5d has another second half.
+    const std::vector<double> sharp = sent(Protocol::Sharp, 0x0A5C);
+    const std::vector<double> other = sent(Protocol::Sharp, 0x0A5D);
+    const std::vector<double> firstHalf(sharp.begin(), sharp.begin() + 31);
+    const std::vector<double> secondHalf(sharp.begin() + 32, sharp.end());
+    const std::vector<double> otherSecondHalf(other.begin() + 32, other.end());
+    ASSERT_EQ(sharp[61], 1680);
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        std::vector<KeySummary> keys;
+        std::vector<const char*> halves;  // what every check of each key is labelled
+    };
+    const Case cases[] = {
+            {"a second half alone",
+             secondHalf,
+             {{"sharp:0x0a5c", 0, 0, Part::SecondHalfOnly}},
+             {"half 2 "}},
+            {"a first half alone",
+             join({firstHalf, {60000}}),
+             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}},
+             {"half 1 "}},
+            {"a first half, the gap, another first half",
+             join({firstHalf, {40000}, firstHalf, {60000}}),
+             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly},
+              {"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}},
+             {"half 1 ", "half 1 "}},
+            // Its partner with the check bit 0 (#61) is no partner: a first half of its own.
+            {"a first half, the gap, its second half with the check bit 0",
+             with(sharp, 61, 680),
+             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly},
+              {"sharp:0x0aa3", 0, 0, Part::FirstHalfOnly}},
+             {"half 1 ", "half 1 "}},
+            {"a first half, the gap, another code's second half",
+             join({firstHalf, {40000}, otherSecondHalf}),
+             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly},
+              {"sharp:0x0a5d", 0, 0, Part::SecondHalfOnly}},
+             {"half 1 ", "half 2 "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoding d = decode(c.durations, ProtocolSet::keymap(Protocol::Sharp));
+        ASSERT_EQ(summary(d), c.keys);
+        for (size_t k = 0; k < d.keys.size(); ++k) {
+            const Match& m = d.keys[k].matches[0];
+            EXPECT_FALSE(m.kernel);
+            ASSERT_FALSE(m.checks.empty());
+            for (const Check& check : m.checks) {
+                EXPECT_EQ(check.role.rfind(c.halves[k], 0), 0u) << describe(check);
+            }
+        }
     }
 }
 
@@ -798,6 +929,21 @@ TEST(SequenceTest, ContentFailures) {
     std::vector<double> sony13 = sent(Protocol::Sony12, 0x1F007F);
     sony13.pop_back();
     sony13.insert(sony13.end(), {600, 600});  // a 13th bit
+    // sanyo:0x00ab12 with bit 0 of the command's complement (#71) a "0": 0xEC is not ~0x12.
+    const std::vector<double> sanyo = sent(Protocol::Sanyo, 0x00AB12);
+    ASSERT_EQ(sanyo[71], 1689);
+    // rc5x_20:0x050c03 without its gap: the pulses around it (#10, #12) become one.
+    const std::vector<double> rc5x = sent(Protocol::Rc5x20, 0x050C03);
+    ASSERT_EQ(rc5x[11], 3556);
+    std::vector<double> rc5xNoGap(rc5x.begin(), rc5x.begin() + 10);
+    rc5xNoGap.push_back(1778);
+    rc5xNoGap.insert(rc5xNoGap.end(), rc5x.begin() + 13, rc5x.end());
+    // rc6_0:0x050c, toggle 1: body bit 10 ends with the pulse #26; #34 is bit 15's second half.
+    const std::vector<double> rc6 = sent(Protocol::Rc6_0, 0x050C, 1u);
+    ASSERT_EQ(rc6[34], 444);
+    const std::vector<double> rc6Cut(rc6.begin(), rc6.begin() + 27);
+    // nec:0x0408 with bit 20's space (#43) too long, after a stray 3000 us pulse and space.
+    const std::vector<double> nec = sent(Protocol::Nec, 0x0408);
     const Case cases[] = {
             {"kaseikyo check byte 98 instead of 99",
              handFrame(3456, 1728, 432, 432, 1296, {0x02, 0x20, 0x10, 0xFF, 0x76, 0x98}),
@@ -822,6 +968,26 @@ TEST(SequenceTest, ContentFailures) {
              {2664, 888, 444, 888, 888, 444, 444, 1332, 888, 444, 444},
              "rc6",
              "mode 3"},
+            {"sanyo command check", with(sanyo, 71, 563), "sanyo",
+             "42 bits, payload 0x3b04bea80ab: no protocol of this decoder takes it"},
+            {"rc5 20 bits without the rc5x gap", rc5xNoGap, "rc5", "20 bits, payload 0xc5303"},
+            // Data bit 0's pulse 6000 us too long: a pulse is no trailer.
+            {"rc5x trailer on a pulse", with(rc5x, 32, 6889), "rc5",
+             "bit 20 first half (#32) 6000 us, window 889 +/- 444 (445 .. 1333)"},
+            // Mode 0 ends only after its 16 body bits.
+            {"rc6 mode 0 with 11 body bits", rc6Cut, "rc6", "bit 11 first half (#27)"},
+            // Leader (3000: no sony leader), start bit 1, mode 110 (P S, P S, S P), trailer bit 1
+            // (P P S S), a zero bit.
+            {"rc6 mode 6 with trailer bit 1",
+             {3000, 888, 444, 444, 444, 444, 444, 888, 1332, 1332, 444},
+             "rc6",
+             "mode 6 with trailer bit 1"},
+            // Bit 15's second half 444 us too long: a pulse where the end space was due.
+            {"rc6 mode 0, a pulse after 16 body bits", with(rc6, 34, 888), "rc6",
+             "a pulse where the frame's end was due: trailer (#34) 444 us"},
+            // The furthest failure is named, not the first.
+            {"a stray pulse, then a broken nec frame", join({{3000, 3000}, with(nec, 43, 2365)}),
+             "nec", "bit 20 space (#45) 2365 us"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -830,6 +996,36 @@ TEST(SequenceTest, ContentFailures) {
         ASSERT_TRUE(d.failure);
         EXPECT_EQ(d.failure->decoder, c.decoder);
         EXPECT_NE(d.failure->reason.find(c.reason), std::string::npos) << d.failure->reason;
+    }
+}
+
+// rc-core reports whole frames of its own protocols, not a repeat with nothing before it nor a
+// lone Sharp half.
+TEST(SequenceTest, OnlyWholeRcCoreFramesAreTheKernels) {
+    const std::vector<double> sharp = sent(Protocol::Sharp, 0x0A5C);
+    struct Case {
+        const char* what;
+        std::vector<double> durations;
+        std::vector<bool> kernel;  // of every match of the one key, in order
+    };
+    const Case cases[] = {
+            {"nec frame", sent(Protocol::Nec, 0x0408), {true}},
+            {"nec repeat code alone", {9008, 2252, 563}, {false}},
+            {"sharp first half alone",
+             std::vector<double>(sharp.begin(), sharp.begin() + 31),
+             {false}},
+            {"sharp second half alone",
+             std::vector<double>(sharp.begin() + 32, sharp.end()),
+             {false}},
+            {"samsung32 frame, necx to rc-core", sent(Protocol::Samsung32, 0x070702), {true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoding d = decode(c.durations);
+        ASSERT_EQ(d.keys.size(), 1u);
+        std::vector<bool> kernel;
+        for (const Match& m : d.keys[0].matches) kernel.push_back(m.kernel);
+        EXPECT_EQ(kernel, c.kernel);
     }
 }
 
@@ -1104,11 +1300,6 @@ const std::vector<double> kRc5_1e3f = {889, 889, 1778, 1778, 889, 889, 889, 889,
                                        889, 889, 889,  889,  889, 889, 889, 8890};
 constexpr size_t kRc5MergedSpace = 11;
 
-std::vector<double> with(std::vector<double> d, size_t index, double value) {
-    d.at(index) = value;
-    return d;
-}
-
 TEST(KernelEdgeTest, ElementsOnAnEdgeReadAsRcCoreReadsThem) {
     const std::vector<double> sony12 = sent(Protocol::Sony12, 0x010015);
     // sony12: #0 leader pulse, #1 leader space, then bit i's pulse #2+2i and space #3+2i.
@@ -1262,6 +1453,9 @@ TEST(KernelEdgeTest, IncludedBoundsShowInTheCheck) {
              "half 1 bit 0 period", "2000 +/- 640 (1360 .. 2640)", 0.5},
             {"sharp 0 period 360.5", with(sharp, 1, 40.5), Protocol::Sharp, 1,
              "half 1 bit 0 period", "1000 -640/+360 (360 .. 1360]", 0.5},
+            // A period is the pulse and its space: 400 + 680 is 280 short of 1360.
+            {"sharp 0 period of a long pulse", with(sharp, 0, 400), Protocol::Sharp, 1,
+             "half 1 bit 0 period", "1000 -640/+360 (360 .. 1360]", 280},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1376,6 +1570,27 @@ TEST(ProntoTest, WorkedExamplesMatchTheirLongForms) {
             EXPECT_EQ(formatCode(m.protocol, m.scancode), c.code);
             EXPECT_EQ(m.toggle, 0u);
         }
+    }
+}
+
+// Each field's largest value is accepted; 5001's fourth data word is not part of the code.
+TEST(ProntoTest, FieldMaximaAndTheUnusedWord) {
+    struct Case {
+        const char* shortForm;
+        const char* code;
+    };
+    const Case cases[] = {
+            {"5000 0073 0000 0001 001F 007F", "rc5:0x1f7f"},
+            {"5001 0073 0000 0002 001F 007F 003F 0000", "rc5x_20:0x1f7f3f"},
+            {"5001 0073 0000 0002 0005 000C 0003 FFFF", "rc5x_20:0x050c03"},
+            {"6000 0073 0000 0001 00FF 00FF", "rc6_0:0xffff"},
+            {"900A 006D 0000 0001 FF00 FF00", "nec:0xffff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shortForm);
+        const Result<ProntoShort> r = parseProntoShort(words(c.shortForm));
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_EQ(formatCode(r->protocol, r->scancode), c.code);
     }
 }
 

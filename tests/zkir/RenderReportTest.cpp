@@ -215,6 +215,14 @@ TEST_F(RenderOfHalTest, ZeroSpaceBetweenWholePeriodMarksMerges) {
     EXPECT_FALSE(r2.rows[1].merged);
     EXPECT_EQ(r2.rows[1].renderedUs(), 14.0);
     EXPECT_EQ(r2.merges, 0u);
+    // Nor when a mark vanished between: the dark row joins over it, and says so instead.
+    const RenderReport r3 = render(38000, {520, 0, 0, 0, 520});
+    expectRows(r3, {{"#0", RowKind::Mark, 520, 520.0},
+                    {"#1-#3", RowKind::Dark, 0, 0.0},
+                    {"#2", RowKind::Vanished, 0, 0.0},
+                    {"#4", RowKind::Mark, 520, 520.0}});
+    EXPECT_FALSE(r3.rows[1].merged);
+    EXPECT_EQ(r3.merges, 0u);
 }
 
 TEST_F(RenderOfHalTest, MarksShorterThanOnePeriodVanishIntoTheDark) {
@@ -338,6 +346,20 @@ TEST(DemodulateTest, LitRunsCloserThanAPeriodAreOneBurst) {
     EXPECT_TRUE(readNode(bytes.data(), 0, 0).bursts.empty());
 }
 
+TEST(DemodulateTest, DarkOfAWholePeriodSeparatesBursts) {
+    // Periods of 4 bits (2 lit, 2 dark): three, then 1 or 2 more dark bits, then two. The lit
+    // runs either side are 3 bits apart, less than a period: one burst, 19 bits (9.5 us); or 4,
+    // a whole period: two, 10 and 6 bits lit with 4 dark between.
+    const std::vector<uint8_t> near = Bits().periods(3, 2, 2).off(1).periods(2, 2, 2).bytes(4);
+    const std::vector<uint8_t> apart = Bits().periods(3, 2, 2).off(2).periods(2, 2, 2).bytes(4);
+    const NodeSignal one = readNode(near.data(), near.size(), 0);
+    const NodeSignal two = readNode(apart.data(), apart.size(), 0);
+    EXPECT_EQ(one.measuredPeriodBits, 4u);
+    EXPECT_EQ(two.measuredPeriodBits, 4u);
+    EXPECT_EQ(one.durations(), (std::vector<double>{9.5}));
+    EXPECT_EQ(two.durations(), (std::vector<double>{5.0, 2.0, 3.0}));
+}
+
 TEST(ExportTest, Mode2AndProntoFromTheEnvelopes) {
     // At 38 kHz (52 bits a period): three periods, the last one's dark half not lit, so 130
     // bits (65 us) lit, then dark to the end of 26 bytes (208 bits): 78 bits, 39 us.
@@ -355,6 +377,12 @@ TEST(ExportTest, Mode2AndProntoFromTheEnvelopes) {
     render = decode(38000, {0, 104}, dark);
     const ReceiverView none = receive(render, readNode(dark.data(), dark.size(), 38000), {});
     EXPECT_EQ(mode2Text(none.node.durationsToEnd(), 52), "carrier 38461\npulse 0\nspace 104\n");
+
+    // At 1 MHz (2 bits a period) a mark of one period is lit for one bit, 0.5 us: pulse 1, the
+    // nearest whole microsecond (a pulse of 0 would be none); then 7 dark bits, 3.5 us: 4.
+    const std::vector<uint8_t> fast = Bits().periods(1, 1, 1).bytes(1);
+    const NodeSignal fastNode = readNode(fast.data(), fast.size(), 1000000);
+    EXPECT_EQ(mode2Text(fastNode.durationsToEnd(), 2), "carrier 1000000\npulse 1\nspace 4\n");
     EXPECT_EQ(prontoText(none.node.durationsToEnd(), 52), "0000 006C 0001 0000\n0000 0004\n");
 
     // Bursts of two periods, 39 us lit and 39 us dark (1 cycle each); the last dark, 2 s, is

@@ -802,15 +802,24 @@ class SharpDecoder : public Decoder {
         state_ = State::Pulse;
         count_ = 0;
         bits_ = 0;
+        half_ = 1;
         pending_.reset();
     }
 
     // Per half: a pulse and a period a bit, the stop pulse, the gap or trailer.
     size_t frameChecks() const override { return 2 * (2 * kHalfBits + 2); }
 
+    // A half is taken for the first until it turns out otherwise: after a first half's gap it is
+    // the second; one that is not its partner is whichever its check bit says.
     Role role(Role what) const {
-        what.half = pending_ ? "half 2 " : "half 1 ";
+        what.half = half_ == 2 ? "half 2 " : "half 1 ";
         return what;
+    }
+
+    // The half being read is `half`: its checks so far say so.
+    void relabel(int half) {
+        half_ = half;
+        for (Step& s : checks_) s.role = role(s.role);
     }
 
     void step(const Event& e) override {
@@ -865,11 +874,13 @@ class SharpDecoder : public Decoder {
             active_ = true;
         }
         const bool firstShape = (bits_ >> kCheckBit & 1) == 0;
+        relabel(firstShape ? 1 : 2);
         if (firstShape && t_.halfGap.accepts(d)) {
             pass(e, d, t_.halfGap, role("gap"));
             pending_ = Pending{bits_, checks_.size(), e.index};
             count_ = 0;
             bits_ = 0;
+            half_ = 2;
             state_ = State::Pulse;
             return;
         }
@@ -914,6 +925,7 @@ class SharpDecoder : public Decoder {
     int count_ = 0;
     uint64_t bits_ = 0;
     double pulse_ = 0;
+    int half_ = 1;  // 1 or 2: the half being read
     std::optional<Pending> pending_;
 };
 

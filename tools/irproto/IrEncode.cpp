@@ -206,6 +206,14 @@ std::vector<int32_t> toInt32(const Pattern& p) {
     return durations;
 }
 
+// Why a key cannot be held for this many repeats; "" when it can.
+std::string repeatsFault(unsigned repeats) {
+    if (repeats > kMaxRepeats) {
+        return std::to_string(repeats) + " repeats: at most " + std::to_string(kMaxRepeats);
+    }
+    return {};
+}
+
 // ---- The decoders a keymap loads ---------------------------------------------------------------
 
 constexpr double kKeymapPeriodUs = 108000;  // frame start to frame start
@@ -338,9 +346,7 @@ Result<std::vector<int32_t>> encodeKeymap(const Code& code, std::optional<unsign
     }
     const Result<uint64_t> payload = keymapPayload(k, code, toggle);
     if (!payload) return R::fail(payload.error);
-    if (repeats > kMaxRepeats) {
-        return R::fail(std::to_string(repeats) + " repeats: at most " + std::to_string(kMaxRepeats));
-    }
+    if (const std::string fault = repeatsFault(repeats); !fault.empty()) return R::fail(fault);
     const Pattern first = keymapFrame(k, *payload);
     const Pattern again = keymapRepeat(k, first);
     Pattern out;
@@ -386,9 +392,7 @@ Result<std::vector<int32_t>> encode(const Code& keyCode, std::optional<unsigned>
         return R::fail(code + " sets the toggle bit " + hex(p.toggleBit) +
                        " itself: give the toggle once");
     }
-    if (repeats > kMaxRepeats) {
-        return R::fail(std::to_string(repeats) + " repeats: at most " + std::to_string(kMaxRepeats));
-    }
+    if (const std::string fault = repeatsFault(repeats); !fault.empty()) return R::fail(fault);
 
     const uint64_t payload = p.pack(scancode, toggle.value_or(0));
     uint64_t readScancode = 0;

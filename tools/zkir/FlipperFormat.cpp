@@ -20,6 +20,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "TextWords.h"
+
 namespace zk::zkir::flipper {
 
 namespace {
@@ -33,14 +35,6 @@ constexpr std::string_view kFlipperVersion = "1";
 // The carriers a Flipper sends at; it moves others to the nearer bound.
 constexpr int64_t kFlipperMinHz = 10000;
 constexpr int64_t kFlipperMaxHz = 1000000;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -21,11 +21,12 @@
 #include <memory>
 #include <unordered_set>
 
+#include "TextWords.h"
+
 namespace zk::zkir::lirc {
 
 namespace {
 
-constexpr int32_t kDefaultCarrierHz = 38000;
 constexpr uint32_t kMaxDurationUs = std::numeric_limits<int32_t>::max();
 constexpr unsigned kMaxBits = 64;
 
@@ -59,10 +60,6 @@ constexpr FlagName kFlagNames[] = {
 constexpr uint32_t kEncodingFlags = kRc5 | kRc6 | kRcmm | kSpaceEnc | kSpaceFirst | kXmp |
                                     kGoldstar | kGrundig | kBo | kSerial | kRawCodes;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -73,21 +70,6 @@ bool sameWord(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
-}
-
-std::vector<std::string_view> splitLine(std::string_view line) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        if (isBlank(line[i])) {
-            ++i;
-            continue;
-        }
-        const size_t start = i;
-        while (i < line.size() && !isBlank(line[i])) ++i;
-        words.push_back(line.substr(start, i - start));
-    }
-    return words;
 }
 
 // A number as LIRC writes them: 0x-hex, 0-octal or decimal, at most max.
@@ -501,7 +483,7 @@ bool Reader::run() {
         }
         // A comment starts in the first column; elsewhere '#' is a name (a key may be "#").
         if (!line.empty() && line[0] == '#') continue;
-        const std::vector<std::string_view> words = splitLine(line);
+        const std::vector<std::string_view> words = lineWords(line);
         if (words.empty()) continue;
         bool ok = false;
         switch (state_) {

@@ -32,17 +32,6 @@ namespace zk::zkir {
 
 namespace {
 
-// Nearest whole number of a non-negative value, at most limit.
-long wholeAtMost(double value, long limit) {
-    if (!(value > 0)) return 0;
-    if (value >= static_cast<double>(limit)) return limit;
-    return std::lround(value);
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }

@@ -181,7 +181,7 @@ extern const ReaderRow kRawReader = {
         "; --raw takes timings (+N -N ...) or a file holding them",
         CarrierRule::Required,
         nullptr,
-        38000,
+        kDefaultCarrierHz,
         "no carrier line",
         false,
         nullptr,

@@ -30,13 +30,6 @@ namespace zk::zkir {
 
 namespace {
 
-// Nearest whole number of a non-negative value, at most limit.
-long wholeAtMost(double value, long limit) {
-    if (!(value > 0)) return 0;
-    if (value >= static_cast<double>(limit)) return limit;
-    return std::lround(value);
-}
-
 // Nearest integer of a non-negative value that fits 32 bits.
 int32_t roundToInt32(double value) {
     return static_cast<int32_t>(std::lround(value));

@@ -17,6 +17,7 @@
 // The small pieces of lexing zkir's text formats share: blanks, words and where they stand.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ namespace zk::zkir {
 
 inline bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+inline bool isDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 inline bool isHexDigit(char c) {
@@ -67,6 +72,21 @@ inline std::vector<Word> splitWords(std::string_view text) {
         column += i - start;
     }
     return words;
+}
+
+// The blank-separated words of one line.
+inline std::vector<std::string_view> lineWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (const Word& w : splitWords(line)) words.push_back(w.text);
+    return words;
+}
+
+// Nearest whole number of a value, at most limit: what a text writer puts for a length (0 for
+// none, negative or NaN).
+inline long wholeAtMost(double value, long limit) {
+    if (!(value > 0)) return 0;
+    if (value >= static_cast<double>(limit)) return limit;
+    return std::lround(value);
 }
 
 inline std::string wordPlace(size_t index, const Word& word) {
