@@ -330,6 +330,62 @@ bits = 32
 [protocols.scancodes]
 0xe0e040bf = 'KEY_B'
 )",
+              R"([[protocols]]
+name = 'Samsung AK59-00125A'
+protocol = 'pulse_distance'
+header_pulse = 4500
+header_space = 4500
+bit_pulse = 600
+bit_0_space = 500
+bit_1_space = 1600
+bits = 32
+margin = 300
+trailer_pulse = 600
+[protocols.scancodes]
+0xe0e040bf = "KEY_POWER2"
+[[protocols]]
+protocol = 'samsung36'
+[protocols.scancodes]
+0x400e00ff = "KEY_POWER"
+)",
+              R"([[protocols]]
+protocol = 'pulse_distance'
+trailer_pulse = 450
+header_optional = 1
+header_pulse = 525
+header_space = 6045
+bits = 16
+bit_pulse = 440
+bit_1_space = 1645
+bit_0_space = 2780
+repeat_pulse = 525
+repeat_space = 3000
+reverse = 1
+[protocols.scancodes]
+0x0800 = 'KEY_POWER'
+[[protocols]]
+protocol = 'pulse_length'
+header_pulse = 2400
+header_space = 600
+bit_space = 600
+bit_0_pulse = 600
+bit_1_pulse = 1200
+bits = 12
+carrier = 40000
+[protocols.scancodes]
+0x095 = 'KEY_A'
+[[protocols]]
+protocol = 'manchester'
+header_pulse = 2000
+header_space = 1000
+toggle_bit = 11
+scancode_mask = 0x2000
+bits = 14
+margin = 150
+[protocols.scancodes]
+0x114c = 'KEY_B'
+0x0001 = 'KEY_C'
+)",
               R"(# comment
 [[protocols]]
 protocol = """nec"""

@@ -48,11 +48,24 @@ using testing::sent;
 using testing::summary;
 using testing::with;
 
-// rc-core reports every protocol but these: samsung32 and kaseikyo, which it lacks; xmp, whose
-// decoder refuses every frame; xbox-dvd, which it has no raw decoder for.
+// rc-core reports every protocol but these: samsung32, kaseikyo and rca, which it lacks, and the
+// four decoders ir-keytable loads for a keymap; xmp, whose decoder refuses every frame; xbox-dvd,
+// which it has no raw decoder for.
 bool rcCoreHas(Protocol p) {
-    return p != Protocol::Samsung32 && p != Protocol::Kaseikyo && p != Protocol::Xmp &&
-           p != Protocol::XboxDvd;
+    switch (p) {
+        case Protocol::Samsung32:
+        case Protocol::Kaseikyo:
+        case Protocol::Rca:
+        case Protocol::PulseDistance:
+        case Protocol::PulseLength:
+        case Protocol::Manchester:
+        case Protocol::Samsung36:
+        case Protocol::Xmp:
+        case Protocol::XboxDvd:
+            return false;
+        default:
+            return true;
+    }
 }
 
 const Match* findMatch(const Key& key, Protocol p) {
@@ -233,20 +246,39 @@ TEST(CodeTest, DescriptionsFollowRcCore) {
         bool toggle;
     };
     const Case cases[] = {
-            {"nec", 38000, 0xFFFF, false},           {"necx", 38000, 0xFFFFFF, false},
-            {"nec32", 38000, 0xFFFFFFFF, false},     {"rc5", 36000, 0x1F7F, true},
-            {"rc5x_20", 36000, 0x1F7F3F, true},      {"rc5_sz", 36000, 0x2FFF, true},
-            {"rc6_0", 36000, 0xFFFF, true},          {"rc6_6a_20", 36000, 0xFFFFF, false},
-            {"rc6_6a_24", 36000, 0xFFFFFF, false},   {"rc6_6a_32", 36000, 0xFFFFFFFF, false},
-            {"rc6_mce", 36000, 0xFFFF7FFF, true},    {"sony12", 40000, 0x1F007F, false},
-            {"sony15", 40000, 0xFF007F, false},      {"sony20", 40000, 0x1FFF7F, false},
-            {"jvc", 38000, 0xFFFF, false},           {"sanyo", 38000, 0x1FFFFF, false},
-            {"sharp", 38000, 0x1FFF, false},         {"samsung32", 38000, 0xFFFFFF, false},
-            {"kaseikyo", 37000, 0xFFFFFFFFF, false}, {"xmp", 38000, 0xFFFFFFFF, false},
-            {"rc-mm-12", 36000, 0xFFF, false},       {"rc-mm-24", 36000, 0xFFFFFF, false},
-            {"rc-mm-32", 36000, 0xFFFFFFFF, true},   {"imon", 38000, 0x7FFFFFFF, false},
-            {"mcir2-kbd", 36000, 0xFFFFFF, false},   {"mcir2-mse", 36000, 0x1FFFFF, false},
+            {"nec", 38000, 0xFFFF, false},
+            {"necx", 38000, 0xFFFFFF, false},
+            {"nec32", 38000, 0xFFFFFFFF, false},
+            {"rc5", 36000, 0x1F7F, true},
+            {"rc5x_20", 36000, 0x1F7F3F, true},
+            {"rc5_sz", 36000, 0x2FFF, true},
+            {"rc6_0", 36000, 0xFFFF, true},
+            {"rc6_6a_20", 36000, 0xFFFFF, false},
+            {"rc6_6a_24", 36000, 0xFFFFFF, false},
+            {"rc6_6a_32", 36000, 0xFFFFFFFF, false},
+            {"rc6_mce", 36000, 0xFFFF7FFF, true},
+            {"sony12", 40000, 0x1F007F, false},
+            {"sony15", 40000, 0xFF007F, false},
+            {"sony20", 40000, 0x1FFF7F, false},
+            {"jvc", 38000, 0xFFFF, false},
+            {"sanyo", 38000, 0x1FFFFF, false},
+            {"sharp", 38000, 0x1FFF, false},
+            {"samsung32", 38000, 0xFFFFFF, false},
+            {"kaseikyo", 37000, 0xFFFFFFFFF, false},
+            {"xmp", 38000, 0xFFFFFFFF, false},
+            {"rc-mm-12", 36000, 0xFFF, false},
+            {"rc-mm-24", 36000, 0xFFFFFF, false},
+            {"rc-mm-32", 36000, 0xFFFFFFFF, true},
+            {"imon", 38000, 0x7FFFFFFF, false},
+            {"mcir2-kbd", 36000, 0xFFFFFF, false},
+            {"mcir2-mse", 36000, 0x1FFFFF, false},
             {"xbox-dvd", 38000, 0xFFF, false},
+            {"rca", 56000, 0xFFF, false},
+            // A keymap's decoders with their defaults.
+            {"pulse_distance", 38000, 0xF, false},
+            {"pulse_length", 38000, 0xF, false},
+            {"manchester", 38000, 0x3FFF, false},
+            {"samsung36", 38000, 0xFFFFFFFFF, false},
     };
     ASSERT_EQ(static_cast<size_t>(protocolsEnd() - protocolsBegin()), std::size(cases));
     for (const Case& c : cases) {
@@ -426,6 +458,13 @@ const RoundTrip kRoundTrips[] = {
         {Protocol::XboxDvd, 0x000, {}},
         {Protocol::XboxDvd, 0xFFF, {}},
         {Protocol::XboxDvd, 0xA0B, {}},
+        {Protocol::Rca, 0x000, {}},
+        {Protocol::Rca, 0xFFF, {}},
+        {Protocol::Rca, 0xF34, {}},
+        {Protocol::Rca, 0x5A5, {}},
+        {Protocol::Samsung36, 0x000000000, {}},
+        {Protocol::Samsung36, 0xFFFFFFFFF, {}},
+        {Protocol::Samsung36, 0x400E00FF, {}},
 };
 
 const unsigned kRepeatCounts[] = {0, 1, 3};
@@ -500,6 +539,10 @@ void expectRoundTrip(const RoundTrip& c, unsigned repeats, int32_t carrier) {
         EXPECT_TRUE(first.kernel);
         EXPECT_EQ(first.repeats, repeats);
         EXPECT_EQ(key.matches.size(), 2u);
+    } else if (c.protocol == Protocol::Rca && first.protocol == Protocol::XboxDvd) {
+        // ir-keytable's xbox-dvd decoder takes an RCA frame wherever its windows hold it: 24 bits,
+        // the first 12 the complement of the last 12; it runs before the library's own decoders.
+        EXPECT_EQ(key.matches.size(), 2u);
     } else {
         EXPECT_EQ(all, &first) << formatCode(first.protocol, first.scancode);
     }
@@ -521,6 +564,9 @@ TEST(RoundTripTest, EveryProtocolAtEveryCarrier) {
 
 TEST(RoundTripTest, EveryProtocolIsCovered) {
     for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
+        // Decoders that only run with a keymap's parameters have round trips of their own
+        // (KeymapDecoderTest).
+        if (!ProtocolSet::all().has(p->protocol)) continue;
         size_t n = 0;
         for (const RoundTrip& c : kRoundTrips) n += c.protocol == p->protocol;
         EXPECT_GE(n, 3u) << p->name;
@@ -584,6 +630,17 @@ TEST(KnownCodeTest, HandWorkedFrames) {
             {"kaseikyo 02 20 10 FF 76 99",
              handFrame(3456, 1728, 432, 432, 1296, {0x02, 0x20, 0x10, 0xFF, 0x76, 0x99}),
              {"kaseikyo:0x2002ff176"},
+             0},
+            // RCA, address 0xF, command 0x34: A[3:0] 1111, C LSB first 00101100, ~A 0000, ~C =
+            // 0xCB LSB first 11010011; as bytes sent LSB first 4F 03 CB. A 4000/4000 leader, 500
+            // pulses, 1000 ("0") and 2000 ("1") spaces, a 500 stop pulse. No rc-core decoder
+            // takes its 4 ms leader; rca is 0xF << 8 | 0x34 = 0xF34. ir-keytable's xbox-dvd
+            // decoder reads it first (4000 +/- 200 and 3900 +/- 200 leader, 550 +/- 200 pulses,
+            // 900 / 1900 +/- 200 spaces): 24 bits, the first 12 (1111 0010 1100) the complement
+            // of the last 12, 0000 1101 0011 = 0x0D3.
+            {"rca address 0xF command 0x34",
+             handFrame(4000, 4000, 500, 1000, 2000, {0x4F, 0x03, 0xCB}),
+             {"xbox-dvd:0x0d3", "rca:0xf34"},
              0},
             // RC5, system 0, command 16, toggle 1. Bits S1 1, S2 1 (command < 64), T 1, system
             // 00000, command 010000; halves (1 = space, pulse; S1's space is never seen):
@@ -766,7 +823,11 @@ TEST(WindowTest, BoundsAsPrintedAndJudged) {
              inf,
              {5349.5, 5630, 1e12, inf},
              {5349, nan, -inf}},
-            {{5630, 281, inf, true, false}, "at least 5630 (>= 5349)", inf, {5349, inf}, {5348.5, nan}},
+            {{5630, 281, inf, true, false},
+             "at least 5630 (>= 5349)",
+             inf,
+             {5349, inf},
+             {5348.5, nan}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -890,17 +951,20 @@ TEST(SequenceTest, LoneSharpHalvesNameTheirHalf) {
              secondHalf,
              {{"sharp:0x0a5c", 0, 0, Part::SecondHalfOnly}},
              {"half 2 "}},
-            {"a first half alone", join({firstHalf, {60000}}),
+            {"a first half alone",
+             join({firstHalf, {60000}}),
              {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}},
              {"half 1 "}},
             {"a first half, the gap, another first half",
              join({firstHalf, {40000}, firstHalf, {60000}}),
-             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}, {"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}},
+             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly},
+              {"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}},
              {"half 1 ", "half 1 "}},
             // Its partner with the check bit 0 (#61) is no partner: a first half of its own.
             {"a first half, the gap, its second half with the check bit 0",
              with(sharp, 61, 680),
-             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}, {"sharp:0x0aa3", 0, 0, Part::FirstHalfOnly}},
+             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly},
+              {"sharp:0x0aa3", 0, 0, Part::FirstHalfOnly}},
              {"half 1 ", "half 1 "}},
             {"a first half, the gap, another code's second half",
              join({firstHalf, {40000}, otherSecondHalf}),
@@ -989,6 +1053,15 @@ TEST(SequenceTest, ContentFailures) {
             {"kaseikyo vendor parity 1 instead of 0",
              handFrame(3456, 1728, 432, 432, 1296, {0x02, 0x20, 0x11, 0xFF, 0x76, 0x98}),
              "kaseikyo", "no protocol of this decoder takes it"},
+            // rca F 34: fields F, 34, then ~F = 0 and ~34 = CB; bytes as sent 4F 03 CB. With the
+            // address's complement 1 instead of 0 (byte 03 becomes 13), or the command's CA
+            // instead of CB, the frame is no rca frame.
+            {"rca address complement 1 instead of 0",
+             handFrame(4000, 4000, 500, 1000, 2000, {0x4F, 0x13, 0xCB}), "rca",
+             "no protocol of this decoder takes it"},
+            {"rca command complement CA instead of CB",
+             handFrame(4000, 4000, 500, 1000, 2000, {0x4F, 0x03, 0xCA}), "rca",
+             "no protocol of this decoder takes it"},
             {"sony with 13 bits", sony13, "sony", "13 bits"},
             {"jvc repeat too close", jvc, "jvc", "trailer (#35) 18000 us, window at least 18375"},
             // Leader, start bit 1 (P S), mode 011 (S P, P S, P S), trailer bit 0 (S S P P), then
@@ -1040,9 +1113,11 @@ TEST(SequenceTest, OnlyWholeRcCoreFramesAreTheKernels) {
     const Case cases[] = {
             {"nec frame", sent(Protocol::Nec, 0x0408), {true}},
             {"nec repeat code alone", {9008, 2252, 563}, {false}},
-            {"sharp first half alone", std::vector<double>(sharp.begin(), sharp.begin() + 31),
+            {"sharp first half alone",
+             std::vector<double>(sharp.begin(), sharp.begin() + 31),
              {false}},
-            {"sharp second half alone", std::vector<double>(sharp.begin() + 32, sharp.end()),
+            {"sharp second half alone",
+             std::vector<double>(sharp.begin() + 32, sharp.end()),
              {false}},
             {"samsung32 frame, necx to rc-core", sent(Protocol::Samsung32, 0x070702), {true, false}},
     };

@@ -93,4 +93,14 @@ constexpr int kMcir2MouseBits = 29;
 constexpr int kXboxDvdBits = 24;
 constexpr uint64_t kXboxDvdCode = 0xFFF;
 
+// samsung36: its decoder's fixed timings. A leader, 16 bits, a pulse and a separating space in
+// place of a 17th bit, 20 bits, a trailer pulse; bits go out highest first.
+constexpr int kSamsung36Leader = 4500;  // pulse and space
+constexpr int kSamsung36Pulse = 500;    // every bit's, the separator's and the trailer
+constexpr int kSamsung36ZeroSpace = 500;
+constexpr int kSamsung36OneSpace = 1600;
+constexpr int kSamsung36Separator = 4450;
+constexpr int kSamsung36FirstBits = 16;
+constexpr int kSamsung36Bits = 36;
+
 }  // namespace zk::irproto::coding

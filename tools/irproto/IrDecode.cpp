@@ -92,6 +92,7 @@ struct Frame {
     unsigned toggle;
     size_t first, last;
     std::vector<Check> checks;
+    std::shared_ptr<const DecoderParams> params;  // a keymap decoder's; nullptr: the table's
 };
 
 std::string number(double v) {
@@ -254,7 +255,8 @@ class Decoder {
     }
 
     void emit(Kind kind, const ProtocolInfo& p, uint64_t scancode, unsigned toggle, size_t last) {
-        frames.push_back({&t_, kind, p.protocol, scancode, toggle, first_, last, checksOf(checks_)});
+        frames.push_back({&t_, kind, p.protocol, scancode, toggle, first_, last, checksOf(checks_),
+                          params_});
         checks_.clear();
         active_ = false;
     }
@@ -302,6 +304,7 @@ class Decoder {
 
     const Timing& t_;
     const ProtocolSet enabled_;
+    std::shared_ptr<const DecoderParams> params_;  // a keymap decoder's, as loaded
     std::vector<const ProtocolInfo*> members_;
     std::vector<Step> checks_;
     size_t first_ = 0;
@@ -1430,8 +1433,374 @@ class Mcir2Decoder : public ManchesterDecoder {
     uint64_t bits_ = 0;
 };
 
-std::unique_ptr<Decoder> makeDecoder(const Timing* timing, ProtocolSet enabled) {
+// ---- The decoders a keymap loads ----------------------------------------------------------------
+
+// ir-keytable's decoders: every element within `margin` of its nominal value, both bounds
+// excluded; the space after a frame is not checked, and a frame is reported on the element that
+// completes it. Parameters left out are the decoder's defaults.
+class KeymapDecoder : public Decoder {
+  public:
+    KeymapDecoder(const Timing* timing, ProtocolSet enabled,
+                  std::shared_ptr<const DecoderParams> params)
+        : Decoder(timing, enabled),
+          k_(params ? *params : DecoderParams(members_.front()->protocol)) {
+        params_ = std::move(params);
+    }
+
+  protected:
+    Window near(double nominal) const {
+        const double m = static_cast<double>(k_[Param::Margin]);
+        return {nominal, m, m, false, false};
+    }
+    Window near(Param p) const { return near(static_cast<double>(k_[p])); }
+
+    int bits() const {
+        return k_.protocol() == Protocol::Samsung36 ? coding::kSamsung36Bits
+                                                    : static_cast<int>(k_[Param::Bits]);
+    }
+    bool reversed() const {
+        return k_[Param::Reverse] != 0 &&
+               (k_.protocol() == Protocol::PulseDistance || k_.protocol() == Protocol::PulseLength);
+    }
+
+    void startBits() {
+        count_ = 0;
+        value_ = 0;
+    }
+    void addBit(int bit) {
+        if (reversed()) {
+            if (count_ < 64) value_ |= uint64_t(bit) << count_;
+        } else {
+            value_ = value_ << 1 | uint64_t(bit);
+        }
+        ++count_;
+    }
+
+    // The frame's bits as its decoder reports them: manchester's toggle bit taken out as the
+    // toggle, its scancode_mask cleared.
+    void reportFrame(size_t last) {
+        uint64_t scancode = value_;
+        unsigned toggle = 0;
+        if (k_.hasToggle()) {
+            const uint64_t bit = uint64_t{1} << k_[Param::ToggleBit];
+            toggle = (scancode & bit) != 0 ? 1 : 0;
+            scancode &= ~bit;
+        }
+        if (k_.protocol() == Protocol::Manchester) {
+            scancode &= ~static_cast<uint64_t>(k_[Param::ScancodeMask]);
+        }
+        last_ = scancode;
+        emit(Kind::Full, *members_.front(), scancode, toggle, last);
+        reset();
+    }
+    void reportRepeat(size_t last) {
+        emit(Kind::Repeat, *members_.front(), last_.value_or(0), 0, last);
+        reset();
+    }
+
+    const DecoderParams k_;
+    int count_ = 0;
+    uint64_t value_ = 0;
+    std::optional<uint64_t> last_;  // the scancode of the frame a repeat code repeats
+};
+
+// pulse_distance and pulse_length: a header (or, with header_optional, none) or a repeat code,
+// then the bits; the first carries each bit in its space, the second in its pulse.
+class KeymapPulseDecoder : public KeymapDecoder {
+  public:
+    using KeymapDecoder::KeymapDecoder;
+
+  private:
+    enum class State { Idle, HeaderSpace, BitPulse, BitSpace, Trailer, RepeatTrailer };
+
+    bool inSpace() const { return k_.protocol() == Protocol::PulseDistance; }
+    void reset() override { state_ = State::Idle; }
+    // Header pulse and space, a pulse and a space a bit, the trailer.
+    size_t frameChecks() const override { return 2 * static_cast<size_t>(bits()) + 3; }
+
+    void step(const Event& e) override {
+        const double d = e.d;
+        switch (state_) {
+            case State::Idle: {
+                if (!e.lit) return;
+                begin(e);
+                header_ = k_[Param::HeaderPulse] > 0 && near(Param::HeaderPulse).accepts(d);
+                repeat_ = k_[Param::RepeatPulse] > 0 && near(Param::RepeatPulse).accepts(d);
+                const Window firstBit =
+                        inSpace() ? near(Param::BitPulse)
+                                  : closest(d, near(Param::Bit1Pulse), near(Param::Bit0Pulse));
+                // With header_optional a frame may start with its first bit; a pulse that fits
+                // the header too is told apart by the space after it.
+                firstBit_ = k_[Param::HeaderOptional] != 0 && firstBit.accepts(d);
+                if (header_ || repeat_) {
+                    pass(e, d, near(header_ ? Param::HeaderPulse : Param::RepeatPulse),
+                         header_ ? "leader pulse" : "repeat pulse");
+                    firstPulse_ = e;
+                    state_ = State::HeaderSpace;
+                    return;
+                }
+                if (firstBit_) {
+                    startBits();
+                    state_ = State::BitPulse;
+                    step(e);
+                    return;
+                }
+                const Window leader =
+                        k_[Param::HeaderPulse] > 0 ? near(Param::HeaderPulse) : Window{};
+                fail(e, d,
+                     closest(d, leader,
+                             k_[Param::HeaderOptional] != 0 ? firstBit : near(Param::RepeatPulse)),
+                     "leader pulse");
+                return;
+            }
+            case State::HeaderSpace:
+                if (header_ && near(Param::HeaderSpace).accepts(d)) {
+                    pass(e, d, near(Param::HeaderSpace), "leader space");
+                    startBits();
+                    state_ = State::BitPulse;
+                    return;
+                }
+                if (repeat_ && near(Param::RepeatSpace).accepts(d)) {
+                    pass(e, d, near(Param::RepeatSpace), "repeat space");
+                    state_ = State::RepeatTrailer;
+                    return;
+                }
+                if (firstBit_) {
+                    // No header after all: the pulse was the first bit's, this its space.
+                    checks_.clear();
+                    startBits();
+                    state_ = State::BitPulse;
+                    step(firstPulse_);
+                    if (active_) step(e);
+                    return;
+                }
+                fail(e, d,
+                     header_ && repeat_
+                             ? closest(d, near(Param::HeaderSpace), near(Param::RepeatSpace))
+                             : near(header_ ? Param::HeaderSpace : Param::RepeatSpace),
+                     header_ ? "leader space" : "repeat space");
+                return;
+            case State::BitPulse:
+                if (inSpace()) {
+                    if (!expect(e, d, near(Param::BitPulse), bitRole(count_, "pulse"))) return;
+                    state_ = State::BitSpace;
+                    return;
+                } else {
+                    const int bit = expectBit(e, d, near(Param::Bit1Pulse), near(Param::Bit0Pulse),
+                                              bitRole(count_, "pulse"));
+                    if (bit < 0) return;
+                    addBit(bit);
+                    // pulse_length reports the frame on its last bit's pulse.
+                    if (count_ == bits()) {
+                        reportFrame(e.index);
+                    } else {
+                        state_ = State::BitSpace;
+                    }
+                    return;
+                }
+            case State::BitSpace:
+                if (inSpace()) {
+                    const int bit = expectBit(e, d, near(Param::Bit1Space), near(Param::Bit0Space),
+                                              bitRole(count_, "space"));
+                    if (bit < 0) return;
+                    addBit(bit);
+                    state_ = count_ == bits() ? State::Trailer : State::BitPulse;
+                } else {
+                    if (!expect(e, d, near(Param::BitSpace), bitRole(count_ - 1, "space"))) return;
+                    state_ = State::BitPulse;
+                }
+                return;
+            case State::Trailer:
+                if (!expect(e, d, near(Param::TrailerPulse), "trailer pulse")) return;
+                reportFrame(e.index);
+                return;
+            case State::RepeatTrailer:
+                if (!expect(e, d, near(Param::TrailerPulse), "trailer pulse")) return;
+                reportRepeat(e.index);
+                return;
+        }
+    }
+
+    State state_ = State::Idle;
+    bool header_ = false;    // the frame's first pulse fits the header
+    bool repeat_ = false;    // ... or the repeat code's
+    bool firstBit_ = false;  // ... or, with header_optional, the first bit's
+    Event firstPulse_{0, true, 0};
+};
+
+// manchester: an optional header, then bits highest first, a 1 a space then a pulse and a 0 a
+// pulse then a space, the first a 1 whose space is not seen (after nothing or the header's
+// space). A pulse or space may hold a half of two bits (1 then 0, 0 then 1): the first half's
+// nominal value is taken off and the rest read as the next bit's half. The frame is reported
+// when its last bit is whole; a last 0 is completed by any space.
+class KeymapManchesterDecoder : public KeymapDecoder {
+  public:
+    using KeymapDecoder::KeymapDecoder;
+
+  private:
+    enum class State { Idle, HeaderSpace, BitStart, MidBit };
+
+    void reset() override { state_ = State::Idle; }
+    // Header pulse and space, two halves a bit.
+    size_t frameChecks() const override { return 2 * static_cast<size_t>(bits()) + 2; }
+
+    Param firstHalf(int bit) const { return bit ? Param::OneSpace : Param::ZeroPulse; }
+    Param secondHalf(int bit) const { return bit ? Param::OnePulse : Param::ZeroSpace; }
+
+    void step(const Event& e) override {
+        const double d = e.d;
+        switch (state_) {
+            case State::Idle:
+                if (!e.lit) return;
+                begin(e);
+                startBits();
+                if (k_[Param::HeaderPulse] > 0) {
+                    if (!expect(e, d, near(Param::HeaderPulse), "leader pulse")) return;
+                    state_ = k_[Param::HeaderSpace] > 0 ? State::HeaderSpace : State::BitStart;
+                    return;
+                }
+                bit_ = 1;  // the first bit's space is not seen
+                midBit(e, d);
+                return;
+            case State::HeaderSpace:
+                if (!expect(e, d, near(Param::HeaderSpace), "leader space")) return;
+                bit_ = 1;
+                state_ = State::MidBit;
+                return;
+            case State::BitStart: {
+                bit_ = e.lit ? 0 : 1;
+                const Role role = bitRole(count_, "first half");
+                if (count_ == 0 && bit_ == 0) {
+                    fail(e, d, near(firstHalf(1)), role,
+                         [] { return "a frame's first bit is a 1, a space then a pulse"; });
+                    return;
+                }
+                if (!expect(e, d, near(firstHalf(bit_)), role)) return;
+                state_ = State::MidBit;
+                return;
+            }
+            case State::MidBit:
+                midBit(e, d);
+                return;
+        }
+    }
+
+    // The second half of bit_ in d, and perhaps the first half of the next bit.
+    void midBit(const Event& e, double d) {
+        const bool last = count_ + 1 == bits();
+        if (last && bit_ == 0) {
+            // Its space half ends the frame, however long.
+            addBit(0);
+            reportFrame(e.index);
+            return;
+        }
+        const Window alone = near(secondHalf(bit_));
+        const Role role = bitRole(count_, "second half");
+        if (alone.accepts(d) || last) {
+            if (!expect(e, d, alone, role)) return;
+            addBit(bit_);
+            if (count_ == bits()) {
+                reportFrame(e.index);
+            } else {
+                state_ = State::BitStart;
+            }
+            return;
+        }
+        // A 1's pulse runs on into a 0's, a 0's space into a 1's.
+        const int next = bit_ ? 0 : 1;
+        const double rest = d - alone.nominal;
+        const Window merged = near(firstHalf(next));
+        const Role nextRole = bitRole(count_ + 1, "first half");
+        if (!merged.accepts(rest)) {
+            if (alone.slack(d) >= merged.slack(rest)) {
+                fail(e, d, alone, role);
+            } else {
+                fail(e, rest, merged, nextRole);
+            }
+            return;
+        }
+        pass(e, rest, merged, nextRole);
+        addBit(bit_);
+        bit_ = next;
+        state_ = State::MidBit;
+    }
+
+    State state_ = State::Idle;
+    int bit_ = 0;  // the bit being read
+};
+
+// samsung36: the 4500 + 4500 leader, 16 bits, a pulse and a 4450 space in place of a bit, 20
+// more, a trailer pulse; bits highest first, a 500 pulse and a 500 ("0") or 1600 ("1") space.
+class KeymapSamsung36Decoder : public KeymapDecoder {
+  public:
+    using KeymapDecoder::KeymapDecoder;
+
+  private:
+    enum class State { Idle, LeaderSpace, BitPulse, BitSpace, SeparatorSpace, Trailer };
+
+    void reset() override { state_ = State::Idle; }
+    // Leader, two a bit, the separator, the trailer.
+    size_t frameChecks() const override { return 2 * coding::kSamsung36Bits + 5; }
+
+    void step(const Event& e) override {
+        using namespace coding;
+        const double d = e.d;
+        switch (state_) {
+            case State::Idle:
+                if (!e.lit) return;
+                begin(e);
+                if (!expect(e, d, near(kSamsung36Leader), "leader pulse")) return;
+                state_ = State::LeaderSpace;
+                return;
+            case State::LeaderSpace:
+                if (!expect(e, d, near(kSamsung36Leader), "leader space")) return;
+                startBits();
+                separated_ = false;
+                state_ = State::BitPulse;
+                return;
+            case State::BitPulse:
+                if (count_ == kSamsung36FirstBits && !separated_) {
+                    if (!expect(e, d, near(kSamsung36Pulse), "separator pulse")) return;
+                    state_ = State::SeparatorSpace;
+                    return;
+                }
+                if (!expect(e, d, near(kSamsung36Pulse), bitRole(count_, "pulse"))) return;
+                state_ = State::BitSpace;
+                return;
+            case State::SeparatorSpace:
+                if (!expect(e, d, near(kSamsung36Separator), "separator space")) return;
+                separated_ = true;
+                state_ = State::BitPulse;
+                return;
+            case State::BitSpace: {
+                const int bit = expectBit(e, d, near(kSamsung36OneSpace), near(kSamsung36ZeroSpace),
+                                          bitRole(count_, "space"));
+                if (bit < 0) return;
+                addBit(bit);
+                state_ = count_ == kSamsung36Bits ? State::Trailer : State::BitPulse;
+                return;
+            }
+            case State::Trailer:
+                if (!expect(e, d, near(kSamsung36Pulse), "trailer pulse")) return;
+                reportFrame(e.index);
+                return;
+        }
+    }
+
+    State state_ = State::Idle;
+    bool separated_ = false;
+};
+
+std::unique_ptr<Decoder> makeDecoder(const Timing* timing, ProtocolSet enabled,
+                                     std::shared_ptr<const DecoderParams> params = nullptr) {
     switch (timing->coding) {
+        case Coding::KeymapPulseDistance:
+        case Coding::KeymapPulseLength:
+            return std::make_unique<KeymapPulseDecoder>(timing, enabled, std::move(params));
+        case Coding::KeymapManchester:
+            return std::make_unique<KeymapManchesterDecoder>(timing, enabled, std::move(params));
+        case Coding::KeymapSamsung36:
+            return std::make_unique<KeymapSamsung36Decoder>(timing, enabled, std::move(params));
         case Coding::PulseDistance:
             return std::make_unique<PulseDistanceDecoder>(timing, enabled);
         case Coding::Rc5:
@@ -1464,8 +1833,8 @@ constexpr Protocol kDecoderOrder[] = {Protocol::Nec, Protocol::Rc5, Protocol::Rc
                                       // the rest of rc-core's, then the BPF decoder
                                       Protocol::Mcir2Kbd, Protocol::Xmp, Protocol::Imon,
                                       Protocol::RcMm12, Protocol::XboxDvd,
-                                      // the decoders rc-core lacks
-                                      Protocol::Samsung32, Protocol::Kaseikyo};
+                                      // the decoders rc-core lacks, in the order they were added
+                                      Protocol::Samsung32, Protocol::Kaseikyo, Protocol::Rca};
 
 // Every timing once, in kDecoderOrder; a timing it leaves out comes last, in table order.
 std::vector<const Timing*> decoderOrder() {
@@ -1495,7 +1864,7 @@ Part partOf(Kind kind) {
 // Whether frame f carries on match m of the key before it: a repeat from the same decoder, or
 // the same frame again where a frame with a leader is not a new press.
 bool continues(const Frame& f, const Match& m) {
-    if (info(m.protocol).timing != f.timing) return false;
+    if (info(m.protocol).timing != f.timing || f.params != m.params) return false;
     if (f.kind == Kind::Repeat) return m.part == Part::Whole || m.part == Part::RepeatOnly;
     if (m.part != Part::Whole) return false;
     return f.kind == Kind::Full && !f.timing->headerlessRepeats && f.protocol == m.protocol &&
@@ -1563,6 +1932,7 @@ std::vector<Key> assemble(std::vector<Frame> frames, const std::vector<const Tim
                 m.first = f.first;
                 m.last = f.last;
                 m.checks = std::move(f.checks);
+                m.params = std::move(f.params);
                 key.matches.push_back(std::move(m));
             }
             std::stable_sort(
@@ -1601,15 +1971,27 @@ Decoding decode(const std::vector<double>& durations) {
     return decode(durations, ProtocolSet::all());
 }
 
-Decoding decode(const std::vector<double>& durations, ProtocolSet enabled) {
+Decoding decode(const std::vector<double>& durations, ProtocolSet enabled,
+                const LoadedDecoders& loaded) {
     const std::vector<const Timing*> order = decoderOrder();
     std::vector<std::unique_ptr<Decoder>> decoders;
+    const auto isLoaded = [&loaded](Protocol p) {
+        for (const auto& k : loaded) {
+            if (k && k->protocol() == p) return true;
+        }
+        return false;
+    };
     for (const Timing* t : order) {
         bool on = false;
         for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
-            on = on || (p->timing == t && enabled.has(p->protocol));
+            on = on || (p->timing == t && enabled.has(p->protocol) && !isLoaded(p->protocol));
         }
         if (on) decoders.push_back(makeDecoder(t, enabled));
+    }
+    for (const auto& k : loaded) {
+        if (!k || !takesParameters(k->protocol())) continue;
+        const ProtocolInfo& p = info(k->protocol());
+        decoders.push_back(makeDecoder(p.timing, enabled.with(p.protocol), k));
     }
 
     const size_t n = durations.size();
@@ -1644,18 +2026,22 @@ Decoding decode(const std::vector<double>& durations, ProtocolSet enabled) {
 }
 
 bool readsAs(const Match& match, const Code& code, unsigned toggle) {
-    const ProtocolInfo& p = info(code.protocol);
     const uint64_t toggleBit = toggleBitOf(code.protocol, code.scancode);
     const uint64_t scancode = code.scancode & ~toggleBit;
     const unsigned sentToggle = (code.scancode & toggleBit) != 0 ? 1u : (toggle & 1);
     return match.part == Part::Whole && match.protocol == code.protocol &&
-           match.scancode == scancode && (!p.hasToggle || match.toggle == sentToggle);
+           match.scancode == scancode && sameParams(match.params, code.params) &&
+           (!hasToggle(code) || match.toggle == sentToggle);
+}
+
+Code codeOf(const Match& match) {
+    return Code{match.protocol, match.scancode, match.params};
 }
 
 AsSent decodeAsSent(const std::vector<double>& durations, const Code& code, unsigned toggle) {
     AsSent r;
     r.enabled = ProtocolSet::keymap(code.protocol);
-    r.decoding = decode(durations, r.enabled);
+    r.decoding = decode(durations, r.enabled, LoadedDecoders{code.params});
     r.asSent = r.decoding.keys.size() == 1 && !r.decoding.keys[0].matches.empty() &&
                readsAs(r.decoding.keys[0].matches[0], code, toggle);
     return r;

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,10 +69,16 @@ struct Match {
     bool kernel = false;         // rc-core would report it (an rc-core protocol, a whole frame)
     size_t first = 0, last = 0;  // the input elements it spans
     std::vector<Check> checks;   // in the order made, repeats included
+    // A keymap decoder's parameters (nullptr: the table's protocols, and a keymap decoder's
+    // defaults).
+    std::shared_ptr<const DecoderParams> params;
 
     // The check with the smallest slack (the frame's margin); nullptr when there is none.
     const Check* weakest() const;
 };
+
+// The code a match reads, with its decoder's parameters.
+Code codeOf(const Match& match);
 
 // One key press as the receiver sees it: matches[0] is what rc-core reports first, the others
 // read the same stretch of signal too (a samsung32 frame is necx or nec32 to rc-core; with every
@@ -80,7 +87,7 @@ struct Match {
 // frames that end on the same event, the order in which rc-core's decoders see an event: the
 // order they registered in, which for decoders built into the kernel is their link order, nec,
 // rc5, rc6, jvc, sony, sanyo, sharp, mce_kbd, xmp, imon, rc-mm (then ir-keytable's BPF decoder
-// for xbox-dvd, then the decoders rc-core lacks, samsung32 and kaseikyo).
+// for xbox-dvd, then the decoders rc-core lacks, samsung32, kaseikyo and rca).
 struct Key {
     std::vector<Match> matches;
 };
@@ -102,18 +109,25 @@ struct Decoding {
     std::optional<Failure> failure;  // set when keys is empty and some decoder started a frame
 };
 
-// durations: lit, dark, lit, ... in microseconds, starting lit. Every decoder is on.
+// A keymap's decoders with their parameters, in the order the keymap loads them.
+using LoadedDecoders = std::vector<std::shared_ptr<const DecoderParams>>;
+
+// durations: lit, dark, lit, ... in microseconds, starting lit. Every decoder of
+// ProtocolSet::all() is on.
 Decoding decode(const std::vector<double>& durations);
 // Only the decoders of the enabled protocols run, and they report only enabled protocols (rc-core
-// runs a decoder when any of its protocols is on).
-Decoding decode(const std::vector<double>& durations, ProtocolSet enabled);
+// runs a decoder when any of its protocols is on); then each decoder `loaded` names, with its
+// parameters, in that order, in place of that protocol's decoder with its defaults.
+Decoding decode(const std::vector<double>& durations, ProtocolSet enabled,
+                const LoadedDecoders& loaded = {});
 
-// Whether a match reads as this code: a whole frame of its protocol and scancode, and, where the
-// protocol has a toggle, that toggle (rc6_mce: scancode bit 15 counts as the toggle).
+// Whether a match reads as this code: a whole frame of its protocol and scancode, from a decoder
+// with the code's parameters, and, where the protocol has a toggle, that toggle (rc6_mce: scancode
+// bit 15 counts as the toggle).
 bool readsAs(const Match& match, const Code& code, unsigned toggle = 0);
 
 // "Decodes as sent": what a receiver that enables code's protocol alone, as a keymap naming it
-// does (ProtocolSet::keymap), reads of durations.
+// does (ProtocolSet::keymap; a keymap decoder with the code's parameters), reads of durations.
 struct AsSent {
     ProtocolSet enabled;
     Decoding decoding;    // what that receiver read

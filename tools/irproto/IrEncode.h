@@ -47,11 +47,29 @@ Result<std::vector<int32_t>> encode(Protocol protocol, uint64_t scancode,
                                     std::optional<unsigned> toggle = std::nullopt,
                                     unsigned repeats = 0);
 
+// The same for a code that may carry a keymap's parameters. A keymap's decoder (pulse_distance,
+// pulse_length, manchester, samsung36) gets the frame it reads with those parameters: the header
+// where there is one, the bits in the order they say, and
+// - pulse_distance: a bit_pulse and bit_1_space or bit_0_space a bit, the trailer pulse;
+// - pulse_length: a bit_1_pulse or bit_0_pulse a bit, bit_space between them;
+// - manchester: highest bit first, a 1 as one_space then one_pulse and a 0 as zero_pulse then
+//   zero_space, the first bit a 1 whose space is not sent (it follows the header's space or
+//   nothing); the toggle in toggle_bit;
+// - samsung36: its fixed timings.
+// Repeats are the keymap's repeat code (repeat_pulse, repeat_space, trailer_pulse) where it has
+// one, else the frame again; frames start 108 ms apart with at least 10 ms of dark between them,
+// and 10 ms of dark end the pattern. Refused besides: parameters that cannot carry a frame
+// (DecoderParams::fault), scancode bits the frame does not carry, and a manchester scancode whose
+// first bit is 0 (the decoder only starts on a 1) unless scancode_mask clears that bit.
+Result<std::vector<int32_t>> encode(const Code& code, std::optional<unsigned> toggle = std::nullopt,
+                                    unsigned repeats = 0);
+
 // The code rc-core's decoders report for the frame encode() sends for this code with toggle 0:
 // the code itself, or another protocol's that shares its frames (necx with complementary
 // address bytes reads as nec, nec32 with a command check byte as necx or nec, rc6_6a_32 with an
 // MCE customer code as rc6_mce, rc6_mce without one as rc6_6a_32). rc6_mce's toggle stays in
-// scancode bit 15. Nothing for bits outside the protocol's mask.
+// scancode bit 15. Nothing for bits outside the protocol's mask. A keymap decoder's code reads
+// as itself, parameters included, where it can be sent.
 std::optional<Code> readBack(Code code);
 
 }  // namespace zk::irproto

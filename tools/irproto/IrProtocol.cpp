@@ -83,6 +83,7 @@ constexpr int kSony = 600;
 constexpr int kJvc = 525;
 constexpr int kSamsung = 560;
 constexpr int kKaseikyo = 432;
+constexpr int kRca = 500;
 constexpr int kSharpPulse = 320;
 constexpr int kXmp = 136;
 constexpr int kRcMm = 166;
@@ -149,6 +150,30 @@ const Timing kSanyoTiming = [] {
 const Timing kKaseikyoTiming = pulseDistance(
         "kaseikyo", within(8 * kKaseikyo, kKaseikyo / 2), within(4 * kKaseikyo, kKaseikyo / 2),
         kKaseikyo, 3 * kKaseikyo, atLeast(10 * kKaseikyo, kKaseikyo / 2), 173 * kKaseikyo);
+
+// RCA: leader 8u + 8u, bit pulse u, spaces 2u ("0") and 4u ("1"), stop pulse u. rc-core has no
+// decoder for it: every window is half a unit wide, as rc-core's pulse-distance decoders have
+// theirs, and the trailer is at least 10 units, as NEC's; the encoder ends with 16 units of dark.
+const Timing kRcaTiming = [] {
+    Timing t = pulseDistance("rca", within(8 * kRca, kRca / 2), within(8 * kRca, kRca / 2), kRca,
+                             4 * kRca, atLeast(10 * kRca, kRca / 2), 16 * kRca);
+    t.zeroSpace = within(2 * kRca, kRca / 2);
+    return t;
+}();
+
+// A keymap's decoders: their windows come from the keymap's parameters (DecoderParams); the
+// table holds only their coding and name.
+Timing keymapTiming(Coding coding, const char* decoder) {
+    Timing t{};
+    t.coding = coding;
+    t.decoder = decoder;
+    return t;
+}
+const Timing kKeymapPulseDistanceTiming =
+        keymapTiming(Coding::KeymapPulseDistance, "pulse_distance");
+const Timing kKeymapPulseLengthTiming = keymapTiming(Coding::KeymapPulseLength, "pulse_length");
+const Timing kKeymapManchesterTiming = keymapTiming(Coding::KeymapManchester, "manchester");
+const Timing kKeymapSamsung36Timing = keymapTiming(Coding::KeymapSamsung36, "samsung36");
 
 const Timing kRc5Timing = [] {
     Timing t{};
@@ -371,6 +396,29 @@ bool unpackKaseikyo(uint64_t p, uint64_t* sc, unsigned*) {
     const uint64_t b2 = byteAt(p, 2), b3 = byteAt(p, 3), b4 = byteAt(p, 4);
     if ((b2 & 0xF) != vendorParity(vendor) || byteAt(p, 5) != (b2 ^ b3 ^ b4)) return false;
     *sc = vendor << 20 | (b3 << 4 | b2 >> 4) << 8 | b4;
+    return true;
+}
+
+// RCA: address[3:0], command[7:0], then both complemented; scancode address << 8 | command.
+uint64_t packRca(uint64_t sc, unsigned) {
+    const uint64_t address = sc >> 8 & 0xF;
+    const uint64_t command = sc & 0xFF;
+    return address | command << 4 | (~address & 0xF) << 12 | (~command & 0xFF) << 16;
+}
+bool unpackRca(uint64_t p, uint64_t* sc, unsigned*) {
+    const uint64_t address = p & 0xF;
+    const uint64_t command = p >> 4 & 0xFF;
+    if ((p >> 12 & 0xF) != (~address & 0xF) || !complement(command, p >> 16)) return false;
+    *sc = address << 8 | command;
+    return true;
+}
+
+// A keymap's decoders read the scancode from the bits as its parameters say.
+uint64_t packAsIs(uint64_t sc, unsigned) {
+    return sc;
+}
+bool unpackAsIs(uint64_t p, uint64_t* sc, unsigned*) {
+    *sc = p;
     return true;
 }
 
@@ -646,6 +694,20 @@ constexpr ProtocolInfo kProtocols[] = {
          unpackMcir2Mse, nullptr},
         {Protocol::XboxDvd, "xbox-dvd", false, &kXboxDvdTiming, 38000, 550, 0xFFF, false, 0,
          coding::kXboxDvdBits, 0, 64000, 64000, packXboxDvd, unpackXboxDvd, nullptr},
+        // A frame is 56.5 ms whatever the code (twelve ones): 8 ms of dark between frames.
+        {Protocol::Rca, "rca", false, &kRcaTiming, 56000, kRca, 0xFFF, false, 0, 24, 0, 64500,
+         64500, packRca, unpackRca, "address << 8 | command"},
+        // A keymap's decoders, as their defaults have them; a keymap's parameters give each code
+        // its own bits, mask and toggle. Their frames start 108 ms apart, as most
+        // pulse-distance remotes' do, at the 38 kHz most remotes use.
+        {Protocol::PulseDistance, "pulse_distance", false, &kKeymapPulseDistanceTiming, 38000, 0,
+         0xF, false, 0, 4, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs, "4 bits"},
+        {Protocol::PulseLength, "pulse_length", false, &kKeymapPulseLengthTiming, 38000, 0, 0xF,
+         false, 0, 4, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs, "4 bits"},
+        {Protocol::Manchester, "manchester", false, &kKeymapManchesterTiming, 38000, 0, 0x3FFF,
+         false, 0, 14, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs, "14 bits, the first a 1"},
+        {Protocol::Samsung36, "samsung36", false, &kKeymapSamsung36Timing, 38000, 500, 0xFFFFFFFFF,
+         false, 0, 36, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs, "36 bits"},
 };
 
 // Each row at its enumerator's place, every enumerator with a row: info() indexes by the enum.
@@ -653,7 +715,7 @@ constexpr bool rowsInEnumOrder() {
     for (size_t i = 0; i < std::size(kProtocols); ++i) {
         if (static_cast<size_t>(kProtocols[i].protocol) != i) return false;
     }
-    return std::size(kProtocols) == static_cast<size_t>(Protocol::XboxDvd) + 1;
+    return std::size(kProtocols) == static_cast<size_t>(Protocol::Samsung36) + 1;
 }
 static_assert(rowsInEnumOrder(), "the protocol table's rows must follow the Protocol enum");
 
@@ -702,11 +764,16 @@ uint64_t toggleBitOf(Protocol protocol, uint64_t scancode) {
     return info(protocol).toggleBit;
 }
 
-static_assert(std::size(kProtocols) <= 32, "a ProtocolSet has a bit for each protocol");
+static_assert(std::size(kProtocols) <= 64, "a ProtocolSet has a bit for each protocol");
 
 ProtocolSet ProtocolSet::all() {
     ProtocolSet s;
-    for (const ProtocolInfo& p : kProtocols) s = s.with(p.protocol);
+    for (const ProtocolInfo& p : kProtocols) {
+        const bool needsKeymap = p.protocol == Protocol::PulseDistance ||
+                                 p.protocol == Protocol::PulseLength ||
+                                 p.protocol == Protocol::Manchester;
+        if (!needsKeymap) s = s.with(p.protocol);
+    }
     return s;
 }
 
@@ -729,7 +796,7 @@ ProtocolSet ProtocolSet::keymap(Protocol protocol) {
 
 ProtocolSet ProtocolSet::with(Protocol protocol) const {
     ProtocolSet s = *this;
-    s.bits_ |= uint32_t{1} << static_cast<unsigned>(protocol);
+    s.bits_ |= uint64_t{1} << static_cast<unsigned>(protocol);
     return s;
 }
 
@@ -782,14 +849,25 @@ Result<Code> parseCode(std::string_view text) {
     return Result<Code>::ok({p->protocol, scancode});
 }
 
-std::string formatCode(Protocol protocol, uint64_t scancode) {
-    const ProtocolInfo& p = info(protocol);
+namespace {
+
+std::string formatMasked(Protocol protocol, uint64_t scancode, uint64_t mask) {
     int digits = 1;
-    while (digits < 16 && (p.scancodeMask >> (4 * digits)) != 0) ++digits;
-    char text[40];
-    std::snprintf(text, sizeof text, "%s:0x%0*llx", p.name, digits,
+    while (digits < 16 && (mask >> (4 * digits)) != 0) ++digits;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s:0x%0*llx", info(protocol).name, digits,
                   static_cast<unsigned long long>(scancode));
     return text;
+}
+
+}  // namespace
+
+std::string formatCode(Protocol protocol, uint64_t scancode) {
+    return formatMasked(protocol, scancode, info(protocol).scancodeMask);
+}
+
+std::string formatCode(const Code& code) {
+    return formatMasked(code.protocol, code.scancode, scancodeMask(code));
 }
 
 }  // namespace zk::irproto

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <toml.hpp>
 
@@ -374,6 +375,7 @@ const Group kGroups[] = {
         // Not the kernel's: read only by zkir.
         {"samsung32", Protocol::Samsung32, Protocol::Samsung32},
         {"kaseikyo", Protocol::Kaseikyo, Protocol::Kaseikyo},
+        {"rca", Protocol::Rca, Protocol::Rca},
 };
 
 bool fits(Protocol p, uint64_t scancode) {
@@ -394,11 +396,13 @@ std::string variantList(const Group& g) {
     return s;
 }
 
-// How an entry's keys are sent: a group and maybe a variant, raw timings, or not at all.
+// How an entry's keys are sent: a group and maybe a variant, a decoder ir-keytable loads with
+// the entry's parameters, raw timings, or not at all.
 struct EntryKind {
     bool raw = false;
     const Group* group = nullptr;
     std::optional<Protocol> variant;
+    std::shared_ptr<const irproto::DecoderParams> params;  // set for a decoder ir-keytable loads
     std::string spelled;  // the variant or protocol as the file spells it, for `declared`
     std::string refusal;  // non-empty: every key of the entry is refused, for this
 };
@@ -426,6 +430,16 @@ EntryKind classify(const std::string& protocol, const std::optional<std::string>
     }
     if (irproto::sameProtocolName(protocol, "cec")) {
         k.refusal = "protocol " + quoted(protocol) + " is HDMI-CEC, not IR";
+        return k;
+    }
+    if (const ProtocolInfo* p = irproto::findProtocol(protocol);
+        p != nullptr && irproto::takesParameters(p->protocol)) {
+        // Its parameters are the entry's integer fields (readParams).
+        k.params = std::make_shared<irproto::DecoderParams>(p->protocol);
+        if (variant) {
+            k.refusal = "variant " + quoted(*variant) + ": the " + p->name +
+                        " decoder has no variants, only parameters";
+        }
         return k;
     }
     for (const Group& g : kGroups) {
@@ -493,6 +507,16 @@ struct Outcome {
 
 Outcome sendable(const EntryKind& k, uint64_t scancode, const std::string& declared) {
     Outcome o;
+    if (k.params) {
+        const Code code{k.params->protocol(), scancode, k.params};
+        const irproto::Result<std::vector<int32_t>> frame = irproto::encode(code);
+        if (frame) {
+            o.sent = code;
+        } else {
+            o.refusal = frame.error;
+        }
+        return o;
+    }
     Protocol chosen;
     std::string why;
     const bool nec = k.group->name == std::string("nec");
@@ -622,9 +646,43 @@ bool readRawKeys(const Value& raw, const EntryPlace& place, const std::string& e
     return true;
 }
 
-// The [protocols.scancodes] table of an entry: scancode = key name, each sent as kind says.
+// The fields of an entry that are neither the keymap's own nor ir-ctl's.
+constexpr const char* kEntryFields[] = {"protocol", "variant",   "name",
+                                        "carrier",  "scancodes", "raw"};
+
+// A decoder's parameters: every other integer field of its entry, as ir-keytable hands them to
+// the decoder it loads. A field the decoder does not take is warned of; parameters that cannot
+// carry a frame refuse the entry's keys.
+void readParams(const Value& entry, const EntryPlace& place, EntryKind* kind,
+                std::vector<std::string>* warnings) {
+    irproto::DecoderParams params = *kind->params;
+    const std::string decoder = irproto::info(params.protocol()).name;
+    for (const auto& [name, value] : entry.as_table()) {
+        bool own = false;
+        for (const char* f : kEntryFields) own = own || name == f;
+        if (own) continue;
+        if (!value.is_integer()) {
+            warnings->push_back(place.at(value, name) + ": " + typeName(value) +
+                                ", not an integer parameter of the " + decoder +
+                                " decoder: ignored");
+            continue;
+        }
+        if (!params.set(name, value.as_integer())) {
+            warnings->push_back(place.at(value, name) + ": the " + decoder +
+                                " decoder takes no parameter '" + name + "': ignored");
+        }
+    }
+    if (const std::string fault = params.fault(); !fault.empty()) {
+        kind->refusal = "the " + decoder + " decoder cannot read a frame with " + fault;
+    }
+    kind->params = std::make_shared<const irproto::DecoderParams>(params);
+}
+
+// The [protocols.scancodes] table of an entry: scancode = key name, each sent as kind says (a
+// decoder ir-keytable loads: at the entry's carrier, if it names one).
 bool readScancodes(const Value& scancodes, const EntryPlace& place, const std::string& entryName,
-                   const EntryKind& kind, std::vector<Mapping>* out, InputError* err) {
+                   const EntryKind& kind, std::optional<int32_t> carrier, std::vector<Mapping>* out,
+                   InputError* err) {
     if (!scancodes.is_table()) {
         *err = {place.at(scancodes, "scancodes"), "",
                 std::string("a [protocols.scancodes] table, found ") + typeName(scancodes)};
@@ -645,7 +703,7 @@ bool readScancodes(const Value& scancodes, const EntryPlace& place, const std::s
             return false;
         }
         Mapping m{key.as_string().str,       place.entry, entryName, lineOf(key),
-                  kind.spelled + ":" + text, {},          {},        {}};
+                  kind.spelled + ":" + text, {},          {},        carrier};
         if (!kind.refusal.empty()) {
             m.outcome.refusal = kind.refusal;
         } else {
@@ -657,7 +715,7 @@ bool readScancodes(const Value& scancodes, const EntryPlace& place, const std::s
 }
 
 bool readEntry(const Value& entry, const EntryPlace& place, std::vector<Mapping>* out,
-               InputError* err) {
+               std::vector<std::string>* warnings, InputError* err) {
     const std::string entryAt = std::string(place.file) + " line " + std::to_string(lineOf(entry)) +
                                 " (entry " + std::to_string(place.entry) + ")";
     if (!entry.is_table()) {
@@ -676,7 +734,8 @@ bool readEntry(const Value& entry, const EntryPlace& place, std::vector<Mapping>
         *err = {entryAt, "", "a protocol field (protocol = \"nec\"), found none"};
         return false;
     }
-    const EntryKind kind = classify(*protocol, variant);
+    EntryKind kind = classify(*protocol, variant);
+    if (kind.params && kind.refusal.empty()) readParams(entry, place, &kind, warnings);
     const auto& table = entry.as_table();
     const auto scancodes = table.find("scancodes");
     const auto raw = table.find("raw");
@@ -694,8 +753,8 @@ bool readEntry(const Value& entry, const EntryPlace& place, std::vector<Mapping>
     if (kind.raw) {
         return raw == table.end() || readRawKeys(raw->second, place, entryName, carrier, out, err);
     }
-    return scancodes == table.end() ||
-           readScancodes(scancodes->second, place, entryName, kind, out, err);
+    return scancodes == table.end() || readScancodes(scancodes->second, place, entryName, kind,
+                                                     kind.params ? carrier : std::nullopt, out, err);
 }
 
 std::string place(const Mapping& m) {
@@ -720,9 +779,10 @@ bool readKeymap(std::string_view text, std::string_view fileName, Keymap* out, I
         return false;
     }
     std::vector<Mapping> mappings;
+    std::vector<std::string> warnings;
     size_t entry = 0;
     for (const Value& e : protocols->second.as_array()) {
-        if (!readEntry(e, EntryPlace{fileName, ++entry}, &mappings, err)) return false;
+        if (!readEntry(e, EntryPlace{fileName, ++entry}, &mappings, &warnings, err)) return false;
     }
 
     // Keys by first appearance; each sends its first mapping that can be sent.
@@ -764,6 +824,7 @@ bool readKeymap(std::string_view text, std::string_view fileName, Keymap* out, I
         }
         keymap.keys.push_back(std::move(key));
     }
+    keymap.warnings = std::move(warnings);
     *out = std::move(keymap);
     return true;
 }
@@ -786,6 +847,7 @@ bool readKeymapSignals(const ReaderInput& in, ReadResult* out, InputError* err) 
                 "keys: a [protocols.scancodes] table or [[protocols.raw]] entries, found none"};
         return false;
     }
+    out->warnings = keymap.warnings;
     for (const KeymapKey& k : keymap.keys) {
         Signal& s = signals[k.position - 1];
         s.name = k.name;
@@ -801,7 +863,7 @@ bool readKeymapSignals(const ReaderInput& in, ReadResult* out, InputError* err) 
         }
         if (k.code) {
             s.askedAs = k.name + " (" + in.name + " line " + std::to_string(k.line) + ", " +
-                        irproto::formatCode(k.code->protocol, k.code->scancode) + ")";
+                        irproto::formatCode(*k.code) + ")";
             s.detail = ", line " + std::to_string(k.line) + ":";
         } else {
             s.toggleRefusal = "--toggle goes with a code, not with " + k.name + "'s raw timings";
@@ -836,8 +898,9 @@ std::string keymapHelp() {
                    "by --key KEY_NAME: sent as the entry's protocol and variant give it (nec "
                    "without a variant by the scancode's width; a nec-family or rc6_mce "
                    "scancode a receiver reads as another variant is sent as that, with a "
-                   "warning), or as its raw timings; keys of other protocols are refused, "
-                   "saying why");
+                   "warning), as the decoder ir-keytable loads for it reads it with the entry's "
+                   "parameters (pulse_distance, pulse_length, manchester, samsung36), or as its "
+                   "raw timings; keys of other protocols are refused, saying why");
 }
 
 }  // namespace

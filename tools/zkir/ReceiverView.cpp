@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace zk::zkir {
 
@@ -113,7 +114,15 @@ ReceiverView receive(const RenderReport& render, const NodeSignal& node,
         view.segments.push_back(s);
     }
 
-    view.decoding = irproto::decode(view.durations);
+    // Every decoder on, and the named code's keymap decoder loaded with its parameters (or its
+    // defaults).
+    irproto::LoadedDecoders loaded;
+    if (named && irproto::takesParameters(named->protocol)) {
+        loaded.push_back(named->params
+                                 ? named->params
+                                 : std::make_shared<const irproto::DecoderParams>(named->protocol));
+    }
+    view.decoding = irproto::decode(view.durations, irproto::ProtocolSet::all(), loaded);
     if (named) {
         view.named = named;
         view.namedToggle = toggle;

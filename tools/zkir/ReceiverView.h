@@ -50,9 +50,12 @@ struct ReceiverView {
     std::vector<double> durations;  // node.durations()
     // For each element of durations, and one more for the dark after the last burst.
     std::vector<Segments> segments;
-    irproto::Decoding decoding;  // every decoder on
+    // Every decoder on (ProtocolSet::all), and the named key's keymap decoder, with its
+    // parameters, where it has one.
+    irproto::Decoding decoding;
     // Where the input named a key: that key, its toggle, and what a receiver with only its
-    // protocol's keymap group on reads (whether it decodes as sent).
+    // protocol's keymap group on reads (whether it decodes as sent); for a keymap decoder's key,
+    // that decoder with the key's parameters.
     std::optional<irproto::Code> named;
     unsigned namedToggle = 0;
     irproto::AsSent alone;

@@ -234,11 +234,14 @@ const char* partName(irproto::Part part) {
     return "";
 }
 
-// What a report says of a protocol rc-core reports none of: it has no decoder for it, or (xmp)
-// its decoder refuses every frame.
-const char* notInRcCore(const irproto::ProtocolInfo& p) {
-    return p.protocol == irproto::Protocol::Xmp ? "rc-core's decoder reads none"
-                                                : "no rc-core decoder";
+// What reads a protocol where rc-core reports none of it: "no rc-core decoder", "a keymap's
+// decoder" (one ir-keytable loads), "rc-core's decoder reads none" (xmp: its decoder refuses
+// every frame); "" for rc-core's.
+std::string decoderNote(irproto::Protocol protocol) {
+    if (irproto::info(protocol).rcCore) return {};
+    if (irproto::takesParameters(protocol)) return "a keymap's decoder";
+    return protocol == irproto::Protocol::Xmp ? "rc-core's decoder reads none"
+                                              : "no rc-core decoder";
 }
 
 // "rc5:0x050c, toggle 1, 2 repeats"
@@ -246,14 +249,14 @@ std::string matchText(const irproto::Match& m) {
     const irproto::ProtocolInfo& p = irproto::info(m.protocol);
     std::string text = m.part == irproto::Part::RepeatOnly
                                ? std::string(p.name) + " repeat, with no frame before it"
-                               : irproto::formatCode(m.protocol, m.scancode);
-    if (p.hasToggle) text += format(", toggle %u", m.toggle);
+                               : irproto::formatCode(irproto::codeOf(m));
+    if (irproto::hasToggle(irproto::codeOf(m))) text += format(", toggle %u", m.toggle);
     text += m.repeats == 0 ? ", no repeats"
                            : format(", %u %s", m.repeats, plural(m.repeats, "repeat", "repeats"));
     if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
         text += std::string(", ") + partName(m.part);
     }
-    if (!p.rcCore) text += std::string(" (") + notInRcCore(p) + ")";
+    if (!p.rcCore) text += " (" + decoderNote(m.protocol) + ")";
     return text;
 }
 
@@ -304,14 +307,14 @@ struct SentKey {
 };
 SentKey sentKey(const irproto::Code& code, unsigned toggle) {
     const uint64_t bit = irproto::toggleBitOf(code.protocol, code.scancode);
-    return {irproto::formatCode(code.protocol, code.scancode & ~bit),
+    return {irproto::formatCode({code.protocol, code.scancode & ~bit, code.params}),
             (code.scancode & bit) != 0 ? 1u : toggle & 1};
 }
 
 // "rc6_0:0x8001, toggle 1"
 std::string sentText(const irproto::Code& code, unsigned toggle) {
     const SentKey key = sentKey(code, toggle);
-    if (!irproto::info(code.protocol).hasToggle) return key.code;
+    if (!irproto::hasToggle(code)) return key.code;
     return key.code + format(", toggle %u", key.toggle);
 }
 
@@ -320,7 +323,12 @@ std::string aloneText(const ReceiverView& v) {
     const irproto::ProtocolInfo& p = irproto::info(v.named->protocol);
     const irproto::Decoding& d = v.alone.decoding;
     std::string out = "  keymap          " + protocolList(v.alone.enabled);
-    if (!p.rcCore) {
+    if (irproto::takesParameters(p.protocol)) {
+        const std::string given = v.named->params ? v.named->params->givenText() : "";
+        out += " on alone, the decoder ir-keytable loads for it, " +
+               (given.empty() ? std::string("with its defaults\n")
+                              : "with the keymap's " + given + " (its defaults otherwise)\n");
+    } else if (!p.rcCore) {
         out += p.protocol == irproto::Protocol::Xmp
                        ? " on alone (the library's own decoder: rc-core's reads none)\n"
                        : " on alone (the library's own decoder: rc-core has none)\n";
@@ -423,15 +431,15 @@ std::string keyBrief(const irproto::Match& m) {
     const irproto::ProtocolInfo& p = irproto::info(m.protocol);
     std::string text = m.part == irproto::Part::RepeatOnly
                                ? std::string("a ") + p.name + " repeat with no frame before it"
-                               : irproto::formatCode(m.protocol, m.scancode);
+                               : irproto::formatCode(irproto::codeOf(m));
     std::string more;
     auto add = [&more](const std::string& part) { more += (more.empty() ? "" : ", ") + part; };
-    if (p.hasToggle) add(format("toggle %u", m.toggle));
+    if (irproto::hasToggle(irproto::codeOf(m))) add(format("toggle %u", m.toggle));
     if (m.repeats != 0) add(format("%u %s", m.repeats, plural(m.repeats, "repeat", "repeats")));
     if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
         add(partName(m.part));
     }
-    if (!p.rcCore) add(notInRcCore(p));
+    if (!p.rcCore) add(decoderNote(m.protocol));
     return more.empty() ? text : text + " (" + more + ")";
 }
 
@@ -475,7 +483,9 @@ Summary summarize(const Transmission& t) {
             s.asSent = v.alone.asSent;
             const irproto::ProtocolInfo& p = irproto::info(v.named->protocol);
             keymap = (p.rcCore ? std::string("a keymap for ") + p.name
-                               : std::string("the ") + p.name + " decoder alone") +
+                      : irproto::takesParameters(p.protocol)
+                              ? std::string("the keymap's ") + p.name + " decoder"
+                              : std::string("the ") + p.name + " decoder alone") +
                      " reads " + readsBrief(v.alone.decoding) +
                      (v.alone.asSent ? " as sent"
                                      : ", not as sent (" + sentText(*v.named, v.namedToggle) + ")");
@@ -533,16 +543,16 @@ std::string checkJson(const ReceiverView& v, const irproto::Check& c) {
 std::string matchJson(const ReceiverView& v, const irproto::Match& m, const std::string& indent,
                       bool withChecks) {
     const irproto::ProtocolInfo& p = irproto::info(m.protocol);
-    const std::string code = irproto::formatCode(m.protocol, m.scancode);
+    const std::string code = irproto::formatCode(irproto::codeOf(m));
     const irproto::Check* weakest = m.weakest();
     std::string out =
             format("{\"protocol\": \"%s\", \"scancode\": \"%s\", \"code\": \"%s\", \"toggle\": %s, "
                    "\"repeats\": %u, \"part\": \"%s\", \"rcCore\": %s, \"kernel\": %s, "
                    "\"first\": %zu, \"last\": %zu, \"segments\": %s,\n%s \"margin\": %s",
                    p.name, code.substr(code.find(':') + 1).c_str(), code.c_str(),
-                   p.hasToggle ? format("%u", m.toggle).c_str() : "null", m.repeats,
-                   partName(m.part), jsonBool(p.rcCore), jsonBool(m.kernel), m.first, m.last,
-                   jsonString(v.label(m.first, m.last)).c_str(), indent.c_str(),
+                   irproto::hasToggle(irproto::codeOf(m)) ? format("%u", m.toggle).c_str() : "null",
+                   m.repeats, partName(m.part), jsonBool(p.rcCore), jsonBool(m.kernel), m.first,
+                   m.last, jsonString(v.label(m.first, m.last)).c_str(), indent.c_str(),
                    weakest == nullptr ? "null" : checkJson(v, *weakest).c_str());
     if (withChecks) {
         out += ",\n" + indent + " \"checks\": [";
@@ -575,11 +585,25 @@ std::string aloneJson(const ReceiverView& v) {
         }
     }
     const SentKey sent = sentKey(*v.named, v.namedToggle);
+    // A keymap decoder's parameters, every one it takes, the keymap's or its defaults.
+    std::string params = "null";
+    if (irproto::takesParameters(p.protocol)) {
+        const irproto::DecoderParams k =
+                v.named->params ? *v.named->params : irproto::DecoderParams(p.protocol);
+        params.clear();
+        for (const irproto::ParamInfo& i : irproto::parametersOf(p.protocol)) {
+            params += format("%s\"%s\": %lld", params.empty() ? "{" : ", ", i.name,
+                             static_cast<long long>(k[i.param]));
+        }
+        params += "}";
+    }
     std::string out =
-            format("{\"code\": \"%s\", \"toggle\": %s, \"enabled\": [%s], \"asSent\": %s,\n"
+            format("{\"code\": \"%s\", \"toggle\": %s, \"enabled\": [%s], \"asSent\": %s,"
+                   " \"parameters\": %s,\n"
                    "      \"keys\": [",
-                   sent.code.c_str(), p.hasToggle ? format("%u", sent.toggle).c_str() : "null",
-                   enabled.c_str(), jsonBool(v.alone.asSent));
+                   sent.code.c_str(),
+                   irproto::hasToggle(*v.named) ? format("%u", sent.toggle).c_str() : "null",
+                   enabled.c_str(), jsonBool(v.alone.asSent), params.c_str());
     const irproto::Decoding& d = v.alone.decoding;
     bool any = false;
     for (const irproto::Key& key : d.keys) {
@@ -635,17 +659,17 @@ std::string summaryJson(const Transmission& t) {
     std::string key = "null";
     if (s.key != nullptr) {
         key = format("{\"code\": \"%s\", \"part\": \"%s\"}",
-                     irproto::formatCode(s.key->protocol, s.key->scancode).c_str(),
-                     partName(s.key->part));
+                     irproto::formatCode(irproto::codeOf(*s.key)).c_str(), partName(s.key->part));
     }
     const std::string margin = s.margin == nullptr || t.receiver == nullptr
                                        ? std::string("null")
                                        : checkJson(*t.receiver, *s.margin);
     const char* asSent = !s.asSent ? "null" : jsonBool(*s.asSent);
-    return format("  \"summary\": {\"text\": %s, \"ok\": %s, \"key\": %s, \"keys\": %zu,\n"
-                  "    \"margin\": %s,\n    \"asSent\": %s, \"warnings\": %zu},\n",
-                  jsonString(s.text).c_str(), jsonBool(t.status.ok), key.c_str(), s.keys,
-                  margin.c_str(), asSent, s.warnings);
+    return format(
+            "  \"summary\": {\"text\": %s, \"ok\": %s, \"key\": %s, \"keys\": %zu,\n"
+            "    \"margin\": %s,\n    \"asSent\": %s, \"warnings\": %zu},\n",
+            jsonString(s.text).c_str(), jsonBool(t.status.ok), key.c_str(), s.keys, margin.c_str(),
+            asSent, s.warnings);
 }
 
 // One line of the segment table: a row of the report, or several that render alike, named by
@@ -673,11 +697,10 @@ std::string segmentTable(const RenderReport& r, const std::vector<TableLine>& li
         const std::string envelope = vanished ? std::string() : format("%.1f", row.envelopeUs());
         std::string note = rowNote(r, row);
         if (!l.note.empty()) note += (note.empty() ? "" : "; ") + l.note;
-        std::string line =
-                format("    %*s  %-6s  %12lld  %11s  %9s  %11s  %s", w, l.label.c_str(),
-                       kindName(row), static_cast<long long>(row.requestedUs),
-                       vanished ? "" : format("%.1f", row.renderedUs()).c_str(), diffText.c_str(),
-                       envelope.c_str(), note.c_str());
+        std::string line = format("    %*s  %-6s  %12lld  %11s  %9s  %11s  %s", w, l.label.c_str(),
+                                  kindName(row), static_cast<long long>(row.requestedUs),
+                                  vanished ? "" : format("%.1f", row.renderedUs()).c_str(),
+                                  diffText.c_str(), envelope.c_str(), note.c_str());
         while (line.back() == ' ') line.pop_back();
         out += line + "\n";
     }
@@ -720,8 +743,8 @@ void receiverNotes(const RenderReport& r, const ReceiverView* v, std::vector<boo
         ++k;
         const irproto::Check* weakest = key.matches[0].weakest();
         if (weakest == nullptr) continue;
-        name(weakest->index, keys == 1 ? std::string("the key's margin")
-                                       : format("key %zu's margin", k));
+        name(weakest->index,
+             keys == 1 ? std::string("the key's margin") : format("key %zu's margin", k));
     }
     if (d.keys.empty() && d.failure) {
         name(d.failure->frameStart, "the furthest decoder's frame starts");
@@ -931,8 +954,8 @@ std::string formatText(const Transmission& t, TextLayout layout) {
                 static_cast<unsigned long long>(r.strayRuns), usOfBits(r.firstStrayBit));
     }
 
-    out += segmentTable(r, layout == TextLayout::Segments ? everyRow(r)
-                                                          : groupedRows(r, t.receiver));
+    out += segmentTable(r,
+                        layout == TextLayout::Segments ? everyRow(r) : groupedRows(r, t.receiver));
     bool spaceToEnd = false;
     for (const Row& row : r.rows) spaceToEnd = spaceToEnd || row.toEnd;
     if (!spaceToEnd) {
