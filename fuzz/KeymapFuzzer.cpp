@@ -58,12 +58,14 @@ constexpr size_t kDecodedKeys = 4;
 
 void checkCode(const Signal& s, bool decode, std::string_view text) {
     const irproto::Code code = *s.code;
-    const std::string name = s.name + " " + irproto::formatCode(code.protocol, code.scancode);
+    const std::string name = s.name + " " + irproto::formatCode(code);
     const std::optional<irproto::Code> back = irproto::readBack(code);
-    if (!back || back->protocol != code.protocol || back->scancode != code.scancode) {
+    if (!back || back->protocol != code.protocol || back->scancode != code.scancode ||
+        !irproto::sameParams(back->params, code.params)) {
         broken(name + ": a receiver reads another code from its frame", text);
     }
-    const auto pattern = irproto::encode(code.protocol, code.scancode);
+    // A keymap decoder's key, with the entry's parameters.
+    const auto pattern = irproto::encode(code);
     if (!pattern) broken(name + ": the encoder refuses it: " + pattern.error, text);
     if (!decode) return;
     const irproto::AsSent read =

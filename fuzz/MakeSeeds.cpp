@@ -224,7 +224,9 @@ int main(int argc, char** argv) {
             {"scancode",
              {"nec:0x0408", "necx:0x123456", "rc5:0x050c", "RC6_MCE:0x800f0416", "sony20:1234",
               "sharp:0x1fff", "samsung32:0x070702", "kaseikyo:0x2002ff176", "jvc : 0x1", "nec:x",
-              "nec32:18446744073709551616"}},
+              "nec32:18446744073709551616", "xmp:0x1234abcd", "rc-mm-12:0x123",
+              "rc_mm_32:0x1234f678", "imon:0x2a8195b7", "mcir2-kbd:0x000402", "mcir2-mse:0x20",
+              "xbox_dvd:0xa0b"}},
             {"pronto",
              {"0000 006D 0002 0000 0157 00AC 0015 0689", "0000 0073 0000 0001 0020 0040",
               "5000 0073 0000 0001 0005 000C", "5001 0073 0000 0002 0005 000C 0001 0000",
@@ -327,6 +329,62 @@ protocol = 'pulse_distance'
 bits = 32
 [protocols.scancodes]
 0xe0e040bf = 'KEY_B'
+)",
+              R"([[protocols]]
+name = 'Samsung AK59-00125A'
+protocol = 'pulse_distance'
+header_pulse = 4500
+header_space = 4500
+bit_pulse = 600
+bit_0_space = 500
+bit_1_space = 1600
+bits = 32
+margin = 300
+trailer_pulse = 600
+[protocols.scancodes]
+0xe0e040bf = "KEY_POWER2"
+[[protocols]]
+protocol = 'samsung36'
+[protocols.scancodes]
+0x400e00ff = "KEY_POWER"
+)",
+              R"([[protocols]]
+protocol = 'pulse_distance'
+trailer_pulse = 450
+header_optional = 1
+header_pulse = 525
+header_space = 6045
+bits = 16
+bit_pulse = 440
+bit_1_space = 1645
+bit_0_space = 2780
+repeat_pulse = 525
+repeat_space = 3000
+reverse = 1
+[protocols.scancodes]
+0x0800 = 'KEY_POWER'
+[[protocols]]
+protocol = 'pulse_length'
+header_pulse = 2400
+header_space = 600
+bit_space = 600
+bit_0_pulse = 600
+bit_1_pulse = 1200
+bits = 12
+carrier = 40000
+[protocols.scancodes]
+0x095 = 'KEY_A'
+[[protocols]]
+protocol = 'manchester'
+header_pulse = 2000
+header_space = 1000
+toggle_bit = 11
+scancode_mask = 0x2000
+bits = 14
+margin = 150
+[protocols.scancodes]
+0x114c = 'KEY_B'
+0x0001 = 'KEY_C'
 )",
               R"(# comment
 [[protocols]]

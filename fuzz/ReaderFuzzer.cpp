@@ -118,10 +118,9 @@ void checkSizes(std::string_view text, const Signal& s, bool fromFile) {
 void checkRoundTrip(std::string_view text, const irproto::Code& code) {
     const irproto::ProtocolInfo& p = irproto::info(code.protocol);
     std::optional<unsigned> toggle;
-    if (p.hasToggle && (code.scancode & p.toggleBit) == 0) toggle = text.size() & 1;
+    if (irproto::hasToggle(code) && (code.scancode & p.toggleBit) == 0) toggle = text.size() & 1;
     const unsigned repeats = static_cast<unsigned>(text.size() / 2 % 3);
-    const irproto::Result<std::vector<int32_t>> pattern =
-            irproto::encode(code.protocol, code.scancode, toggle, repeats);
+    const irproto::Result<std::vector<int32_t>> pattern = irproto::encode(code, toggle, repeats);
     if (!pattern) return;  // a refusal names why (a frame rc-core would read as another code)
     std::vector<double> durations(pattern->begin(), pattern->end());
     if (durations.size() % 2 == 0) durations.pop_back();

@@ -82,7 +82,7 @@ inline std::vector<KeySummary> summary(const Decoding& d) {
     std::vector<KeySummary> out;
     for (const Key& k : d.keys) {
         const Match& m = k.matches[0];
-        out.push_back({formatCode(m.protocol, m.scancode), m.toggle, m.repeats, m.part});
+        out.push_back({formatCode(codeOf(m)), m.toggle, m.repeats, m.part});
     }
     return out;
 }

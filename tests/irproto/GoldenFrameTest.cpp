@@ -15,14 +15,17 @@
  */
 
 // What the encoder sends, pinned to durations worked out by hand from each protocol's timing:
-// for every protocol one frame, its first repeat and the dark after it, every value written out.
-// Where the timing leaves a choice open (frame periods, samsung32's and kaseikyo's trailing
-// space), the row says which one irproto's README records.
+// for every protocol one frame, its first repeat and the dark after it, every value written out
+// (for the decoders a keymap loads, with a keymap's parameters). Where the timing leaves a choice
+// open (frame periods, samsung32's, kaseikyo's and rca's trailing space, the keymap decoders'
+// period and dark), the row says which one irproto's README records.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "IrDecode.h"
@@ -42,7 +45,17 @@ struct Golden {
     std::vector<int32_t> repeat;  // the first repeat, up to its last mark; empty: the frame again
     int32_t repeatGap;            // JVC: the dark from the first repeat to a second; 0: none
     int32_t trailing;             // the dark after the last mark
+    // A keymap decoder's parameters, by the keymap's names; the rest are its defaults.
+    std::vector<std::pair<const char*, int64_t>> params = {};
 };
+
+// The code a row sends: its keymap's parameters with it, for a decoder that takes them.
+Code codeOf(const Golden& g) {
+    if (!takesParameters(g.protocol)) return {g.protocol, g.scancode};
+    DecoderParams k(g.protocol);
+    for (const auto& [name, value] : g.params) EXPECT_TRUE(k.set(name, value)) << name;
+    return {g.protocol, g.scancode, std::make_shared<const DecoderParams>(k)};
+}
 
 // clang-format off
 const Golden kGolden[] = {
@@ -393,6 +406,364 @@ const Golden kGolden[] = {
          70148,
          {},
          0, 3108},
+        // ---- The rest of rc-core's protocols. Their frame periods are rc-core's repeat periods
+        // for them (xmp 125 ms, rc-mm and imon 114 ms, mcir2 100 ms, xbox-dvd 64 ms), the dark
+        // after the last frame the choices irproto's README records.
+        // xmp:0x1234abcd: address 0x12, sub-address 0x34, OBC 0xAB 0xCD. Nibbles as sent:
+        // n0 n2 = 3 4 (sub-address), n3 = 15, n4 n5 = 4 4 (OEM 0x44), n6 n7 = 1 2 (address),
+        // n1 = 15 since 3 + 4 + 15 + 4 + 4 + 1 + 2 = 33 = 1 (mod 16); n8 n11 = 3 4, n10 = 0 (a first
+        // frame), n12-n15 = A B C D, n9 = 11 since 3 + 0 + 4 + 10 + 11 + 12 + 13 = 53 = 5 (mod 16).
+        // Each nibble a 210 pulse and a 760 + 136 n space; a 210 pulse and 13800 of dark between
+        // the halves, a 210 pulse closing the second. 18 * 210 + 16 * 760 + 136 * (48 + 64) +
+        // 13800 = 44972, so the repeat starts after 125000 - 44972 = 80028. It has n10 = 8 and so
+        // n9 = 3 (53 + 8 = 61 = 13), its nibbles summing to 112 again; 80000 after the last.
+        {"xmp:0x1234abcd",
+         Protocol::Xmp, 0x1234ABCD, {},
+         {
+             210, 1168, 210, 2800, 210, 1304, 210, 2800,  // n0-n3: 3 15 4 15
+             210, 1304, 210, 1304, 210, 896, 210, 1032,  // n4-n7: 4 4 1 2
+             210, 13800,  // stop pulse, gap
+             210, 1168, 210, 2256, 210, 760, 210, 1304,  // n8-n11: 3 11 0 4
+             210, 2120, 210, 2256, 210, 2392, 210, 2528,  // n12-n15: 10 11 12 13
+             210,  // stop pulse
+         },
+         80028,
+         {
+             210, 1168, 210, 2800, 210, 1304, 210, 2800,
+             210, 1304, 210, 1304, 210, 896, 210, 1032,
+             210, 13800,
+             210, 1168, 210, 1168, 210, 1848, 210, 1304,  // n8-n11: 3 3 8 4
+             210, 2120, 210, 2256, 210, 2392, 210, 2528,
+             210,
+         },
+         0, 80000},
+        // rc-mm-12:0x123, 0001 0010 0011: symbols 0 1 0 2 0 3, each a 166 pulse and a 278 / 444 /
+        // 611 / 778 space, after a 417 + 278 leader; a 166 stop pulse. 695 + 7 * 166 + 2667 = 4524:
+        // the frame again after 114000 - 4524 = 109476, then 1556 (rc-core's encoder's).
+        {"rc-mm-12:0x123",
+         Protocol::RcMm12, 0x123, {},
+         {
+             417, 278,  // leader
+             166, 278, 166, 444, 166, 278, 166, 611, 166, 278, 166, 778,  // 0 1 0 2 0 3
+             166,  // stop pulse
+         },
+         109476,
+         {},
+         0, 1556},
+        // rc-mm-24:0xabcdef, 10 10 10 11 11 00 11 01 11 10 11 11: symbols 2 2 2 3 3 0 3 1 3 2 3 3.
+        // 695 + 13 * 166 + 4 * 611 + 6 * 778 + 278 + 444 = 10687, the frame again after 103313.
+        {"rc-mm-24:0xabcdef",
+         Protocol::RcMm24, 0xABCDEF, {},
+         {
+             417, 278,  // leader
+             166, 611, 166, 611, 166, 611, 166, 778, 166, 778, 166, 278,  // A B C: 2 2 2 3 3 0
+             166, 778, 166, 444, 166, 778, 166, 611, 166, 778, 166, 778,  // D E F: 3 1 3 2 3 3
+             166,  // stop pulse
+         },
+         103313,
+         {},
+         0, 1556},
+        // rc-mm-32:0x12345678, toggle 1: bits 19-18 are 0 1, so the toggle goes in bit 15: the
+        // frame carries 0x1234D678, symbols 0 1 0 2 0 3 1 0 3 1 1 2 1 3 2 0. 695 + 17 * 166 +
+        // 5 * 278 + 5 * 444 + 3 * 611 + 3 * 778 = 11294, the frame again (same toggle) after 102706.
+        {"rc-mm-32:0x12345678, toggle 1",
+         Protocol::RcMm32, 0x12345678, 1u,
+         {
+             417, 278,  // leader
+             166, 278, 166, 444, 166, 278, 166, 611,  // 1 2: 0 1 0 2
+             166, 278, 166, 778, 166, 444, 166, 278,  // 3 4: 0 3 1 0
+             166, 778, 166, 444, 166, 444, 166, 611,  // D 6: 3 1 1 2
+             166, 444, 166, 778, 166, 611, 166, 278,  // 7 8: 1 3 2 0
+             166,  // stop pulse
+         },
+         102706,
+         {},
+         0, 1556},
+        // imon:0x2a8195b7 (imon_pad's KEY_REWIND), bits 30-0 0101010 10000001 10010101 10110111.
+        // A lit header unit of 416, then per bit a check unit (lit when the bit is one of 30, 25,
+        // 24, 22-16, 14-9 and it and the bit before it are 0) and a value unit (lit for 0):
+        // H | PP SS SP SS SP SS SP SS SP PP PP PP PP PP SS SS SP PP SS SP SS SP SS SS SP SS SS SP
+        // SS SS SS, runs of 3 3 1 3 1 3 1 3 11 5 3 3 1 3 1 5 1 5 1 units, then 6 dark ones. 63 units
+        // are 26208; the frame again after 6 * 416 + 114000 - 26208 = 90288, then 2496 + 24960.
+        {"imon:0x2a8195b7",
+         Protocol::Imon, 0x2A8195B7, {},
+         {
+             1248, 1248, 416, 1248, 416, 1248, 416, 1248,  // H, bits 30-22
+             4576, 2080, 1248, 1248, 416, 1248, 416,  // bits 22-9
+             2080, 416, 2080, 416,  // bits 8-3
+         },
+         90288,
+         {},
+         0, 27456},
+        // imon:0x00000000: every bit 0, so every check unit of bits 30, 25, 24, 22-16 and 14-9 is
+        // lit, the others dark: H | PP SP SP SP SP PP PP SP PP PP PP PP PP PP PP SP PP PP PP PP PP
+        // PP SP SP SP SP SP SP SP SP SP, runs of 3 1 1 1 1 1 1 1 5 1 15 1 13 units, then 9 pairs.
+        // It ends lit: the frame again after 114000 - 26208 = 87792, then 24960.
+        {"imon:0x00000000",
+         Protocol::Imon, 0x00000000, {},
+         {
+             1248, 416, 416, 416, 416, 416, 416, 416,  // H, bits 30-26
+             2080, 416, 6240, 416, 5408,  // bits 26-9
+             416, 416, 416, 416, 416, 416, 416, 416, 416,  // bits 8-0
+             416, 416, 416, 416, 416, 416, 416, 416, 416,
+         },
+         87792,
+         {},
+         0, 24960},
+        // mcir2-kbd:0x000402 (A with left shift): the 37 bits 00100, then 0x00000402; a 2664 leader,
+        // Manchester halves of 333, 1 = pulse then space, equal neighbours merged:
+        // P8 | SP SP PS SP SP | SP x 21 | PS | SP x 8 | PS | SP. 2664 + 37 * 666 = 27306: the frame
+        // again after 100000 - 27306 = 72694, then 10 units, 3330.
+        {"mcir2-kbd:0x000402",
+         Protocol::Mcir2Kbd, 0x000402, {},
+         {
+             2664, 333, 333, 333, 666, 666, 333, 333, 333,  // leader, header 00100
+             333, 333, 333, 333, 333, 333, 333, 333, 333, 333,  // body bits 31-22: 0
+             333, 333, 333, 333, 333, 333, 333, 333, 333, 333,
+             333, 333, 333, 333, 333, 333, 333, 333, 333, 333,  // bits 21-12: 0
+             333, 333, 333, 333, 333, 333, 333, 333, 333, 333,
+             333, 666, 666, 333,  // bit 11 0, bit 10 1, bit 9 0
+             333, 333, 333, 333, 333, 333, 333, 333, 333, 333, 333, 333,  // bits 8-3: 0
+             333, 666, 666, 333,  // bit 2 0, bit 1 1, bit 0 0
+         },
+         72694,
+         {},
+         0, 3330},
+        // mcir2-mse:0x000020 (the left button): the 34 bits 00001, then 0x00000020:
+        // P8 | SP SP SP SP PS | SP x 23 | PS | SP x 5. 2664 + 34 * 666 = 25308: the frame again
+        // after 100000 - 25308 = 74692, then 3330.
+        {"mcir2-mse:0x000020",
+         Protocol::Mcir2Mse, 0x000020, {},
+         {
+             2664, 333, 333, 333, 333, 333, 333, 333, 666, 666, 333,  // leader, 00001, bit 28 0
+             333, 333, 333, 333, 333, 333, 333, 333, 333, 333,  // bits 27-18: 0
+             333, 333, 333, 333, 333, 333, 333, 333, 333, 333,
+             333, 333, 333, 333, 333, 333, 333, 333, 333, 333,  // bits 17-8: 0
+             333, 333, 333, 333, 333, 333, 333, 333, 333, 333,
+             333, 333,  // bit 7: 0
+             333, 666, 666, 333,  // bit 6 0, bit 5 1, bit 4 0
+             333, 333, 333, 333, 333, 333, 333, 333,  // bits 3-0: 0
+         },
+         74692,
+         {},
+         0, 3330},
+        // xbox-dvd:0xa0b: the word ~0xA0B << 12 | 0xA0B = 0x5F4A0B, most significant bit first,
+        // 0101 1111 0100 1010 0000 1011; a 4000 + 3900 leader, then per bit a 550 pulse and a 900
+        // ("0") or 1900 ("1") space, a 550 stop pulse. Twelve ones: 7900 + 25 * 550 + 12 * 1900 +
+        // 12 * 900 = 55250 for every code, the frame again after 64000 - 55250 = 8750, then 8750.
+        {"xbox-dvd:0xa0b",
+         Protocol::XboxDvd, 0xA0B, {},
+         {
+             4000, 3900,  // leader
+             550, 900, 550, 1900, 550, 900, 550, 1900,  // 5: 0 1 0 1
+             550, 1900, 550, 1900, 550, 1900, 550, 1900,  // F: 1 1 1 1
+             550, 900, 550, 1900, 550, 900, 550, 900,  // 4: 0 1 0 0
+             550, 1900, 550, 900, 550, 1900, 550, 900,  // A: 1 0 1 0
+             550, 900, 550, 900, 550, 900, 550, 900,  // 0: 0 0 0 0
+             550, 1900, 550, 900, 550, 1900, 550, 1900,  // B: 1 0 1 1
+             550,  // stop pulse
+         },
+         8750,
+         {},
+         0, 8750},
+        // rca:0xf34: address F, command 34, then ~F = 0 and ~34 = CB, each least significant bit
+        // first: 1111 00101100 0000 11010011. u = 500: leader 8u + 8u = 4000 + 4000, bit pulse
+        // 500, space 2u = 1000 ("0") or 4u = 2000 ("1"), stop pulse 500. Twelve ones, twelve
+        // zeros: 8000 + 25 * 500 + 12 * 2000 + 12 * 1000 = 56500, so the frame again after
+        // 64500 - 56500 = 8000 (16u, the 8 ms a Flipper leaves), and 16u = 8000 trail it.
+        {"rca:0xf34",
+         Protocol::Rca, 0xF34, {},
+         {
+             4000, 4000,  // leader
+             500, 2000, 500, 2000, 500, 2000, 500, 2000,  // F: 1 1 1 1
+             500, 1000, 500, 1000, 500, 2000, 500, 1000,  // 34: 0 0 1 0
+             500, 2000, 500, 2000, 500, 1000, 500, 1000,  //     1 1 0 0
+             500, 1000, 500, 1000, 500, 1000, 500, 1000,  // ~F = 0: 0 0 0 0
+             500, 2000, 500, 2000, 500, 1000, 500, 2000,  // ~34 = CB: 1 1 0 1
+             500, 1000, 500, 1000, 500, 2000, 500, 2000,  //           0 0 1 1
+             500,  // stop pulse
+         },
+         8000,
+         {},
+         0, 8000},
+        // pulse_distance, the Samsung AK59-00125A keymap's KEY_POWER2 0xe0e040bf: 32 bits, the
+        // first sent bit 31 (no reverse): E0 E0 40 BF = 1110 0000 1110 0000 0100 0000 1011 1111.
+        // 4500 + 4500 leader, a 600 pulse and 1600 ("1") or 500 ("0") a bit, 600 trailer:
+        // 9000 + 33 * 600 + 14 * 1600 + 18 * 500 = 60200. The frame again 108 ms after it began,
+        // 108000 - 60200 = 47800; 10 ms of dark end the pattern.
+        {"pulse_distance:0xe0e040bf",
+         Protocol::PulseDistance, 0xE0E040BF, {},
+         {
+             4500, 4500,  // leader
+             600, 1600, 600, 1600, 600, 1600, 600, 500,  // E: 1 1 1 0
+             600, 500, 600, 500, 600, 500, 600, 500,  // 0: 0 0 0 0
+             600, 1600, 600, 1600, 600, 1600, 600, 500,  // E: 1 1 1 0
+             600, 500, 600, 500, 600, 500, 600, 500,  // 0: 0 0 0 0
+             600, 500, 600, 1600, 600, 500, 600, 500,  // 4: 0 1 0 0
+             600, 500, 600, 500, 600, 500, 600, 500,  // 0: 0 0 0 0
+             600, 1600, 600, 500, 600, 1600, 600, 1600,  // B: 1 0 1 1
+             600, 1600, 600, 1600, 600, 1600, 600, 1600,  // F: 1 1 1 1
+             600,  // trailer pulse
+         },
+         47800,
+         {},
+         0, 10000,
+         {{"header_pulse", 4500}, {"header_space", 4500}, {"bit_pulse", 600},
+          {"bit_0_space", 500}, {"bit_1_space", 1600}, {"bits", 32}, {"margin", 300},
+          {"trailer_pulse", 600}}},
+        // pulse_distance, the Dish Network keymap's KEY_POWER 0x0800: 16 bits highest first,
+        // 0000 1000 0000 0000, after a 525 + 6045 header; a 440 pulse and 1645 ("1", the shorter)
+        // or 2780 ("0") a bit, a 450 trailer: 6570 + 16 * 440 + 1645 + 15 * 2780 + 450 = 57405,
+        // the frame again after 108000 - 57405 = 50595.
+        {"pulse_distance:0x0800",
+         Protocol::PulseDistance, 0x0800, {},
+         {
+             525, 6045,  // header
+             440, 2780, 440, 2780, 440, 2780, 440, 2780,  // 0: 0 0 0 0
+             440, 1645, 440, 2780, 440, 2780, 440, 2780,  // 8: 1 0 0 0
+             440, 2780, 440, 2780, 440, 2780, 440, 2780,  // 0: 0 0 0 0
+             440, 2780, 440, 2780, 440, 2780, 440, 2780,  // 0: 0 0 0 0
+             450,  // trailer pulse
+         },
+         50595,
+         {},
+         0, 10000,
+         {{"trailer_pulse", 450}, {"header_optional", 1}, {"header_pulse", 525},
+          {"header_space", 6045}, {"bits", 16}, {"bit_pulse", 440}, {"bit_1_space", 1645},
+          {"bit_0_space", 2780}}},
+        // pulse_distance with reverse = 1 and a repeat code, NEC's frame: the first bit sent is
+        // bit 0 of 0xf708fb04, so the bytes go out 04 FB 08 F7, each least significant bit first.
+        // 9000 + 4500 header, 560 pulses, 560 / 1690 spaces, 560 trailer: sixteen ones, 13500 +
+        // 33 * 560 + 16 * 560 + 16 * 1690 = 67980; the repeat code (repeat_pulse 9000,
+        // repeat_space 2250, the trailer pulse) 108000 - 67980 = 40020 later.
+        {"pulse_distance:0xf708fb04",
+         Protocol::PulseDistance, 0xF708FB04, {},
+         {
+             9000, 4500,  // header
+             560, 560, 560, 560, 560, 1690, 560, 560,  // 04: 0 0 1 0
+             560, 560, 560, 560, 560, 560, 560, 560,  //     0 0 0 0
+             560, 1690, 560, 1690, 560, 560, 560, 1690,  // FB: 1 1 0 1
+             560, 1690, 560, 1690, 560, 1690, 560, 1690,  //     1 1 1 1
+             560, 560, 560, 560, 560, 560, 560, 1690,  // 08: 0 0 0 1
+             560, 560, 560, 560, 560, 560, 560, 560,  //     0 0 0 0
+             560, 1690, 560, 1690, 560, 1690, 560, 560,  // F7: 1 1 1 0
+             560, 1690, 560, 1690, 560, 1690, 560, 1690,  //     1 1 1 1
+             560,  // trailer pulse
+         },
+         40020,
+         {9000, 2250, 560},
+         0, 10000,
+         {{"header_pulse", 9000}, {"header_space", 4500}, {"repeat_pulse", 9000},
+          {"repeat_space", 2250}, {"bit_pulse", 560}, {"bit_0_space", 560},
+          {"bit_1_space", 1690}, {"trailer_pulse", 560}, {"bits", 32}, {"reverse", 1}}},
+        // pulse_distance with its defaults, 0xa: 4 bits highest first, 1010, after a 2125 + 1875
+        // header; 625 pulses, 1625 / 375 spaces, 625 trailer: 4000 + 5 * 625 + 2 * 1625 +
+        // 2 * 375 = 11125, the frame again after 108000 - 11125 = 96875.
+        {"pulse_distance:0xa",
+         Protocol::PulseDistance, 0xA, {},
+         {2125, 1875, 625, 1625, 625, 375, 625, 1625, 625, 375, 625},
+         96875,
+         {},
+         0, 10000},
+        // pulse_length as Sony's 12 bits, the first sent lowest (reverse = 1): 0x095 is command
+        // 0x15, device 1, 1010100 10000. 2400 + 600 header, a 1200 ("1") or 600 ("0") pulse a
+        // bit, 600 between them, none after the last: 3000 + 4 * 1200 + 8 * 600 + 11 * 600 =
+        // 19200, again after 108000 - 19200 = 88800.
+        {"pulse_length:0x095",
+         Protocol::PulseLength, 0x095, {},
+         {
+             2400, 600,  // header
+             1200, 600, 600, 600, 1200, 600, 600, 600,  // 1 0 1 0
+             1200, 600, 600, 600, 600, 600, 1200, 600,  // 1 0 0 1
+             600, 600, 600, 600, 600, 600, 600,  // 0 0 0 0
+         },
+         88800,
+         {},
+         0, 10000,
+         {{"header_pulse", 2400}, {"header_space", 600}, {"bit_space", 600},
+          {"bit_0_pulse", 600}, {"bit_1_pulse", 1200}, {"bits", 12}, {"reverse", 1}}},
+        // pulse_length with its default bit timings and a repeat code: 0xa5, 8 bits highest first,
+        // 1010 0101, 1625 ("1") or 375 ("0") pulses, 625 between, after 2125 + 1875: 4000 +
+        // 4 * 1625 + 4 * 375 + 7 * 625 = 16375; the repeat code (2125 pulse, 900 space, the 500
+        // trailer pulse) 108000 - 16375 = 91625 later.
+        {"pulse_length:0xa5",
+         Protocol::PulseLength, 0xA5, {},
+         {
+             2125, 1875,  // header
+             1625, 625, 375, 625, 1625, 625, 375, 625,  // 1 0 1 0
+             375, 625, 1625, 625, 375, 625, 1625,  // 0 1 0 1
+         },
+         91625,
+         {2125, 900, 500},
+         0, 10000,
+         {{"repeat_pulse", 2125}, {"repeat_space", 900}, {"trailer_pulse", 500}, {"bits", 8}}},
+        // manchester with its defaults (14 bits, 888 us halves) as RC5's frame, toggle_bit 11,
+        // scancode_mask 0x2000: 0x1010 with toggle 1 and S1 is 11 1000 0001 0000 (0x3810), system
+        // 0, command 16. A 1 is a space then a pulse, a 0 a pulse then a space, the first bit's
+        // space not sent; equal neighbours merged:
+        // P S P S PP S P S P S P S P S P SS PP S P S P S P [S], the last 0's space in the dark.
+        // 28 halves less S1's space, 27 * 888 = 23976 with that space: again 108000 - 23976 =
+        // 84024 after it, 888 + 84024 = 84912 after the last pulse; 888 + 10000 = 10888 end the
+        // pattern.
+        {"manchester:0x1010, toggle 1",
+         Protocol::Manchester, 0x1010, 1u,
+         {
+             888, 888, 888, 888, 1776, 888, 888, 888, 888, 888, 888, 888,
+             888, 888, 888, 1776, 1776, 888, 888, 888, 888, 888, 888,
+         },
+         84912,
+         {},
+         0, 10888, {{"toggle_bit", 11}, {"scancode_mask", 0x2000}}},
+        // manchester with a 2000 + 1000 header and halves of its own, 8 bits: 0xb2 = 1011 0010.
+        // After the header's space the first 1 sends only its 600 pulse, which runs on into the
+        // 0's 500 pulse (1100); the 0's 700 space into the next 1's 400 space (1100); that 1's
+        // 600 pulse, the next 1's 400 space and 600 pulse, run on into the 0's 500 (1100); its
+        // 700 space; the next 0's 500 pulse and 700 space, run on into the 1's 400 (1100); its
+        // 600 pulse into the last 0's 500 (1100), whose 700 space runs into the dark. 10700 to
+        // the last pulse, 11400 with that space: again after 700 + 108000 - 11400 = 97300; 700 +
+        // 10000 = 10700 end the pattern.
+        {"manchester:0xb2",
+         Protocol::Manchester, 0xB2, {},
+         {2000, 1000, 1100, 1100, 600, 400, 1100, 700, 500, 1100, 1100},
+         97300,
+         {},
+         0, 10700,
+         {{"margin", 100}, {"header_pulse", 2000}, {"header_space", 1000}, {"zero_pulse", 500},
+          {"zero_space", 700}, {"one_pulse", 600}, {"one_space", 400}, {"bits", 8}}},
+        // manchester with a header pulse and no header space, 4 bits: 0xa = 1010. The first 1's
+        // 888 space follows the 3000 pulse; then P P, S S, P P merged (1776 each) and the last
+        // 0's space in the dark: 3000 + 888 + 3 * 1776 + 888 = 10104, again after 888 + 108000 -
+        // 10104 = 98784; 888 + 10000 = 10888 end it.
+        {"manchester:0xa",
+         Protocol::Manchester, 0xA, {},
+         {3000, 888, 1776, 1776, 1776},
+         98784,
+         {},
+         0, 10888, {{"header_pulse", 3000}, {"bits", 4}}},
+        // samsung36, the Samsung AK59-00125A keymap's KEY_POWER 0x400e00ff: 36 bits highest
+        // first, 0000 0100 0000 0000, then a 500 pulse and a 4450 space in place of a bit, then
+        // 1110 0000 0000 1111 1111. 4500 + 4500 leader, 500 pulses, 1600 ("1") or 500 ("0")
+        // spaces, 500 trailer: 9000 + 16 * 500 + 1600 + 15 * 500 + 500 + 4450 + 20 * 500 +
+        // 11 * 1600 + 9 * 500 + 500 = 63650, again after 108000 - 63650 = 44350.
+        {"samsung36:0x0400e00ff",
+         Protocol::Samsung36, 0x400E00FF, {},
+         {
+             4500, 4500,  // leader
+             500, 500, 500, 500, 500, 500, 500, 500,  // 0: 0 0 0 0
+             500, 500, 500, 1600, 500, 500, 500, 500,  // 4: 0 1 0 0
+             500, 500, 500, 500, 500, 500, 500, 500,  // 0: 0 0 0 0
+             500, 500, 500, 500, 500, 500, 500, 500,  // 0: 0 0 0 0
+             500, 4450,  // separator
+             500, 1600, 500, 1600, 500, 1600, 500, 500,  // E: 1 1 1 0
+             500, 500, 500, 500, 500, 500, 500, 500,  // 0: 0 0 0 0
+             500, 500, 500, 500, 500, 500, 500, 500,  // 0: 0 0 0 0
+             500, 1600, 500, 1600, 500, 1600, 500, 1600,  // F: 1 1 1 1
+             500, 1600, 500, 1600, 500, 1600, 500, 1600,  // F: 1 1 1 1
+             500,  // trailer pulse
+         },
+         44350,
+         {},
+         0, 10000},
 };
 // clang-format on
 
@@ -425,7 +796,7 @@ TEST(GoldenFrameTest, EveryProtocolHasOne) {
 TEST(GoldenFrameTest, TheEncoderSendsExactlyThese) {
     for (const Golden& g : kGolden) {
         SCOPED_TRACE(g.code);
-        const auto sent = encode(g.protocol, g.scancode, g.toggle, repeatsOf(g));
+        const auto sent = encode(codeOf(g), g.toggle, repeatsOf(g));
         ASSERT_TRUE(sent) << sent.error;
         const std::vector<int32_t> expected = pressOf(g);
         size_t i = 0;
@@ -438,13 +809,14 @@ TEST(GoldenFrameTest, TheEncoderSendsExactlyThese) {
     }
 }
 
-// The same durations, as a receiver that enables the protocol's keymap group reads them.
+// The same durations, as a receiver that enables the protocol's keymap group (a keymap's decoder
+// with the row's parameters) reads them.
 TEST(GoldenFrameTest, AReceiverReadsThemAsSent) {
     for (const Golden& g : kGolden) {
         SCOPED_TRACE(g.code);
         const std::vector<int32_t> press = pressOf(g);
         const std::vector<double> durations(press.begin(), press.end());
-        const AsSent r = decodeAsSent(durations, {g.protocol, g.scancode}, g.toggle.value_or(0));
+        const AsSent r = decodeAsSent(durations, codeOf(g), g.toggle.value_or(0));
         ASSERT_TRUE(r.asSent) << (r.decoding.failure ? r.decoding.failure->reason : "");
         EXPECT_EQ(r.decoding.keys[0].matches[0].repeats, repeatsOf(g));
     }

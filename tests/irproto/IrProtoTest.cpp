@@ -48,9 +48,24 @@ using testing::sent;
 using testing::summary;
 using testing::with;
 
-// rc-core has a decoder for every protocol but these two.
+// rc-core reports every protocol but these: samsung32, kaseikyo and rca, which it lacks, and the
+// four decoders ir-keytable loads for a keymap; xmp, whose decoder refuses every frame; xbox-dvd,
+// which it has no raw decoder for.
 bool rcCoreHas(Protocol p) {
-    return p != Protocol::Samsung32 && p != Protocol::Kaseikyo;
+    switch (p) {
+        case Protocol::Samsung32:
+        case Protocol::Kaseikyo:
+        case Protocol::Rca:
+        case Protocol::PulseDistance:
+        case Protocol::PulseLength:
+        case Protocol::Manchester:
+        case Protocol::Samsung36:
+        case Protocol::Xmp:
+        case Protocol::XboxDvd:
+            return false;
+        default:
+            return true;
+    }
 }
 
 const Match* findMatch(const Key& key, Protocol p) {
@@ -133,6 +148,13 @@ TEST(CodeTest, RefusesNamingTheOffendingText) {
             {"sanyo:0x200000", "outside sanyo's mask 0x1fffff"},
             {"sharp:0x2000", "outside sharp's mask 0x1fff"},
             {"kaseikyo:0x1000000000", "outside kaseikyo's mask 0xfffffffff"},
+            {"xmp:0x100000000", "outside xmp's mask 0xffffffff"},
+            {"rc-mm-12:0x1000", "outside rc-mm-12's mask 0xfff: 0x1000"},
+            {"rc-mm-24:0x1000000", "outside rc-mm-24's mask 0xffffff"},
+            {"imon:0x80000000", "outside imon's mask 0x7fffffff: 0x80000000"},
+            {"mcir2-kbd:0x1000000", "outside mcir2-kbd's mask 0xffffff"},
+            {"mcir2-mse:0x200000", "outside mcir2-mse's mask 0x1fffff"},
+            {"xbox-dvd:0x1000", "outside xbox-dvd's mask 0xfff"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -171,6 +193,14 @@ TEST(CodeTest, TakesNamesAsTheKernelsToolsSpellThem) {
             {"RC6MCE", Protocol::Rc6Mce},
             {"-jvc_", Protocol::Jvc},
             {"Samsung-32", Protocol::Samsung32},
+            {"rc_mm_12", Protocol::RcMm12},  // as ir-ctl's manual spells it
+            {"RCMM24", Protocol::RcMm24},
+            {"rc-mm-32", Protocol::RcMm32},
+            {"MCIR2-KBD", Protocol::Mcir2Kbd},
+            {"mcir2_mse", Protocol::Mcir2Mse},
+            {"xbox_dvd", Protocol::XboxDvd},  // as its keymap spells it
+            {"iMON", Protocol::Imon},
+            {"XMP", Protocol::Xmp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,12 +209,33 @@ TEST(CodeTest, TakesNamesAsTheKernelsToolsSpellThem) {
         EXPECT_EQ(p->protocol, c.protocol);
     }
     // Names that are no protocol of ours even with separators ignored; output keeps ours.
-    for (const char* name : {"", "-", "rc", "rc-6", "rc5x", "sony", "necxx", "nec 32", "mce_kbd"}) {
+    for (const char* name :
+         {"", "-", "rc", "rc-6", "rc5x", "sony", "necxx", "nec 32", "mce_kbd", "rc-mm", "xbox"}) {
         EXPECT_EQ(findProtocol(name), nullptr) << "'" << name << "'";
     }
     const Result<Code> r = parseCode("rc-5-sz:0x28c0");
     ASSERT_TRUE(r) << r.error;
     EXPECT_EQ(formatCode(r->protocol, r->scancode), "rc5_sz:0x28c0");
+}
+
+// rc-core's protocols (enum rc_proto, in its order, by the kernel's own names): every one that is
+// an IR protocol has a row; unknown, other and cec are none.
+TEST(CodeTest, EveryIrProtocolOfRcCoreHasARow) {
+    const char* const ir[] = {
+            "rc-5",       "rc-5x-20",   "rc-5-sz",   "jvc",      "sony-12",
+            "sony-15",    "sony-20",    "nec",       "nec-x",    "nec-32",
+            "sanyo",      "mcir2-kbd",  "mcir2-mse", "rc-6-0",   "rc-6-6a-20",
+            "rc-6-6a-24", "rc-6-6a-32", "rc-6-mce",  "sharp",    "xmp",
+            "imon",       "rc-mm-12",   "rc-mm-24",  "rc-mm-32", "xbox-dvd",
+    };
+    for (const char* name : ir) {
+        const ProtocolInfo* p = findProtocol(name);
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_EQ(p->scancodeLayout, nullptr) << name << ": in rc-core's own layout";
+    }
+    for (const char* name : {"unknown", "other", "cec"}) {
+        EXPECT_EQ(findProtocol(name), nullptr) << name;
+    }
 }
 
 TEST(CodeTest, DescriptionsFollowRcCore) {
@@ -195,16 +246,39 @@ TEST(CodeTest, DescriptionsFollowRcCore) {
         bool toggle;
     };
     const Case cases[] = {
-            {"nec", 38000, 0xFFFF, false},           {"necx", 38000, 0xFFFFFF, false},
-            {"nec32", 38000, 0xFFFFFFFF, false},     {"rc5", 36000, 0x1F7F, true},
-            {"rc5x_20", 36000, 0x1F7F3F, true},      {"rc5_sz", 36000, 0x2FFF, true},
-            {"rc6_0", 36000, 0xFFFF, true},          {"rc6_6a_20", 36000, 0xFFFFF, false},
-            {"rc6_6a_24", 36000, 0xFFFFFF, false},   {"rc6_6a_32", 36000, 0xFFFFFFFF, false},
-            {"rc6_mce", 36000, 0xFFFF7FFF, true},    {"sony12", 40000, 0x1F007F, false},
-            {"sony15", 40000, 0xFF007F, false},      {"sony20", 40000, 0x1FFF7F, false},
-            {"jvc", 38000, 0xFFFF, false},           {"sanyo", 38000, 0x1FFFFF, false},
-            {"sharp", 38000, 0x1FFF, false},         {"samsung32", 38000, 0xFFFFFF, false},
+            {"nec", 38000, 0xFFFF, false},
+            {"necx", 38000, 0xFFFFFF, false},
+            {"nec32", 38000, 0xFFFFFFFF, false},
+            {"rc5", 36000, 0x1F7F, true},
+            {"rc5x_20", 36000, 0x1F7F3F, true},
+            {"rc5_sz", 36000, 0x2FFF, true},
+            {"rc6_0", 36000, 0xFFFF, true},
+            {"rc6_6a_20", 36000, 0xFFFFF, false},
+            {"rc6_6a_24", 36000, 0xFFFFFF, false},
+            {"rc6_6a_32", 36000, 0xFFFFFFFF, false},
+            {"rc6_mce", 36000, 0xFFFF7FFF, true},
+            {"sony12", 40000, 0x1F007F, false},
+            {"sony15", 40000, 0xFF007F, false},
+            {"sony20", 40000, 0x1FFF7F, false},
+            {"jvc", 38000, 0xFFFF, false},
+            {"sanyo", 38000, 0x1FFFFF, false},
+            {"sharp", 38000, 0x1FFF, false},
+            {"samsung32", 38000, 0xFFFFFF, false},
             {"kaseikyo", 37000, 0xFFFFFFFFF, false},
+            {"xmp", 38000, 0xFFFFFFFF, false},
+            {"rc-mm-12", 36000, 0xFFF, false},
+            {"rc-mm-24", 36000, 0xFFFFFF, false},
+            {"rc-mm-32", 36000, 0xFFFFFFFF, true},
+            {"imon", 38000, 0x7FFFFFFF, false},
+            {"mcir2-kbd", 36000, 0xFFFFFF, false},
+            {"mcir2-mse", 36000, 0x1FFFFF, false},
+            {"xbox-dvd", 38000, 0xFFF, false},
+            {"rca", 56000, 0xFFF, false},
+            // A keymap's decoders with their defaults.
+            {"pulse_distance", 38000, 0xF, false},
+            {"pulse_length", 38000, 0xF, false},
+            {"manchester", 38000, 0x3FFF, false},
+            {"samsung36", 38000, 0xFFFFFFFFF, false},
     };
     ASSERT_EQ(static_cast<size_t>(protocolsEnd() - protocolsBegin()), std::size(cases));
     for (const Case& c : cases) {
@@ -237,6 +311,12 @@ TEST(EncodeTest, Refusals) {
             {Protocol::Rc6Mce, 0x800F8C0D, 1u, 0, "sets the toggle bit 0x8000 itself"},
             {Protocol::Rc6Mce, 0x800F8C0D, 0u, 0, "sets the toggle bit 0x8000 itself"},
             {Protocol::Nec, 0x0408, {}, 1001, "1001 repeats: at most 1000"},
+            {Protocol::Xmp, 0x1234ABCD, 0u, 0, "xmp has no toggle"},
+            {Protocol::Imon, 0x01008000, 1u, 0, "imon has no toggle"},
+            {Protocol::RcMm32, 0x1234F678, 0u, 0, "sets the toggle bit 0x8000 itself"},
+            // With scancode bits 19-18 both set, rc-mm-32 has no toggle: bit 15 is the scancode's.
+            {Protocol::RcMm32, 0x000C0000, 1u, 0, "rc-mm-32:0x000c0000 has no toggle"},
+            {Protocol::RcMm32, 0x000C8000, 1u, 0, "rc-mm-32:0x000c8000 has no toggle"},
             // Frames rc-core would read as another protocol.
             {Protocol::Necx, 0x04FB08, {}, 0, "rc-core reads it as nec:0x0408"},
             {Protocol::Nec32, 0xFB04F708, {}, 0, "rc-core reads it as nec:0x0408"},
@@ -348,6 +428,43 @@ const RoundTrip kRoundTrips[] = {
         {Protocol::Kaseikyo, 0x2002FF176, {}},
         {Protocol::Kaseikyo, 0x200200001, {}},
         {Protocol::Kaseikyo, 0x000FFF000, {}},
+        {Protocol::Xmp, 0x00000000, {}},
+        {Protocol::Xmp, 0xFFFFFFFF, {}},
+        {Protocol::Xmp, 0x1234ABCD, {}},
+        {Protocol::Xmp, 0xFF00FF00, {}},  // address and OBC 1 all ones, the others zero
+        {Protocol::RcMm12, 0x000, {}},
+        {Protocol::RcMm12, 0xFFF, {}},
+        {Protocol::RcMm12, 0x123, {}},
+        {Protocol::RcMm24, 0x000000, {}},
+        {Protocol::RcMm24, 0xFFFFFF, {}},
+        {Protocol::RcMm24, 0xABCDEF, {}},
+        {Protocol::RcMm32, 0x00000000, 0u},
+        {Protocol::RcMm32, 0x00000000, 1u},
+        {Protocol::RcMm32, 0x12345678, 1u},
+        {Protocol::RcMm32, 0x1234F678, {}},  // toggle 1 given in bit 15
+        {Protocol::RcMm32, 0xFFFFFFFF, {}},  // bits 19-18 set: bit 15 is the scancode's
+        {Protocol::RcMm32, 0x000C8000, {}},
+        {Protocol::Imon, 0x00000000, {}},
+        {Protocol::Imon, 0x7FFFFFFF, {}},
+        {Protocol::Imon, 0x2A8195B7, {}},
+        {Protocol::Imon, 0x01008000, {}},
+        {Protocol::Imon, 0x689100B7, {}},  // a stick frame, read as it is: the stick is a mouse
+        {Protocol::Mcir2Kbd, 0x000000, {}},
+        {Protocol::Mcir2Kbd, 0xFFFFFF, {}},
+        {Protocol::Mcir2Kbd, 0x000402, {}},  // A with left shift
+        {Protocol::Mcir2Mse, 0x000000, {}},
+        {Protocol::Mcir2Mse, 0x1FFFFF, {}},
+        {Protocol::Mcir2Mse, 0x0040A0, {}},  // X 1, Y 1, left button
+        {Protocol::XboxDvd, 0x000, {}},
+        {Protocol::XboxDvd, 0xFFF, {}},
+        {Protocol::XboxDvd, 0xA0B, {}},
+        {Protocol::Rca, 0x000, {}},
+        {Protocol::Rca, 0xFFF, {}},
+        {Protocol::Rca, 0xF34, {}},
+        {Protocol::Rca, 0x5A5, {}},
+        {Protocol::Samsung36, 0x000000000, {}},
+        {Protocol::Samsung36, 0xFFFFFFFFF, {}},
+        {Protocol::Samsung36, 0x400E00FF, {}},
 };
 
 const unsigned kRepeatCounts[] = {0, 1, 3};
@@ -372,10 +489,13 @@ void expectRoundTrip(const RoundTrip& c, unsigned repeats, int32_t carrier) {
     const AsSent alone = decodeAsSent(received, {c.protocol, c.scancode}, c.toggle.value_or(0));
     ASSERT_TRUE(alone.asSent) << (alone.decoding.failure ? alone.decoding.failure->reason : "");
     const Match& m = alone.decoding.keys[0].matches[0];
-    // rc6_mce's toggle is scancode bit 15, taken out of the scancode it reports.
+    // rc6_mce's toggle is scancode bit 15, taken out of the scancode it reports; so is rc-mm-32's
+    // unless its bits 19-18 are both set.
     uint64_t scancode = c.scancode;
     unsigned toggle = c.toggle.value_or(0);
-    if (c.protocol == Protocol::Rc6Mce && !c.toggle) {
+    const bool mode11 = (c.scancode & 0xC0000) == 0xC0000;
+    const bool bit15 = c.protocol == Protocol::Rc6Mce || (c.protocol == Protocol::RcMm32 && !mode11);
+    if (bit15 && !c.toggle) {
         toggle = (c.scancode & 0x8000) ? 1 : 0;
         scancode &= ~uint64_t{0x8000};
     }
@@ -411,6 +531,18 @@ void expectRoundTrip(const RoundTrip& c, unsigned repeats, int32_t carrier) {
         EXPECT_EQ(formatCode(first.protocol, first.scancode), "rc5_sz:0x2fff");
         EXPECT_EQ(first.toggle, 1u);
         EXPECT_EQ(first.repeats, repeats);
+    } else if (c.protocol == Protocol::RcMm12 || c.protocol == Protocol::RcMm24) {
+        // So does the imon decoder, which never sees a pulse of half its unit or less: the leader
+        // is its header, every space dark units, 31 ones. Its frame ends in the same dark as the
+        // rc-mm one, and rc-core runs it first.
+        EXPECT_EQ(formatCode(first.protocol, first.scancode), "imon:0x7fffffff");
+        EXPECT_TRUE(first.kernel);
+        EXPECT_EQ(first.repeats, repeats);
+        EXPECT_EQ(key.matches.size(), 2u);
+    } else if (c.protocol == Protocol::Rca && first.protocol == Protocol::XboxDvd) {
+        // ir-keytable's xbox-dvd decoder takes an RCA frame wherever its windows hold it: 24 bits,
+        // the first 12 the complement of the last 12; it runs before the library's own decoders.
+        EXPECT_EQ(key.matches.size(), 2u);
     } else {
         EXPECT_EQ(all, &first) << formatCode(first.protocol, first.scancode);
     }
@@ -432,6 +564,9 @@ TEST(RoundTripTest, EveryProtocolAtEveryCarrier) {
 
 TEST(RoundTripTest, EveryProtocolIsCovered) {
     for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
+        // Decoders that only run with a keymap's parameters have round trips of their own
+        // (KeymapDecoderTest).
+        if (!ProtocolSet::all().has(p->protocol)) continue;
         size_t n = 0;
         for (const RoundTrip& c : kRoundTrips) n += c.protocol == p->protocol;
         EXPECT_GE(n, 3u) << p->name;
@@ -495,6 +630,17 @@ TEST(KnownCodeTest, HandWorkedFrames) {
             {"kaseikyo 02 20 10 FF 76 99",
              handFrame(3456, 1728, 432, 432, 1296, {0x02, 0x20, 0x10, 0xFF, 0x76, 0x99}),
              {"kaseikyo:0x2002ff176"},
+             0},
+            // RCA, address 0xF, command 0x34: A[3:0] 1111, C LSB first 00101100, ~A 0000, ~C =
+            // 0xCB LSB first 11010011; as bytes sent LSB first 4F 03 CB. A 4000/4000 leader, 500
+            // pulses, 1000 ("0") and 2000 ("1") spaces, a 500 stop pulse. No rc-core decoder
+            // takes its 4 ms leader; rca is 0xF << 8 | 0x34 = 0xF34. ir-keytable's xbox-dvd
+            // decoder reads it first (4000 +/- 200 and 3900 +/- 200 leader, 550 +/- 200 pulses,
+            // 900 / 1900 +/- 200 spaces): 24 bits, the first 12 (1111 0010 1100) the complement
+            // of the last 12, 0000 1101 0011 = 0x0D3.
+            {"rca address 0xF command 0x34",
+             handFrame(4000, 4000, 500, 1000, 2000, {0x4F, 0x03, 0xCB}),
+             {"xbox-dvd:0x0d3", "rca:0xf34"},
              0},
             // RC5, system 0, command 16, toggle 1. Bits S1 1, S2 1 (command < 64), T 1, system
             // 00000, command 010000; halves (1 = space, pulse; S1's space is never seen):
@@ -677,7 +823,11 @@ TEST(WindowTest, BoundsAsPrintedAndJudged) {
              inf,
              {5349.5, 5630, 1e12, inf},
              {5349, nan, -inf}},
-            {{5630, 281, inf, true, false}, "at least 5630 (>= 5349)", inf, {5349, inf}, {5348.5, nan}},
+            {{5630, 281, inf, true, false},
+             "at least 5630 (>= 5349)",
+             inf,
+             {5349, inf},
+             {5348.5, nan}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -757,9 +907,10 @@ TEST(SequenceTest, KeysInSignalOrder) {
             {"nec frame, then a short repeat after a 9 ms leader",
              join({sent(Protocol::Nec, 0x0408), shortRepeatAfter9ms}),
              {{"nec:0x0408", 0, 0, Part::Whole}}},
+            // (Its last pulse and the dark after it are an imon frame: a header unit, 31 ones.)
             {"sanyo frame, then a long space at bit 1",
              join({sent(Protocol::Sanyo, 0x00AB12), sanyoLongSpaceAtBit1}),
-             {{"sanyo:0x00ab12", 0, 0, Part::Whole}}},
+             {{"sanyo:0x00ab12", 0, 0, Part::Whole}, {"imon:0x7fffffff", 0, 0, Part::Whole}}},
             {"jvc frame, then a headerless repeat of other bits",
              with(jvc, 37, 525),
              {{"jvc:0x0102", 0, 0, Part::Whole}}},
@@ -800,17 +951,20 @@ TEST(SequenceTest, LoneSharpHalvesNameTheirHalf) {
              secondHalf,
              {{"sharp:0x0a5c", 0, 0, Part::SecondHalfOnly}},
              {"half 2 "}},
-            {"a first half alone", join({firstHalf, {60000}}),
+            {"a first half alone",
+             join({firstHalf, {60000}}),
              {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}},
              {"half 1 "}},
             {"a first half, the gap, another first half",
              join({firstHalf, {40000}, firstHalf, {60000}}),
-             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}, {"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}},
+             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly},
+              {"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}},
              {"half 1 ", "half 1 "}},
             // Its partner with the check bit 0 (#61) is no partner: a first half of its own.
             {"a first half, the gap, its second half with the check bit 0",
              with(sharp, 61, 680),
-             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}, {"sharp:0x0aa3", 0, 0, Part::FirstHalfOnly}},
+             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly},
+              {"sharp:0x0aa3", 0, 0, Part::FirstHalfOnly}},
              {"half 1 ", "half 1 "}},
             {"a first half, the gap, another code's second half",
              join({firstHalf, {40000}, otherSecondHalf}),
@@ -899,6 +1053,15 @@ TEST(SequenceTest, ContentFailures) {
             {"kaseikyo vendor parity 1 instead of 0",
              handFrame(3456, 1728, 432, 432, 1296, {0x02, 0x20, 0x11, 0xFF, 0x76, 0x98}),
              "kaseikyo", "no protocol of this decoder takes it"},
+            // rca F 34: fields F, 34, then ~F = 0 and ~34 = CB; bytes as sent 4F 03 CB. With the
+            // address's complement 1 instead of 0 (byte 03 becomes 13), or the command's CA
+            // instead of CB, the frame is no rca frame.
+            {"rca address complement 1 instead of 0",
+             handFrame(4000, 4000, 500, 1000, 2000, {0x4F, 0x13, 0xCB}), "rca",
+             "no protocol of this decoder takes it"},
+            {"rca command complement CA instead of CB",
+             handFrame(4000, 4000, 500, 1000, 2000, {0x4F, 0x03, 0xCA}), "rca",
+             "no protocol of this decoder takes it"},
             {"sony with 13 bits", sony13, "sony", "13 bits"},
             {"jvc repeat too close", jvc, "jvc", "trailer (#35) 18000 us, window at least 18375"},
             // Leader, start bit 1 (P S), mode 011 (S P, P S, P S), trailer bit 0 (S S P P), then
@@ -950,9 +1113,11 @@ TEST(SequenceTest, OnlyWholeRcCoreFramesAreTheKernels) {
     const Case cases[] = {
             {"nec frame", sent(Protocol::Nec, 0x0408), {true}},
             {"nec repeat code alone", {9008, 2252, 563}, {false}},
-            {"sharp first half alone", std::vector<double>(sharp.begin(), sharp.begin() + 31),
+            {"sharp first half alone",
+             std::vector<double>(sharp.begin(), sharp.begin() + 31),
              {false}},
-            {"sharp second half alone", std::vector<double>(sharp.begin() + 32, sharp.end()),
+            {"sharp second half alone",
+             std::vector<double>(sharp.begin() + 32, sharp.end()),
              {false}},
             {"samsung32 frame, necx to rc-core", sent(Protocol::Samsung32, 0x070702), {true, false}},
     };

@@ -18,19 +18,27 @@
 // moved to just inside a bound, then to just outside it, fed to the decoder directly. Just inside
 // is read as sent; just outside is refused, naming that element and the window it missed, or read
 // as the neighbouring symbol a Linux receiver reads there (an overlapping Sharp period, an RC5 or
-// RC6 half long enough to be two). The windows are written from the protocols' timings; each row
-// says whether its bound is included. Durations move in half microseconds, the node's bit time.
+// RC6 half long enough to be two), or named where the frame broke further on (an imon element a
+// unit longer, an xmp space read as the gap), or as the receiver still reads it (a pulse_distance
+// frame with header_optional, read from its first bit). The windows are written from the
+// protocols' timings and, for the decoders a keymap loads, a keymap's parameters (every element
+// within `margin`); each row says whether its bound is included. Durations move in half
+// microseconds, the node's bit time.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Decoded.h"
 #include "IrDecode.h"
+#include "IrEncode.h"
 #include "IrProtocol.h"
 
 namespace zk::irproto {
@@ -42,12 +50,36 @@ using testing::sent;
 using testing::summary;
 using testing::with;
 
-// A frame as sent, the protocols a receiver enables for it and what it reads.
+// A frame as sent, the protocols a receiver enables for it and what it reads; for a decoder a
+// keymap loads, the keymap's parameters.
 struct Sent {
     std::vector<double> durations;
     Protocol keymap;
     std::vector<KeySummary> keys;
+    std::shared_ptr<const DecoderParams> params = nullptr;
 };
+
+using Settings = std::vector<std::pair<const char*, int64_t>>;
+
+std::shared_ptr<const DecoderParams> paramsOf(Protocol protocol, const Settings& settings) {
+    DecoderParams k(protocol);
+    for (const auto& [name, value] : settings) EXPECT_TRUE(k.set(name, value)) << name;
+    return std::make_shared<const DecoderParams>(k);
+}
+
+// A keymap decoder's frame with these parameters, and the key it reads.
+Sent keymapSent(Protocol protocol, const Settings& settings, uint64_t scancode,
+                std::optional<unsigned> toggle = {}) {
+    Sent s;
+    s.keymap = protocol;
+    s.params = paramsOf(protocol, settings);
+    const Code code{protocol, scancode, s.params};
+    const auto r = encode(code, toggle);
+    EXPECT_TRUE(r) << r.error;
+    if (r) s.durations.assign(r->begin(), r->end());
+    s.keys = {{formatCode(code), toggle.value_or(0), 0, Part::Whole}};
+    return s;
+}
 
 enum class Side { Lower, Upper };
 enum class Bound { Excluded, Included };
@@ -166,6 +198,97 @@ TEST(WindowEdgeTest, JustInsideReadsAsSentJustOutsideDoesNot) {
             {{"sharp:0x0a5c", 0, 0, Part::FirstHalfOnly}}};
     const Sent sharpHalfTail = {join({sharpHalf.durations, {5000, 320}}), Protocol::Sharp,
                                 sharpHalf.keys};
+    // xmp:0x1234abcd: #0 nibble 0's pulse, #1 its space; nibble k's pulse #2k and space #2k + 1
+    // in the first half (nibble 1 a 15, #3), #16 the first half's stop pulse, #17 the gap, nibble
+    // k's pulse #2k + 2 and space #2k + 3 in the second (nibble 10 a 0, #23), #35 the trailer.
+    const Sent xmp = {
+            sent(Protocol::Xmp, 0x1234ABCD), Protocol::Xmp, {{"xmp:0x1234abcd", 0, 0, whole}}};
+    // The same with a stray pulse after it, so that its trailer is measured; the pulse starts a
+    // frame of its own that breaks.
+    const Sent xmpTail = tailed(xmp, 80000, 210);
+    // rc-mm-12:0x123, symbols 0 1 0 2 0 3: #0 and #1 the leader, symbol k's pulse #2k + 2 and
+    // space #2k + 3, #14 the stop pulse, #15 the dark that ends the frame.
+    const Sent rcmm = {
+            sent(Protocol::RcMm12, 0x123), Protocol::RcMm12, {{"rc-mm-12:0x123", 0, 0, whole}}};
+    const Sent rcmmTail = tailed(rcmm, 1556, 166);
+    // Any space no symbol takes ends a 12-bit frame, a short one too.
+    const Sent rcmmShortEnd = tailed(rcmm, 100, 166);
+    // rc-mm-32:0x12345678, toggle 1: reported at its stop pulse, #34.
+    const Sent rcmm32 = {sent(Protocol::RcMm32, 0x12345678, 1u),
+                         Protocol::RcMm32,
+                         {{"rc-mm-32:0x12345678", 1, 0, whole}}};
+    // imon:0x2a8195b7: #0 the header and bit 0 (scancode bit 30), 3 units lit; #2 a unit lit (bit
+    // 2's value); #8 11 units lit (bits 8-13); #19 the dark after it, 6 units of the frame.
+    const Sent imon = {
+            sent(Protocol::Imon, 0x2A8195B7), Protocol::Imon, {{"imon:0x2a8195b7", 0, 0, whole}}};
+    // A stray unit after it: a frame of its own, all ones, once dark follows.
+    Sent imonTail = tailed(imon, 27456, 416);
+    imonTail.keys.push_back({"imon:0x7fffffff", 0, 0, whole});
+    // mcir2-kbd:0x000402: #0 the leader, #1 header bit 0's first half (dark), #2 its second half,
+    // #4 header bit 1's second half and bit 2's first half in one pulse, #69 the dark after it.
+    const Sent mcir2 = {sent(Protocol::Mcir2Kbd, 0x000402),
+                        Protocol::Mcir2Kbd,
+                        {{"mcir2-kbd:0x000402", 0, 0, whole}}};
+    const Sent mcir2Tail = tailed(mcir2, 3330, 333);
+    // xbox-dvd:0xa0b, the word 0101 1111 ...: bit 0 a "0" (#3), bit 1 a "1" (#5), #50 the stop
+    // pulse, at which the frame is reported.
+    const Sent xbox = {
+            sent(Protocol::XboxDvd, 0xA0B), Protocol::XboxDvd, {{"xbox-dvd:0xa0b", 0, 0, whole}}};
+    // rca:0xf34, fields F 34 0 CB: #0 leader pulse, #1 leader space, bit i's pulse #2 + 2i and
+    // space #3 + 2i (bit 0, address bit 0, a "1"; bit 4, command bit 0, a "0"), #50 the stop
+    // pulse; with a stray pulse after, #51 its trailer.
+    const Sent rca = {sent(Protocol::Rca, 0xF34), Protocol::Rca, {{"rca:0xf34", 0, 0, whole}}};
+    const Sent rcaTail = tailed(rca, 8000, 500);
+    // The Samsung AK59-00125A keymap's pulse_distance, margin 300, KEY_POWER2 0xe0e040bf: bit
+    // 0 a "1" (#3), bit 3 a "0" (#9), #66 the trailer pulse.
+    const Settings samsungAk59 = {{"header_pulse", 4500}, {"header_space", 4500},
+                                  {"bit_pulse", 600},     {"bit_0_space", 500},
+                                  {"bit_1_space", 1600},  {"bits", 32},
+                                  {"margin", 300},        {"trailer_pulse", 600}};
+    const Sent ak59 = keymapSent(Protocol::PulseDistance, samsungAk59, 0xE0E040BF);
+    // The Dish Network keymap's, margin 200, header_optional, KEY_POWER 0x0800: its header
+    // #0 and #1; a frame that loses it is read from its first bit.
+    const Settings dishNetwork = {{"trailer_pulse", 450}, {"header_optional", 1},
+                                  {"header_pulse", 525},  {"header_space", 6045},
+                                  {"bits", 16},           {"bit_pulse", 440},
+                                  {"bit_1_space", 1645},  {"bit_0_space", 2780}};
+    const Sent dish = keymapSent(Protocol::PulseDistance, dishNetwork, 0x0800);
+    // A repeat code alone, as a NEC-like keymap gives it.
+    const Settings necLike = {{"header_pulse", 9000}, {"header_space", 4500},
+                              {"repeat_pulse", 9000}, {"repeat_space", 2250},
+                              {"bit_pulse", 560},     {"bit_0_space", 560},
+                              {"bit_1_space", 1690},  {"trailer_pulse", 560},
+                              {"bits", 32},           {"reverse", 1}};
+    const Sent necLikeRepeat = {{9000, 2250, 560},
+                                Protocol::PulseDistance,
+                                {{"pulse_distance:0x00000000", 0, 0, Part::RepeatOnly}},
+                                paramsOf(Protocol::PulseDistance, necLike)};
+    // pulse_length as Sony's 12 bits, margin 200, 0x095: #2 bit 0's pulse (a "1"), #3 its
+    // space, #4 bit 1's pulse (a "0").
+    const Settings sonyLike = {{"header_pulse", 2400}, {"header_space", 600}, {"bit_space", 600},
+                               {"bit_0_pulse", 600},   {"bit_1_pulse", 1200}, {"bits", 12},
+                               {"reverse", 1}};
+    const Sent sonyLength = keymapSent(Protocol::PulseLength, sonyLike, 0x095);
+    // manchester as RC5, margin 200, 888 halves, 0x1010 toggle 1 (bits 11 1000 0001 0000):
+    // #16 bit 9's second half and bit 10's first, one pulse; #17 bit 10's second half alone;
+    // #22 the last bit's first half. Nearer the frame's start, a decoder that starts over on a
+    // later pulse reads further than the frame that broke.
+    const Sent rc5Like = keymapSent(Protocol::Manchester,
+                                    {{"toggle_bit", 11}, {"scancode_mask", 0x2000}}, 0x1010, 1u);
+    // manchester with a header, margin 100: #0 its pulse, #1 its space.
+    const Sent manchesterHeader = keymapSent(Protocol::Manchester,
+                                             {{"margin", 100},
+                                              {"header_pulse", 2000},
+                                              {"header_space", 1000},
+                                              {"zero_pulse", 500},
+                                              {"zero_space", 700},
+                                              {"one_pulse", 600},
+                                              {"one_space", 400},
+                                              {"bits", 8}},
+                                             0xB2);
+    // samsung36, margin 300, 0x400e00ff: bit 0 a "0" (#3), bit 5 a "1" (#13), #34 and #35 the
+    // separator, #76 the trailer pulse.
+    const Sent samsung36 = keymapSent(Protocol::Samsung36, {}, 0x400E00FF);
     const Side lower = Side::Lower, upper = Side::Upper;
     const Bound ex = Bound::Excluded, in = Bound::Included;
 
@@ -487,6 +610,429 @@ TEST(WindowEdgeTest, JustInsideReadsAsSentJustOutsideDoesNot) {
               {"sharp:0x0a5c", 0, 0, Part::SecondHalfOnly}}},
             {"sharp trailer at least 5000 - 160", &sharpHalfTail, 31, 5000, 4840, lower, ex,
              "half 1 trailer", "at least 5000 (> 4840)"},
+            // ---- xmp: u = 136, every pulse and nibble u/2 wide; rc-core tries the trailer (above
+            // 19240), then the gap (above 13040), then a nibble
+            {"xmp pulse 210 +/- u/2", &xmp, 24, 210, 142, lower, ex, "nibble 11 pulse",
+             "210 +/- 68 (142 .. 278)"},
+            {"xmp pulse 210 +/- u/2", &xmp, 24, 210, 278, upper, ex, "nibble 11 pulse",
+             "210 +/- 68 (142 .. 278)"},
+            {"xmp nibble 0, 760 +/- u/2", &xmp, 23, 760, 692, lower, ex, "nibble 10 space",
+             "760 +/- 68 (692 .. 828)"},
+            // On the bound nibbles 0 and 1 share, neither; beyond it a 1, which breaks the check.
+            {"xmp nibble 0, 760 +/- u/2", &xmp, 23, 760, 828, upper, ex, "nibble 10 space",
+             "760 +/- 68 (692 .. 828)"},
+            // Past nibble 15 a space is no nibble; the furthest frame is then the second half read
+            // as one, which ends after 8 nibbles.
+            {"xmp nibble 15, 760 + 15u +/- u/2",
+             &xmp,
+             3,
+             2800,
+             2868,
+             upper,
+             ex,
+             "trailer",
+             "at least 20000 (> 19240)",
+             {},
+             35,
+             "the trailer after 8 nibbles, not 16"},
+            {"xmp half-frame gap, above 13040",
+             &xmp,
+             17,
+             13800,
+             13040,
+             lower,
+             ex,
+             "trailer",
+             "at least 20000 (> 19240)",
+             {},
+             35,
+             "the trailer after 8 nibbles, not 16"},
+            // Up to where the trailer begins, included; beyond, the trailer after 8 nibbles.
+            {"xmp half-frame gap, up to 19240",
+             &xmp,
+             17,
+             13800,
+             19240,
+             upper,
+             in,
+             "trailer",
+             "at least 20000 (> 19240)",
+             {},
+             35,
+             "the trailer after 8 nibbles, not 16"},
+            // Short of the trailer, a gap: the second half is read again (as rc-core does), and the
+            // dark after the stray pulse ends a frame of 8 nibbles.
+            {"xmp trailer at least 20000 - 760",
+             &xmpTail,
+             35,
+             80000,
+             19240,
+             lower,
+             ex,
+             "trailer",
+             "at least 20000 (> 19240)",
+             {},
+             37,
+             "the trailer after 8 nibbles, not 16"},
+            // ---- rc-mm: u = 166; the leader a unit either side, pulses and symbols half a unit;
+            // the exact values 361, 527-528 and 694-695 take no symbol
+            {"rc-mm leader pulse 417 +/- u", &rcmm, 0, 417, 251, lower, ex, "leader pulse",
+             "417 +/- 166 (251 .. 583)"},
+            {"rc-mm leader pulse 417 +/- u", &rcmm, 0, 417, 583, upper, ex, "leader pulse",
+             "417 +/- 166 (251 .. 583)"},
+            {"rc-mm leader space 278 +/- u", &rcmm, 1, 278, 112, lower, ex, "leader space",
+             "278 +/- 166 (112 .. 444)"},
+            {"rc-mm leader space 278 +/- u", &rcmm, 1, 278, 444, upper, ex, "leader space",
+             "278 +/- 166 (112 .. 444)"},
+            {"rc-mm pulse u +/- u/2", &rcmm, 4, 166, 83, lower, ex, "symbol 1 pulse",
+             "166 +/- 83 (83 .. 249)"},
+            {"rc-mm pulse u +/- u/2", &rcmm, 4, 166, 249, upper, ex, "symbol 1 pulse",
+             "166 +/- 83 (83 .. 249)"},
+            // Below every symbol a space ends the frame, here after no symbol at all.
+            {"rc-mm symbol 0, 278 +/- u/2",
+             &rcmm,
+             3,
+             278,
+             195,
+             lower,
+             ex,
+             "symbol 0 space",
+             "97.5 +/- 97.5 (0 .. 195]",
+             {},
+             kHere,
+             "0 bits"},
+            {"rc-mm symbol 0, 278 +/- u/2", &rcmm, 3, 278, 361, upper, ex, "symbol 0 space",
+             "278 +/- 83 (195 .. 361)"},
+            {"rc-mm symbol 1, 444 +/- u/2", &rcmm, 5, 444, 527, upper, ex, "symbol 1 space",
+             "444 +/- 83 (361 .. 527)"},
+            {"rc-mm symbol 2, 611 +/- u/2", &rcmm, 9, 611, 528, lower, ex, "symbol 3 space",
+             "611 +/- 83 (528 .. 694)"},
+            {"rc-mm symbol 2, 611 +/- u/2", &rcmm, 9, 611, 694, upper, ex, "symbol 3 space",
+             "611 +/- 83 (528 .. 694)"},
+            {"rc-mm symbol 3, 778 +/- u/2", &rcmm, 13, 778, 695, lower, ex, "symbol 5 space",
+             "778 +/- 83 (695 .. 861)"},
+            // From 861 a space ends the frame: here after 10 bits, which no variant takes.
+            {"rc-mm symbol 3, 778 +/- u/2",
+             &rcmm,
+             13,
+             778,
+             861,
+             upper,
+             ex,
+             "symbol 5 space",
+             "at least 1556 (>= 861)",
+             {},
+             kHere,
+             "10 bits"},
+            // The stop pulse is read as a symbol's until the dark after it ends the frame.
+            {"rc-mm stop pulse u +/- u/2", &rcmm, 14, 166, 83, lower, ex, "symbol 6 pulse",
+             "166 +/- 83 (83 .. 249)"},
+            {"rc-mm stop pulse u +/- u/2", &rcmm, 14, 166, 249, upper, ex, "symbol 6 pulse",
+             "166 +/- 83 (83 .. 249)"},
+            // Shorter, a symbol 3: the stray pulse is the next symbol's, the dark ends 14 bits.
+            {"rc-mm end of a 12-bit frame, from 861",
+             &rcmmTail,
+             15,
+             1556,
+             861,
+             lower,
+             in,
+             "symbol 7 space",
+             "at least 1556 (>= 861)",
+             {},
+             17,
+             "14 bits"},
+            {"rc-mm end of a 12-bit frame, up to 195",
+             &rcmmShortEnd,
+             15,
+             100,
+             195,
+             upper,
+             in,
+             "symbol 7 space",
+             "at least 1556 (>= 861)",
+             {},
+             17,
+             "14 bits"},
+            {"rc-mm-32 stop pulse u +/- u/2", &rcmm32, 34, 166, 83, lower, ex, "stop pulse",
+             "166 +/- 83 (83 .. 249)"},
+            {"rc-mm-32 stop pulse u +/- u/2", &rcmm32, 34, 166, 249, upper, ex, "stop pulse",
+             "166 +/- 83 (83 .. 249)"},
+            // ---- imon: u = 416; an element holds k units from k u - u/2 (excluded) to k u + u/2
+            // (included); at or below u/2 it is not seen. A unit more or less moves the rest of
+            // the frame's units, and a check unit then breaks it further on.
+            {"imon one unit, above u/2",
+             &imon,
+             2,
+             416,
+             208,
+             lower,
+             ex,
+             "bit 4 check",
+             "416 +/- 208 (208 .. 624]",
+             {},
+             4,
+             "is lit; it is always dark"},
+            {"imon one unit, up to u + u/2",
+             &imon,
+             2,
+             416,
+             624,
+             upper,
+             in,
+             "bit 3 check",
+             "832 +/- 208 (624 .. 1040]",
+             {},
+             kHere,
+             "is lit; it is always dark"},
+            {"imon header and bit 0, 3 units",
+             &imon,
+             0,
+             1248,
+             1040,
+             lower,
+             ex,
+             "bit 0 value",
+             "1248 +/- 208 (1040 .. 1456]",
+             {},
+             1,
+             "but bits 31 and 30 are 0 and 1"},
+            {"imon header and bit 0, 3 units",
+             &imon,
+             0,
+             1248,
+             1456,
+             upper,
+             in,
+             "bit 1 check",
+             "1664 +/- 208 (1456 .. 1872]",
+             {},
+             kHere,
+             "is lit; it is always dark"},
+            {"imon 11 units",
+             &imon,
+             8,
+             4576,
+             4368,
+             lower,
+             ex,
+             "bit 13 value",
+             "2080 +/- 208 (1872 .. 2288]",
+             {},
+             9,
+             "but bits 18 and 17 are 0 and 1"},
+            {"imon 11 units",
+             &imon,
+             8,
+             4576,
+             4784,
+             upper,
+             in,
+             "bit 14 value",
+             "2080 +/- 208 (1872 .. 2288]",
+             {},
+             9,
+             "but bits 17 and 16 are 0 and 1"},
+            // After the frame's 6 dark units, more than u/2 of dark ends it.
+            {"imon trailer, above 6u + u/2",
+             &imonTail,
+             19,
+             27456,
+             2704,
+             lower,
+             ex,
+             "trailer",
+             "416 +/- 208 (208 .. 624]",
+             {},
+             20,
+             "a lit unit where the frame's end was due"},
+            // ---- mce_kbd: u = 333; every element at or below u/2 (167) resets it
+            {"mcir2 leader pulse 8u +/- u", &mcir2, 0, 2664, 2331, lower, ex, "leader pulse",
+             "2664 +/- 333 (2331 .. 2997)"},
+            {"mcir2 leader pulse 8u +/- u", &mcir2, 0, 2664, 2997, upper, ex, "leader pulse",
+             "2664 +/- 333 (2331 .. 2997)"},
+            {"mcir2 floor, a first half's lower bound", &mcir2, 1, 333, 167, lower, ex, "space",
+             "at least 333 (> 167)"},
+            // A first half is the whole of what is left of its element, up to 2.5 units.
+            {"mcir2 first half, up to 2.5u", &mcir2, 1, 333, 833, upper, in,
+             "header bit 0 first half", "333 -166/+500 (167 .. 833]"},
+            // A second half standing alone reaches u + 167, included; longer, its rest is the
+            // next bit's first half, and the header reads 0x0c.
+            {"mcir2 second half standing alone, up to u + u/2",
+             &mcir2,
+             2,
+             333,
+             500,
+             upper,
+             in,
+             "header bit 4 second half",
+             "333 -166/+500 (167 .. 833]",
+             {},
+             8,
+             "header 0xc"},
+            // A second half and a first half in one element: u, then more than u/2. At 500 the
+            // half stands alone, the next bit's first half is missing, and the header reads 0x0.
+            {"mcir2 second half and first half merged",
+             &mcir2,
+             4,
+             666,
+             500,
+             lower,
+             ex,
+             "header bit 4 second half",
+             "333 -166/+500 (167 .. 833]",
+             {},
+             10,
+             "header 0x0"},
+            {"mcir2 second half and first half merged", &mcir2, 4, 666, 1166, upper, in,
+             "header bit 2 first half", "333 -166/+500 (167 .. 833]"},
+            {"mcir2 trailer, above u/2", &mcir2Tail, 69, 3330, 167, lower, ex, "space",
+             "at least 333 (> 167)"},
+            // ---- xbox-dvd: one margin of 200 for every element, "1" tried first
+            {"xbox-dvd leader pulse 4000 +/- 200", &xbox, 0, 4000, 3800, lower, ex, "leader pulse",
+             "4000 +/- 200 (3800 .. 4200)"},
+            {"xbox-dvd leader pulse 4000 +/- 200", &xbox, 0, 4000, 4200, upper, ex, "leader pulse",
+             "4000 +/- 200 (3800 .. 4200)"},
+            {"xbox-dvd leader space 3900 +/- 200", &xbox, 1, 3900, 3700, lower, ex, "leader space",
+             "3900 +/- 200 (3700 .. 4100)"},
+            {"xbox-dvd leader space 3900 +/- 200", &xbox, 1, 3900, 4100, upper, ex, "leader space",
+             "3900 +/- 200 (3700 .. 4100)"},
+            {"xbox-dvd bit pulse 550 +/- 200", &xbox, 2, 550, 350, lower, ex, "bit 0 pulse",
+             "550 +/- 200 (350 .. 750)"},
+            {"xbox-dvd bit pulse 550 +/- 200", &xbox, 2, 550, 750, upper, ex, "bit 0 pulse",
+             "550 +/- 200 (350 .. 750)"},
+            {"xbox-dvd \"0\" space 900 +/- 200", &xbox, 3, 900, 700, lower, ex, "bit 0 space",
+             "900 +/- 200 (700 .. 1100)"},
+            {"xbox-dvd \"0\" space 900 +/- 200", &xbox, 3, 900, 1100, upper, ex, "bit 0 space",
+             "900 +/- 200 (700 .. 1100)"},
+            {"xbox-dvd \"1\" space 1900 +/- 200", &xbox, 5, 1900, 1700, lower, ex, "bit 1 space",
+             "1900 +/- 200 (1700 .. 2100)"},
+            {"xbox-dvd \"1\" space 1900 +/- 200", &xbox, 5, 1900, 2100, upper, ex, "bit 1 space",
+             "1900 +/- 200 (1700 .. 2100)"},
+            {"xbox-dvd stop pulse 550 +/- 200", &xbox, 50, 550, 350, lower, ex, "stop pulse",
+             "550 +/- 200 (350 .. 750)"},
+            {"xbox-dvd stop pulse 550 +/- 200", &xbox, 50, 550, 750, upper, ex, "stop pulse",
+             "550 +/- 200 (350 .. 750)"},
+            // ---- rca: u = 500, every window u/2 = 250 wide, the trailer at least 10u
+            {"rca leader pulse 8u +/- u/2", &rca, 0, 4000, 3750, lower, ex, "leader pulse",
+             "4000 +/- 250 (3750 .. 4250)"},
+            {"rca leader pulse 8u +/- u/2", &rca, 0, 4000, 4250, upper, ex, "leader pulse",
+             "4000 +/- 250 (3750 .. 4250)"},
+            {"rca leader space 8u +/- u/2", &rca, 1, 4000, 3750, lower, ex, "leader space",
+             "4000 +/- 250 (3750 .. 4250)"},
+            {"rca leader space 8u +/- u/2", &rca, 1, 4000, 4250, upper, ex, "leader space",
+             "4000 +/- 250 (3750 .. 4250)"},
+            {"rca bit pulse u +/- u/2", &rca, 2, 500, 250, lower, ex, "bit 0 pulse",
+             "500 +/- 250 (250 .. 750)"},
+            {"rca bit pulse u +/- u/2", &rca, 2, 500, 750, upper, ex, "bit 0 pulse",
+             "500 +/- 250 (250 .. 750)"},
+            {"rca \"1\" space 4u +/- u/2", &rca, 3, 2000, 1750, lower, ex, "bit 0 space",
+             "2000 +/- 250 (1750 .. 2250)"},
+            {"rca \"1\" space 4u +/- u/2", &rca, 3, 2000, 2250, upper, ex, "bit 0 space",
+             "2000 +/- 250 (1750 .. 2250)"},
+            {"rca \"0\" space 2u +/- u/2", &rca, 11, 1000, 750, lower, ex, "bit 4 space",
+             "1000 +/- 250 (750 .. 1250)"},
+            {"rca \"0\" space 2u +/- u/2", &rca, 11, 1000, 1250, upper, ex, "bit 4 space",
+             "1000 +/- 250 (750 .. 1250)"},
+            {"rca stop pulse u +/- u/2", &rca, 50, 500, 750, upper, ex, "stop pulse",
+             "500 +/- 250 (250 .. 750)"},
+            {"rca trailer at least 10u - u/2", &rcaTail, 51, 8000, 4750, lower, ex, "trailer",
+             "at least 5000 (> 4750)"},
+            // ---- pulse_distance, the Samsung keymap's margin 300
+            {"pulse_distance header_pulse 4500 +/- 300", &ak59, 0, 4500, 4200, lower, ex,
+             "leader pulse", "4500 +/- 300 (4200 .. 4800)"},
+            {"pulse_distance header_pulse 4500 +/- 300", &ak59, 0, 4500, 4800, upper, ex,
+             "leader pulse", "4500 +/- 300 (4200 .. 4800)"},
+            {"pulse_distance header_space 4500 +/- 300", &ak59, 1, 4500, 4200, lower, ex,
+             "leader space", "4500 +/- 300 (4200 .. 4800)"},
+            {"pulse_distance header_space 4500 +/- 300", &ak59, 1, 4500, 4800, upper, ex,
+             "leader space", "4500 +/- 300 (4200 .. 4800)"},
+            {"pulse_distance bit_pulse 600 +/- 300", &ak59, 2, 600, 300, lower, ex, "bit 0 pulse",
+             "600 +/- 300 (300 .. 900)"},
+            {"pulse_distance bit_pulse 600 +/- 300", &ak59, 2, 600, 900, upper, ex, "bit 0 pulse",
+             "600 +/- 300 (300 .. 900)"},
+            {"pulse_distance bit_1_space 1600 +/- 300", &ak59, 3, 1600, 1300, lower, ex,
+             "bit 0 space", "1600 +/- 300 (1300 .. 1900)"},
+            {"pulse_distance bit_1_space 1600 +/- 300", &ak59, 3, 1600, 1900, upper, ex,
+             "bit 0 space", "1600 +/- 300 (1300 .. 1900)"},
+            {"pulse_distance bit_0_space 500 +/- 300", &ak59, 9, 500, 200, lower, ex, "bit 3 space",
+             "500 +/- 300 (200 .. 800)"},
+            {"pulse_distance bit_0_space 500 +/- 300", &ak59, 9, 500, 800, upper, ex, "bit 3 space",
+             "500 +/- 300 (200 .. 800)"},
+            {"pulse_distance trailer_pulse 600 +/- 300", &ak59, 66, 600, 300, lower, ex,
+             "trailer pulse", "600 +/- 300 (300 .. 900)"},
+            {"pulse_distance trailer_pulse 600 +/- 300", &ak59, 66, 600, 900, upper, ex,
+             "trailer pulse", "600 +/- 300 (300 .. 900)"},
+            // Dish: outside its header, the frame is read from its first bit (header_optional).
+            {"pulse_distance header_pulse 525 +/- 200, header_optional", &dish, 0, 525, 325, lower,
+             ex, nullptr, nullptr, dish.keys},
+            {"pulse_distance header_pulse 525 +/- 200, header_optional", &dish, 0, 525, 725, upper,
+             ex, nullptr, nullptr, dish.keys},
+            {"pulse_distance header_space 6045 +/- 200, header_optional", &dish, 1, 6045, 5845,
+             lower, ex, nullptr, nullptr, dish.keys},
+            {"pulse_distance header_space 6045 +/- 200, header_optional", &dish, 1, 6045, 6245,
+             upper, ex, nullptr, nullptr, dish.keys},
+            // The repeat pulse fits the header too: the space tells them apart.
+            {"pulse_distance repeat_space 2250 +/- 200", &necLikeRepeat, 1, 2250, 2050, lower, ex,
+             "leader space", "2250 +/- 200 (2050 .. 2450)"},
+            {"pulse_distance repeat_space 2250 +/- 200", &necLikeRepeat, 1, 2250, 2450, upper, ex,
+             "leader space", "2250 +/- 200 (2050 .. 2450)"},
+            {"pulse_distance trailer_pulse after a repeat code", &necLikeRepeat, 2, 560, 760, upper,
+             ex, "trailer pulse", "560 +/- 200 (360 .. 760)"},
+            // ---- pulse_length, Sony's timings, margin 200
+            {"pulse_length header_pulse 2400 +/- 200", &sonyLength, 0, 2400, 2200, lower, ex,
+             "leader pulse", "2400 +/- 200 (2200 .. 2600)"},
+            {"pulse_length header_space 600 +/- 200", &sonyLength, 1, 600, 800, upper, ex,
+             "leader space", "600 +/- 200 (400 .. 800)"},
+            {"pulse_length bit_1_pulse 1200 +/- 200", &sonyLength, 2, 1200, 1000, lower, ex,
+             "bit 0 pulse", "1200 +/- 200 (1000 .. 1400)"},
+            {"pulse_length bit_1_pulse 1200 +/- 200", &sonyLength, 2, 1200, 1400, upper, ex,
+             "bit 0 pulse", "1200 +/- 200 (1000 .. 1400)"},
+            {"pulse_length bit_space 600 +/- 200", &sonyLength, 3, 600, 400, lower, ex,
+             "bit 0 space", "600 +/- 200 (400 .. 800)"},
+            {"pulse_length bit_space 600 +/- 200", &sonyLength, 3, 600, 800, upper, ex,
+             "bit 0 space", "600 +/- 200 (400 .. 800)"},
+            {"pulse_length bit_0_pulse 600 +/- 200", &sonyLength, 4, 600, 400, lower, ex,
+             "bit 1 pulse", "600 +/- 200 (400 .. 800)"},
+            {"pulse_length bit_0_pulse 600 +/- 200", &sonyLength, 4, 600, 800, upper, ex,
+             "bit 1 pulse", "600 +/- 200 (400 .. 800)"},
+            // ---- manchester, RC5's halves, margin 200: one half 888 +/- 200; two in one
+            // element, 888 is taken off and the rest read as the next half
+            {"manchester two halves, 1776 - 200", &rc5Like, 16, 1776, 1576, lower, ex,
+             "bit 10 first half", "888 +/- 200 (688 .. 1088)"},
+            {"manchester two halves, 1776 + 200", &rc5Like, 16, 1776, 1976, upper, ex,
+             "bit 10 first half", "888 +/- 200 (688 .. 1088)"},
+            {"manchester second half 888 +/- 200", &rc5Like, 17, 888, 688, lower, ex,
+             "bit 10 second half", "888 +/- 200 (688 .. 1088)"},
+            {"manchester second half 888 +/- 200", &rc5Like, 17, 888, 1088, upper, ex,
+             "bit 10 second half", "888 +/- 200 (688 .. 1088)"},
+            {"manchester first half 888 +/- 200", &rc5Like, 22, 888, 688, lower, ex,
+             "bit 13 first half", "888 +/- 200 (688 .. 1088)"},
+            {"manchester first half 888 +/- 200", &rc5Like, 22, 888, 1088, upper, ex,
+             "bit 13 first half", "888 +/- 200 (688 .. 1088)"},
+            {"manchester header_pulse 2000 +/- 100", &manchesterHeader, 0, 2000, 1900, lower, ex,
+             "leader pulse", "2000 +/- 100 (1900 .. 2100)"},
+            {"manchester header_space 1000 +/- 100", &manchesterHeader, 1, 1000, 1100, upper, ex,
+             "leader space", "1000 +/- 100 (900 .. 1100)"},
+            // ---- samsung36, margin 300
+            {"samsung36 leader pulse 4500 +/- 300", &samsung36, 0, 4500, 4200, lower, ex,
+             "leader pulse", "4500 +/- 300 (4200 .. 4800)"},
+            {"samsung36 leader space 4500 +/- 300", &samsung36, 1, 4500, 4800, upper, ex,
+             "leader space", "4500 +/- 300 (4200 .. 4800)"},
+            {"samsung36 bit pulse 500 +/- 300", &samsung36, 2, 500, 800, upper, ex, "bit 0 pulse",
+             "500 +/- 300 (200 .. 800)"},
+            {"samsung36 \"0\" space 500 +/- 300", &samsung36, 3, 500, 200, lower, ex, "bit 0 space",
+             "500 +/- 300 (200 .. 800)"},
+            {"samsung36 \"1\" space 1600 +/- 300", &samsung36, 13, 1600, 1900, upper, ex,
+             "bit 5 space", "1600 +/- 300 (1300 .. 1900)"},
+            {"samsung36 separator pulse 500 +/- 300", &samsung36, 34, 500, 200, lower, ex,
+             "separator pulse", "500 +/- 300 (200 .. 800)"},
+            {"samsung36 separator space 4450 +/- 300", &samsung36, 35, 4450, 4150, lower, ex,
+             "separator space", "4450 +/- 300 (4150 .. 4750)"},
+            {"samsung36 separator space 4450 +/- 300", &samsung36, 35, 4450, 4750, upper, ex,
+             "separator space", "4450 +/- 300 (4150 .. 4750)"},
+            {"samsung36 trailer pulse 500 +/- 300", &samsung36, 76, 500, 800, upper, ex,
+             "trailer pulse", "500 +/- 300 (200 .. 800)"},
     };
     for (const Edge& e : edges) {
         if (e.index >= e.frame->durations.size() || e.frame->durations[e.index] != e.nominal) {
@@ -497,13 +1043,13 @@ TEST(WindowEdgeTest, JustInsideReadsAsSentJustOutsideDoesNot) {
             const double v = inside(e);
             SCOPED_TRACE(name(e, v));
             const Decoding d = decode(with(e.frame->durations, e.index, v),
-                                      ProtocolSet::keymap(e.frame->keymap));
+                                      ProtocolSet::keymap(e.frame->keymap), {e.frame->params});
             EXPECT_EQ(summary(d), e.frame->keys) << (d.failure ? d.failure->reason : "");
         }
         const double v = outside(e);
         SCOPED_TRACE(name(e, v));
-        const Decoding d =
-                decode(with(e.frame->durations, e.index, v), ProtocolSet::keymap(e.frame->keymap));
+        const Decoding d = decode(with(e.frame->durations, e.index, v),
+                                  ProtocolSet::keymap(e.frame->keymap), {e.frame->params});
         if (e.role == nullptr) {
             EXPECT_EQ(summary(d), e.keys) << (d.failure ? d.failure->reason : "");
             continue;

@@ -181,7 +181,7 @@ const Expected kExpected[] = {
         {"flipper/living-room.ir", 11, "kept", "sony20:0x1a8115 (2 repeats)"},
         {"flipper/living-room.ir", 12, "kept", "kaseikyo:0x325451400 (no rc-core decoder)"},
         {"flipper/living-room.ir", 13, "kept", "nec:0xaa1b (1 repeat)"},
-        {"flipper/living-room.ir", 14, "not decodable", ""},
+        {"flipper/living-room.ir", 14, "kept", "xbox-dvd:0x0d5 (no rc-core decoder)"},
         {"flipper/living-room.ir", 15, "unreadable", ""},
         {"flipper/living-room.ir", 16, "broken by the HAL", "nec:0x0408 -> nothing"},
         // Keymaps: a key of every protocol zkir encodes; a scancode whose frame a receiver
@@ -206,10 +206,25 @@ const Expected kExpected[] = {
         {"keymaps/every.toml", 18, "kept", "sharp:0x1001"},
         {"keymaps/every.toml", 19, "kept", "necx:0x070702"},
         {"keymaps/every.toml", 20, "kept", "kaseikyo:0x325451400 (no rc-core decoder)"},
-        {"keymaps/every.toml", 21, "unreadable", ""},
-        {"keymaps/every.toml", 22, "kept", "nec:0x0408"},
+        {"keymaps/every.toml", 21, "kept", "xmp:0x1234abcd (rc-core's decoder reads none)"},
+        // With every decoder on, imon reads rc-mm-12 and rc-mm-24 frames first.
+        {"keymaps/every.toml", 22, "kept", "imon:0x7fffffff"},
+        {"keymaps/every.toml", 23, "kept", "imon:0x7fffffff"},
+        {"keymaps/every.toml", 24, "kept", "rc-mm-32:0x12345678 (toggle 0)"},
+        {"keymaps/every.toml", 25, "kept", "imon:0x2a8195b7"},
+        {"keymaps/every.toml", 26, "kept", "mcir2-kbd:0x000400"},
+        {"keymaps/every.toml", 27, "kept", "mcir2-mse:0x1fffff"},
+        {"keymaps/every.toml", 28, "kept", "xbox-dvd:0xa0b (no rc-core decoder)"},
+        {"keymaps/every.toml", 29, "unreadable", ""},
+        {"keymaps/every.toml", 30, "kept", "nec:0x0408"},
         {"keymaps/living-room.toml", 1, "kept", "jvc:0x0304"},
         {"keymaps/living-room.toml", 2, "kept", "rc5_sz:0x2fff (toggle 1)"},
+        // The decoders ir-keytable loads, with the keymap's parameters: rc-core's own decoders
+        // read the frames first where they can.
+        {"keymaps/loaded.toml", 1, "kept", "sony12:0x010015"},
+        {"keymaps/loaded.toml", 2, "kept", "rc5:0x050c (toggle 0)"},
+        {"keymaps/loaded.toml", 3, "kept", "samsung36:0x0400e00ff (a keymap's decoder)"},
+        {"keymaps/loaded.toml", 4, "kept", "nec:0x0408"},
         // LIRC: a remote of codes, and one of raw codes.
         {"lirc/living-room.lircd.conf", 1, "kept", "nec:0x0408"},
         {"lirc/living-room.lircd.conf", 2, "kept", "nec:0x0402"},
@@ -300,10 +315,34 @@ class CheckCommandTest : public ::testing::Test {
                          keymapEntry("sharp", "", {{"0x1001", "KEY_D"}}) +
                          keymapEntry("samsung32", "", {{"0x070702", "KEY_E"}}) +
                          keymapEntry("kaseikyo", "", {{"0x325451400", "KEY_F"}}) +
+                         keymapEntry("xmp", "", {{"0x1234abcd", "KEY_H"}}) +
+                         keymapEntry("rc-mm", "rc-mm-12", {{"0x123", "KEY_I"}}) +
+                         keymapEntry("rc-mm", "rc-mm-24", {{"0x123456", "KEY_J"}}) +
+                         keymapEntry("rc-mm", "rc-mm-32", {{"0x12345678", "KEY_K"}}) +
+                         keymapEntry("imon", "", {{"0x2a8195b7", "KEY_L"}}) +
+                         keymapEntry("mce_kbd", "mcir2-kbd", {{"0x000400", "KEY_M"}}) +
+                         keymapEntry("mce_kbd", "mcir2-mse", {{"0x1fffff", "KEY_N"}}) +
+                         keymapEntry("xbox_dvd", "", {{"0xa0b", "KEY_O"}}) +
                          keymapEntry("unknown", "", {{"0x01", "KEY_G"}}) +
                          "[[protocols]]\nprotocol = \"raw\"\n[[protocols.raw]]\n"
                          "keycode = \"KEY_RECORD\"\nraw = \"" +
                          rawText(marked(nec), " ") + "\"\n");
+        // The decoders ir-keytable loads for a keymap, with the keymap's parameters.
+        db->file("keymaps/loaded.toml",
+                 "[[protocols]]\nname = 'Sony-like'\nprotocol = 'pulse_length'\n"
+                 "header_pulse = 2400\nheader_space = 600\nbit_space = 600\nbit_0_pulse = 600\n"
+                 "bit_1_pulse = 1200\nbits = 12\nreverse = 1\ncarrier = 40000\n"
+                 "[protocols.scancodes]\n0x095 = 'KEY_POWER'\n"
+                 "[[protocols]]\nname = 'RC5-like'\nprotocol = 'manchester'\ntoggle_bit = 11\n"
+                 "scancode_mask = 0x2000\ncarrier = 36000\n[protocols.scancodes]\n"
+                 "0x114c = 'KEY_PLAY'\n"
+                 "[[protocols]]\nprotocol = 'samsung36'\n[protocols.scancodes]\n"
+                 "0x400e00ff = 'KEY_STOP'\n"
+                 "[[protocols]]\nname = 'NEC-like'\nprotocol = 'pulse_distance'\n"
+                 "header_pulse = 9000\nheader_space = 4500\nrepeat_pulse = 9000\n"
+                 "repeat_space = 2250\nbit_pulse = 560\nbit_0_space = 560\nbit_1_space = 1690\n"
+                 "trailer_pulse = 560\nbits = 32\nreverse = 1\n[protocols.scancodes]\n"
+                 "0xf708fb04 = 'KEY_PAUSE'\n");
         db->file("keymaps/living-room.toml",
                  "[[protocols]]\nname = 'jvc remote'\nprotocol = 'jvc'\n[protocols.scancodes]\n"
                  "0x0304 = 'KEY_POWER'\n" +
@@ -454,7 +493,7 @@ TEST_F(CheckCommandTest, EverySignalOfADatabaseGetsItsVerdictInOrderWithOneWorke
              "declares nec:0x04fb08: necx:0x04fb08; a keymap for necx reads nec:0x0408  "
              "warning: KEY_SLEEP: nec:0x04fb08 is sent as nec:0x0408: its address bytes 04 fb "
              "are complements"},
-            {"keymaps/every.toml", 21, "protocol 'unknown' names no IR protocol"},
+            {"keymaps/every.toml", 29, "protocol 'unknown' names no IR protocol"},
     };
     for (const Said& s : said) {
         const std::string line = lineOf(s.file, s.position);
@@ -482,7 +521,7 @@ TEST_F(CheckCommandTest, EverySignalOfADatabaseGetsItsVerdictInOrderWithOneWorke
     std::map<std::string, size_t> counted;
     for (const Expected& e : kExpected) ++counted[e.verdict];
     std::string totals = "summary: " + std::to_string(std::size(kExpected)) +
-                         " signals in 20 files (2 more not checked)\n";
+                         " signals in 21 files (2 more not checked)\n";
     for (const char* verdict :
          {"refused by the HAL", "unreadable", "too long to render", "not decodable",
           "broken by the HAL", "declared code differs", "kept"}) {
@@ -494,11 +533,11 @@ TEST_F(CheckCommandTest, EverySignalOfADatabaseGetsItsVerdictInOrderWithOneWorke
     for (const char* part : {
                  "  refused  unreadable  too-long  not-decodable  broken  declared-differs  kept  "
                  "format   file\n",
-                 "        0           1         0              1       1                 0    13  "
+                 "        0           1         0              0       1                 0    14  "
                  "flipper  ",
                  "        0           1         0              0       0                 0     0  "
                  "pronto   ",
-                 "        0           1         0              0       0                 1    20  "
+                 "        0           1         0              0       0                 1    28  "
                  "keymap   ",
                  "by protocol (the first key read before the HAL):\n",
                  "\nweakest margins after the HAL (signals it did not break):\n",
@@ -559,7 +598,7 @@ TEST_F(CheckCommandTest, JsonGivesAnObjectALineAndTheSummaryLast) {
         EXPECT_EQ(jsonField(line, "verdictText"), e.verdict);
     }
     EXPECT_EQ(signal, std::size(kExpected));
-    EXPECT_EQ(files, 22u);  // the 20 checked and the 2 that are not
+    EXPECT_EQ(files, 23u);  // the 21 checked and the 2 that are not
     const std::string& summary = all.back();
     EXPECT_EQ(jsonField(summary, "type"), "summary");
     EXPECT_EQ(jsonField(summary, "signals"), std::to_string(std::size(kExpected)));

@@ -133,7 +133,7 @@ struct WorkedExample {
     const char* address;
     const char* command;
     const char* bits;
-    const char* key;  // nullptr: no rc-core key
+    const char* key;  // what a receiver reads
     unsigned repeats;
 };
 
@@ -187,9 +187,9 @@ TEST(FlipperProtocolsTest, WorkedExamples) {
             // 0x009 << 8 | 0x34.
             {"Kaseikyo", "90 02 20 00", "40 03 00 00",
              "01000000 00000100 00001001 00000000 00101100 00100101", "kaseikyo:0x200200934", 0},
-            // Essentiel B TV "Ch_prev": A[3:0] 1111, C 00101100, ~A 0000, ~C 11010011; rc-core
-            // has no decoder for its 4 ms leader.
-            {"RCA", "0F 00 00 00", "34 00 00 00", "1111 00101100 0000 11010011", nullptr, 0},
+            // Essentiel B TV "Ch_prev": A[3:0] 1111, C 0x34 LSB first 00101100, ~A 0000, ~C 0xCB
+            // 11010011; rca 0xF << 8 | 0x34. No rc-core decoder takes its 4 ms leader.
+            {"RCA", "0F 00 00 00", "34 00 00 00", "1111 00101100 0000 11010011", "rca:0xF34", 0},
             // Pioneer BDP-43FD "Up": bytes A1 5E 84 7B and a 0 bit; nec 0xA1 << 8 | 0x84 to the
             // receiver, two frames a press.
             {"Pioneer", "A1 00 00 00", "84 00 00 00", "10000101 01111010 00100001 11011110 0",
@@ -204,13 +204,6 @@ TEST(FlipperProtocolsTest, WorkedExamples) {
 
         const RcCoreCode mapped = rcCoreCode(code);
         const irproto::Decoding decoded = irproto::decode(asDoubles(d));
-        if (c.key == nullptr) {
-            EXPECT_FALSE(mapped.code);
-            for (const irproto::Key& k : decoded.keys) {
-                for (const irproto::Match& m : k.matches) EXPECT_FALSE(m.kernel);
-            }
-            continue;
-        }
         const auto expected = irproto::parseCode(c.key);
         ASSERT_TRUE(expected) << expected.error;
         ASSERT_TRUE(mapped.code);
@@ -416,7 +409,6 @@ uint32_t randomField(std::mt19937* rng, int bits) {
 TEST(FlipperProtocolsTest, RandomCodesThroughTheBitstreamWriter) {
     std::mt19937 rng(22);
     for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
-        if (p->protocol == Protocol::Rca) continue;
         for (int i = 0; i < 24; ++i) {
             ParsedCode code{p->protocol, randomField(&rng, p->addressBits),
                             randomField(&rng, p->commandBits)};

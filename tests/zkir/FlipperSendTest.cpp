@@ -65,14 +65,13 @@ struct Written {
     ParsedCode code;
 };
 
-// Random codes of every protocol but RCA (which no rc-core decoder reads), under names drawn
-// from a few, so that most are shared; "power" differs from "Power" in case only.
+// Random codes of every protocol, under names drawn from a few, so that most are shared; "power"
+// differs from "Power" in case only.
 std::vector<Written> randomSignals() {
     const char* const names[] = {"Power", "power", "Vol up", "Mute", "Ch+", "Input 2", "OK"};
     std::mt19937 rng(2222);
     std::vector<Written> out;
     for (const ProtocolInfo* p = flipper::protocolsBegin(); p != flipper::protocolsEnd(); ++p) {
-        if (p->protocol == Protocol::Rca) continue;
         for (int i = 0; i < 6; ++i) {
             ParsedCode code{p->protocol, randomField(&rng, p->addressBits),
                             randomField(&rng, p->commandBits)};

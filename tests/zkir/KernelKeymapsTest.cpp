@@ -69,17 +69,18 @@ std::vector<std::string> keymapFiles() {
 
 class KernelKeymapsTest : public test::DeviceTest {
   protected:
-    // The signal as zkir sends a code: the protocol library's frame at the protocol's carrier,
-    // through the service object; what a receiver enabled for the protocol alone reads of the
-    // node's bytes.
-    bool sentAndReadBack(const irproto::Code& code, std::string* why) {
-        const irproto::Result<std::vector<int32_t>> pattern =
-                irproto::encode(code.protocol, code.scancode);
+    // The signal as zkir sends a code: the protocol library's frame (for a decoder ir-keytable
+    // loads, made from the entry's parameters) at the entry's carrier or the protocol's, through
+    // the service object; what a receiver enabled for the protocol alone (that decoder, with those
+    // parameters) reads of the node's bytes.
+    bool sentAndReadBack(const Signal& s, std::string* why) {
+        const irproto::Code& code = *s.code;
+        const irproto::Result<std::vector<int32_t>> pattern = irproto::encode(code);
         if (!pattern) {
             *why = "not encoded: " + pattern.error;
             return false;
         }
-        const int32_t carrierHz = irproto::info(code.protocol).carrierHz;
+        const int32_t carrierHz = s.carrierHz.value_or(irproto::info(code.protocol).carrierHz);
         node().clearEvents();
         const auto ir = ndk::SharedRefBase::make<aidl::android::hardware::ir::ConsumerIr>();
         if (!ir->transmit(carrierHz, *pattern).isOk()) {
@@ -99,7 +100,7 @@ class KernelKeymapsTest : public test::DeviceTest {
             for (const irproto::Key& k : read.decoding.keys) {
                 if (k.matches.empty()) continue;
                 const irproto::Match& m = k.matches.front();
-                *why += " " + irproto::formatCode(m.protocol, m.scancode);
+                *why += " " + irproto::formatCode(irproto::codeOf(m));
             }
             return false;
         }
@@ -146,9 +147,8 @@ TEST_F(KernelKeymapsTest, EveryKeyComesBackAsSentOrIsRefusedWithWhy) {
             }
             ASSERT_TRUE(s.code) << s.name << ": the kernel's keymaps hold no raw keys";
             std::string why;
-            EXPECT_TRUE(sentAndReadBack(*s.code, &why))
-                    << s.name << " " << irproto::formatCode(s.code->protocol, s.code->scancode)
-                    << ": " << why;
+            EXPECT_TRUE(sentAndReadBack(s, &why))
+                    << s.name << " " << irproto::formatCode(*s.code) << ": " << why;
             ++all.decoded;
             ++sentAs[irproto::info(s.code->protocol).name];
             for (const std::string& note : s.notes) {
@@ -164,7 +164,7 @@ TEST_F(KernelKeymapsTest, EveryKeyComesBackAsSentOrIsRefusedWithWhy) {
            "reclassified), %zu refused\n",
            all.files, all.keys, all.decoded, all.reclassified, all.refused);
     for (const auto& [protocol, count] : sentAs)
-        printf("  sent as %-9s %4zu\n", protocol.c_str(), count);
+        printf("  sent as %-14s %4zu\n", protocol.c_str(), count);
     for (const auto& [why, count] : refusals) printf("  refused %4zu  %s\n", count, why.c_str());
     for (const auto& [file, keys] : reclassified) {
         printf("  reclassified %3zu in %s, first %s\n", keys.first, file.c_str(),

@@ -183,6 +183,14 @@ TEST(KeymapTest, ReclassifiesByTheFramesCheckBytes) {
             {"protocol = 'sanyo'", "0x1fffff", "sanyo:0x1fffff", ""},
             {"protocol = 'sharp'", "4097", "sharp:0x1001", ""},
             {"protocol = 'samsung32'", "0x070702", "samsung32:0x070702", ""},
+            // The rest of the kernel's groups, as its keymaps spell them.
+            {"protocol = 'imon'", "0x2a8195b7", "imon:0x2a8195b7", ""},
+            {"protocol = 'xbox_dvd'", "0xa0b", "xbox-dvd:0xa0b", ""},
+            {"protocol = 'mce_kbd'\nvariant = 'mcir2-kbd'", "0x000400", "mcir2-kbd:0x000400", ""},
+            {"protocol = 'mce-kbd'\nvariant = 'mcir2_mse'", "0x1fffff", "mcir2-mse:0x1fffff", ""},
+            {"protocol = 'rc-mm'\nvariant = 'rc_mm_12'", "0x123", "rc-mm-12:0x123", ""},
+            {"protocol = 'rc_mm'\nvariant = 'rc-mm-32'", "0x12345678", "rc-mm-32:0x12345678", ""},
+            {"protocol = 'xmp'", "0x1234abcd", "xmp:0x1234abcd", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.protocol) + " " + c.scancode);
@@ -208,7 +216,9 @@ TEST(KeymapTest, TakesEveryProtocolByItsName) {
     for (const irproto::ProtocolInfo* p = irproto::protocolsBegin(); p != irproto::protocolsEnd();
          ++p) {
         SCOPED_TRACE(p->name);
-        const Keymap keymap = readOk(oneKey(std::string("protocol = '") + p->name + "'", "0x0"));
+        // A manchester frame starts with a 1: its first bit, 13 with its defaults, set.
+        const char* scancode = p->protocol == Protocol::Manchester ? "0x2000" : "0x0";
+        const Keymap keymap = readOk(oneKey(std::string("protocol = '") + p->name + "'", scancode));
         ASSERT_EQ(keymap.keys.size(), 1u);
         ASSERT_TRUE(keymap.keys[0].code);
         // rc6_mce:0 is no MCE remote's code: a receiver reads rc6_6a_32.
@@ -227,19 +237,19 @@ TEST(KeymapTest, RefusesWhatNamesNoProtocolZkirEncodes) {
             {"protocol = 'unknown'", "0x10", "protocol 'unknown' names no IR protocol"},
             {"protocol = \"other\"", "0x10", "protocol 'other' names no IR protocol"},
             {"protocol = 'cec'", "0x10", "protocol 'cec' is HDMI-CEC, not IR"},
-            {"protocol = 'pulse_distance'\nbits = 32", "0xe0e040bf",
-             "protocol 'pulse_distance' is no kernel protocol but a BPF decoder, which zkir "
-             "does not encode"},
-            {"protocol = 'samsung36'", "0x400e00ff", "protocol 'samsung36' is no kernel protocol"},
-            {"protocol = 'imon_rsc'", "0x10", "protocol 'imon_rsc' is no kernel protocol"},
+            {"protocol = 'imon_rsc'", "0x10",
+             "protocol 'imon_rsc' is no kernel protocol but a BPF decoder, which zkir does not "
+             "encode"},
             {"protocol = 'grundig'", "0x10", "protocol 'grundig' is no kernel protocol"},
-            {"protocol = 'xmp'", "0x10", "protocol 'xmp': a kernel protocol zkir does not encode"},
-            {"protocol = 'imon'", "0x10", "protocol 'imon': a kernel protocol zkir does not"},
-            {"protocol = 'xbox_dvd'", "0xa0b", "protocol 'xbox_dvd': a kernel protocol zkir"},
-            {"protocol = 'mce_kbd'", "0x10", "protocol 'mce_kbd': a kernel protocol zkir"},
-            {"protocol = 'rc-mm'\nvariant = 'rc-mm-12'", "0x10", "protocol 'rc-mm': a kernel"},
-            {"protocol = 'rc_mm'", "0x10", "protocol 'rc_mm': a kernel protocol zkir"},
-            {"protocol = 'rc-6'\nvariant = 'mcir2-kbd'", "0x10", "variant 'mcir2-kbd': a kernel"},
+            {"protocol = 'mce_kbd'", "0x10",
+             "protocol 'mce_kbd' needs a variant: mcir2-kbd or mcir2-mse"},
+            {"protocol = 'rc_mm'", "0x10",
+             "protocol 'rc_mm' needs a variant: rc-mm-12, rc-mm-24 or rc-mm-32"},
+            {"protocol = 'rc-6'\nvariant = 'mcir2-kbd'", "0x10",
+             "variant 'mcir2-kbd' is not one of protocol 'rc-6''s"},
+            {"protocol = 'mce_kbd'\nvariant = 'rc-mm-12'", "0x10",
+             "variant 'rc-mm-12' is not one of protocol 'mce_kbd''s: expected mcir2-kbd or "
+             "mcir2-mse"},
             {"protocol = 'sony'", "0x010015",
              "protocol 'sony' needs a variant: sony12, sony15 or sony20"},
             {"protocol = 'rc6'", "0x800f0416", "protocol 'rc6' needs a variant: rc6_0, rc6_6a_20"},
@@ -256,6 +266,12 @@ TEST(KeymapTest, RefusesWhatNamesNoProtocolZkirEncodes) {
             {"protocol = 'nec'\nvariant = 'nec'", "0xffffffffffffffff", "outside nec32's mask"},
             {"protocol = 'sony'\nvariant = 'sony12'", "0x200000", "outside sony12's mask"},
             {"protocol = 'rc6'\nvariant = 'rc6_0'", "0x10000", "outside rc6_0's mask 0xffff"},
+            {"protocol = 'imon'", "0x80000000", "outside imon's mask 0x7fffffff: 0x80000000"},
+            {"protocol = 'xbox_dvd'", "0x1a0b", "outside xbox-dvd's mask 0xfff: 0x1000"},
+            {"protocol = 'mce_kbd'\nvariant = 'mcir2-mse'", "0x200000",
+             "outside mcir2-mse's mask 0x1fffff"},
+            {"protocol = 'rc-mm'\nvariant = 'rc-mm-12'", "0x1000", "outside rc-mm-12's mask 0xfff"},
+            {"protocol = 'xmp'", "0x100000000", "outside xmp's mask 0xffffffff"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.protocol) + " " + c.scancode);
@@ -297,6 +313,118 @@ protocol = "nec"
     const Keymap empty = readOk("[[protocols]]\nprotocol = 'imon_rsc'\nmargin = 325\n");
     EXPECT_TRUE(empty.keys.empty());
     EXPECT_TRUE(empty.refused.empty());
+}
+
+// The decoders ir-keytable loads take the entry's integer fields as their parameters: the key
+// carries them, the entry's carrier goes with it, and what the decoder does not take is named.
+TEST(KeymapTest, LoadedDecodersTakeTheEntrysParameters) {
+    const Keymap keymap = readOk(R"([[protocols]]
+name = 'Dish'
+protocol = 'pulse_distance'
+header_optional = 1
+header_pulse = 525
+header_space = 6045
+bits = 16
+bit_pulse = 440
+bit_1_space = 1645
+bit_0_space = 2780
+trailer_pulse = 450
+carrier = 57600
+bit_time = 12
+comment = 'a string'
+[protocols.scancodes]
+0x0800 = 'KEY_POWER'
+[[protocols]]
+protocol = 'samsung36'
+[protocols.scancodes]
+0x400e00ff = "KEY_STOP"
+[[protocols]]
+protocol = 'manchester'
+bits = 12
+toggle_bit = 10
+scancode_mask = 0x800
+[protocols.scancodes]
+0x123 = "KEY_PLAY"
+)");
+    ASSERT_EQ(keymap.keys.size(), 3u);
+    ASSERT_TRUE(keymap.refused.empty());
+    const KeymapKey& dish = keymap.keys[0];
+    ASSERT_TRUE(dish.code && dish.code->params);
+    EXPECT_EQ(irproto::formatCode(*dish.code), "pulse_distance:0x0800");
+    EXPECT_EQ(dish.declared, "pulse_distance:0x0800");
+    EXPECT_EQ(dish.carrierHz, 57600);
+    const irproto::DecoderParams& p = *dish.code->params;
+    EXPECT_EQ(p.givenText(),
+              "header_pulse 525, header_space 6045, bit_pulse 440, bit_0_space 2780, "
+              "bit_1_space 1645, trailer_pulse 450, bits 16, header_optional 1");
+    EXPECT_EQ(p[irproto::Param::Margin], 200);  // the decoder's default
+    const std::vector<std::string> warnings = {
+            "remote.toml line 13 (entry 1, bit_time): the pulse_distance decoder takes no "
+            "parameter 'bit_time': ignored",
+            "remote.toml line 14 (entry 1, comment): a string, not an integer parameter of the "
+            "pulse_distance decoder: ignored"};
+    EXPECT_EQ(keymap.warnings, warnings);
+
+    // samsung36 with its defaults (a margin of 300), and no carrier of its own.
+    const KeymapKey& stop = keymap.keys[1];
+    ASSERT_TRUE(stop.code && stop.code->params);
+    EXPECT_EQ(irproto::formatCode(*stop.code), "samsung36:0x0400e00ff");
+    EXPECT_EQ(stop.code->params->givenText(), "");
+    EXPECT_FALSE(stop.carrierHz);
+    // manchester's scancode leaves out its toggle bit and scancode_mask: 12 bits less bits 11
+    // and 10.
+    const KeymapKey& play = keymap.keys[2];
+    ASSERT_TRUE(play.code && play.code->params);
+    EXPECT_EQ(irproto::scancodeMask(*play.code), 0x3FFu);
+    EXPECT_TRUE(irproto::hasToggle(*play.code));
+    EXPECT_EQ(irproto::formatCode(*play.code), "manchester:0x123");
+}
+
+// A loaded decoder's key is refused where no frame of it reads as the key.
+TEST(KeymapTest, RefusesKeysTheLoadedDecoderCannotRead) {
+    const struct {
+        const char* protocol;
+        const char* scancode;
+        const char* why;
+    } cases[] = {
+            {"protocol = 'pulse_distance'\nbits = 70", "0x1",
+             "the pulse_distance decoder cannot read a frame with bits 70: expected 1 to 64"},
+            {"protocol = 'pulse_distance'\nbits = 8", "0x1ff",
+             "pulse_distance:0x1ff: bits outside the pulse_distance decoder's mask 0xff (bits 8): "
+             "0x100"},
+            {"protocol = 'pulse_length'", "0x10", "mask 0xf (its defaults): 0x10"},
+            {"protocol = 'pulse_distance'\nbit_0_space = 1500", "0x1",
+             "bit_0_space 1500 is within margin 200 of bit_1_space 1625: the decoder reads every "
+             "0 as a 1"},
+            {"protocol = 'pulse_length'\nheader_pulse = 0", "0x1",
+             "header_pulse 0: a pulse_length frame starts with its header, unless "
+             "header_optional is set"},
+            {"protocol = 'pulse_distance'\ntrailer_pulse = 0", "0x1",
+             "trailer_pulse 0: a pulse_distance frame has none, so it is never read"},
+            {"protocol = 'pulse_distance'\nmargin = -5", "0x1",
+             "margin -5: expected a time in us from 0 to 1000000"},
+            {"protocol = 'samsung36'\nmargin = 1200", "0x1",
+             "margin 1200: expected 1 to 1100 (a wider one reads a 0 as a 1)"},
+            {"protocol = 'manchester'", "0x1234",
+             "manchester:0x1234: the manchester decoder reads a frame only from a first bit of 1, "
+             "and scancode bit 13 is 0"},
+            {"protocol = 'manchester'\ntoggle_bit = 11", "0x2800",
+             "bits outside the manchester "
+             "decoder's mask 0x37ff"},
+            {"protocol = 'pulse_distance'\nvariant = 'nec'", "0x1",
+             "variant 'nec': the pulse_distance decoder has no variants, only parameters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.protocol) + " " + c.scancode);
+        const Keymap keymap = readOk(oneKey(c.protocol, c.scancode));
+        EXPECT_TRUE(keymap.keys.empty());
+        ASSERT_EQ(keymap.refused.size(), 1u);
+        EXPECT_NE(keymap.refused[0].why.find(c.why), std::string::npos) << keymap.refused[0].why;
+    }
+    // With scancode_mask clearing it, the first bit is sent as a 1 whatever the scancode says.
+    const Keymap masked =
+            readOk(oneKey("protocol = 'manchester'\nscancode_mask = 0x2000", "0x1234"));
+    ASSERT_EQ(masked.keys.size(), 1u);
 }
 
 TEST(KeymapTest, FaultsNameTheFileTheLineWhatWasFoundAndWhatWasExpected) {

@@ -340,13 +340,14 @@ TEST_F(ZkirCommandTest, VanishedAndMergedMarksKeepTheirRows) {
                               "546,0,546,560,10,0,546,560,10,0,546,560,546,560,546,0,546"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // The two vanished marks, alike, and the marks each side of a merge keep rows of their own;
-    // so do the frame the furthest decoder began and the dark stretches joined over the marks.
+    // so do the key's margin (the imon decoder reads its units in the merged bursts) and the dark
+    // stretches joined over the marks.
     EXPECT_NE(run.out.find(
                       "  segments        17 requested: 7 marks rendered, 2 vanished, 2 merged\n"
                       "              #  kind    requested us  rendered us    diff us  envelope us  "
                       "note\n"
                       "             #0  mark             546        546.0        0.0        533.0  "
-                      "21 periods; the furthest decoder's frame starts\n"
+                      "21 periods; the key's margin\n"
                       "             #1  space              0          0.0        0.0         13.0  "
                       "merged: #0 and #2 are one burst\n"
                       "             #2  mark             546        546.0        0.0        533.0  "
@@ -407,7 +408,7 @@ TEST_F(ZkirCommandTest, SummaryLineFirstAndBriefAlone) {
              "status OK"},
             {{"-c", "38000", "-p", "560,0,560,0,560,560,560,0,560,10,560"},
              0,
-             "receiver reads nothing: the rc5 decoder got furthest and broke at #7; status OK"},
+             "receiver reads nothing: the imon decoder got furthest and broke at #8; status OK"},
             {{"-c", "38000", "-p", "-5,10"},
              0,
              "receiver reads nothing: nothing was lit; status OK"},
@@ -471,7 +472,9 @@ bool isOption(const std::string& w) {
 bool isName(const std::string& w) {
     if (w.empty() || w[0] < 'a' || w[0] > 'z') return false;
     for (char c : w) {
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) {
+            return false;
+        }
     }
     return true;
 }

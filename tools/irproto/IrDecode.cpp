@@ -92,6 +92,7 @@ struct Frame {
     unsigned toggle;
     size_t first, last;
     std::vector<Check> checks;
+    std::shared_ptr<const DecoderParams> params;  // a keymap decoder's; nullptr: the table's
 };
 
 std::string number(double v) {
@@ -254,7 +255,8 @@ class Decoder {
     }
 
     void emit(Kind kind, const ProtocolInfo& p, uint64_t scancode, unsigned toggle, size_t last) {
-        frames.push_back({&t_, kind, p.protocol, scancode, toggle, first_, last, checksOf(checks_)});
+        frames.push_back({&t_, kind, p.protocol, scancode, toggle, first_, last, checksOf(checks_),
+                          params_});
         checks_.clear();
         active_ = false;
     }
@@ -302,6 +304,7 @@ class Decoder {
 
     const Timing& t_;
     const ProtocolSet enabled_;
+    std::shared_ptr<const DecoderParams> params_;  // a keymap decoder's, as loaded
     std::vector<const ProtocolInfo*> members_;
     std::vector<Step> checks_;
     size_t first_ = 0;
@@ -413,6 +416,10 @@ class PulseDistanceDecoder : public Decoder {
     void bitPulse(const Event& e) {
         const bool stop = count_ == bitsPerFrame();
         if (!expect(e, e.d, t_.pulse, stop ? "stop pulse" : bitRole(count_, "pulse"))) return;
+        if (stop && t_.endsAtStopPulse) {
+            endFrame(e);
+            return;
+        }
         state_ = stop ? State::TrailerSpace : State::BitSpace;
     }
 
@@ -439,7 +446,8 @@ class PulseDistanceDecoder : public Decoder {
         unsigned toggle = 0;
         const ProtocolInfo* p = unpack(count_, false, bits_, &scancode, &toggle);
         if (p == nullptr) {
-            fail(e, e.d, t_.trailer, "trailer",
+            fail(e, e.d, t_.endsAtStopPulse ? t_.pulse : t_.trailer,
+                 t_.endsAtStopPulse ? "stop pulse" : "trailer",
                  [this, count = count_, bits = bits_] { return refusal(count, bits); });
             return;
         }
@@ -926,8 +934,873 @@ class SharpDecoder : public Decoder {
     std::optional<Pending> pending_;
 };
 
-std::unique_ptr<Decoder> makeDecoder(const Timing* timing, ProtocolSet enabled) {
+// ---- The rest of rc-core's protocols ------------------------------------------------------------
+
+// The window of `windows` that d comes closest to fitting.
+const Window& closestOf(double d, const std::vector<Window>& windows) {
+    const Window* best = &windows.front();
+    for (const Window& w : windows) {
+        if (w.slack(d) > best->slack(d)) best = &w;
+    }
+    return *best;
+}
+
+// The value of the window that holds d, or -1.
+int symbolOf(double d, const std::vector<Window>& windows) {
+    for (size_t v = 0; v < windows.size(); ++v) {
+        if (windows[v].accepts(d)) return static_cast<int>(v);
+    }
+    return -1;
+}
+
+// Why an XMP frame whose every element fits is no frame.
+std::string xmpFault(uint64_t payload) {
+    using coding::xmpNibble;
+    if (xmpNibble(payload, coding::kXmpFixedNibble) != coding::kXmpFixedValue) {
+        return "nibble 3 is " + std::to_string(xmpNibble(payload, coding::kXmpFixedNibble)) +
+               ", not 15";
+    }
+    for (int half = 0; half < 2; ++half) {
+        const unsigned sum = coding::xmpHalfSum(payload, half);
+        if (sum != 0) {
+            return "half " + std::to_string(half + 1) + "'s nibbles sum to " + std::to_string(sum) +
+                   " (mod 16), not 0";
+        }
+    }
+    return "sub-address " + hex(xmpNibble(payload, 0) << 4 | xmpNibble(payload, 2)) +
+           " in half 1, " + hex(xmpNibble(payload, 8) << 4 | xmpNibble(payload, 11)) + " in half 2";
+}
+
+// XMP: a pulse, then a nibble's space, for each of 16 nibbles; a pulse closes each half, the
+// half-frame gap between them; at the trailer the frame is checked as a whole. Each space is read
+// as the nibble whose window holds it (rc-core's decoder would divide by a unit it measures from
+// nibble 3, and with its unit left over from nanoseconds refuses every frame). A frame whose
+// repeat nibble (10) is not 0 repeats the key before it.
+class XmpDecoder : public Decoder {
+  public:
+    using Decoder::Decoder;
+
+  private:
+    enum class State { Idle, Pulse, Space };
+    static constexpr int kNibbles = coding::kXmpNibbles;
+    static constexpr int kHalf = coding::kXmpHalfNibbles;
+
+    void reset() override { state_ = State::Idle; }
+    // 18 pulses, 16 nibbles, the gap, the trailer.
+    size_t frameChecks() const override { return 2 * kNibbles + 4; }
+
+    Role pulseRole() const {
+        if (count_ == kHalf && !gap_) return {"half 1 ", "stop pulse", -1, ""};
+        if (count_ == kNibbles) return {"half 2 ", "stop pulse", -1, ""};
+        return {"", "nibble", count_, "pulse"};
+    }
+
+    void step(const Event& e) override {
+        switch (state_) {
+            case State::Idle:
+                if (!e.lit) return;
+                begin(e);
+                count_ = 0;
+                gap_ = false;
+                payload_ = 0;
+                [[fallthrough]];
+            case State::Pulse:
+                if (expect(e, e.d, t_.pulse, pulseRole())) state_ = State::Space;
+                return;
+            case State::Space:
+                space(e);
+                return;
+        }
+    }
+
+    // rc-core tries the trailer, then the half-frame gap, then a nibble.
+    void space(const Event& e) {
+        const double d = e.d;
+        if (t_.trailer.accepts(d)) {
+            if (count_ != kNibbles) {
+                fail(e, d, t_.trailer, "trailer", [n = count_] {
+                    return "the trailer after " + std::to_string(n) + " nibbles, not 16";
+                });
+                return;
+            }
+            pass(e, d, t_.trailer, "trailer");
+            finish(e);
+            return;
+        }
+        if (t_.halfGap.accepts(d)) {
+            if (count_ == kNibbles) {
+                count_ = kHalf;  // as rc-core: a second half again after a gap is read anew
+            } else if (count_ != kHalf) {
+                fail(e, d, t_.halfGap, "gap", [n = count_] {
+                    return "the half-frame gap after " + std::to_string(n) + " nibbles, not 8";
+                });
+                return;
+            }
+            pass(e, d, t_.halfGap, "gap");
+            gap_ = true;
+            state_ = State::Pulse;
+            return;
+        }
+        if (count_ == kHalf && !gap_) {
+            fail(e, d, t_.halfGap, "gap");  // the first half has its 8 nibbles
+            return;
+        }
+        const Role role{"", "nibble", count_, "space"};
+        const int value = symbolOf(d, t_.symbolSpaces);
+        if (value < 0) {
+            fail(e, d, closest(d, closestOf(d, t_.symbolSpaces), t_.halfGap), role);
+            return;
+        }
+        if (count_ == kNibbles) {
+            fail(e, d, t_.symbolSpaces[value], role, [] { return "a 17th nibble"; });
+            return;
+        }
+        pass(e, d, t_.symbolSpaces[value], role);
+        payload_ = coding::xmpWithNibble(payload_, count_, static_cast<unsigned>(value));
+        ++count_;
+        state_ = State::Pulse;
+    }
+
+    void finish(const Event& e) {
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        const ProtocolInfo* p = unpack(4 * kNibbles, false, payload_, &scancode, &toggle);
+        if (p == nullptr) {
+            fail(e, e.d, t_.trailer, "trailer", [payload = payload_] { return xmpFault(payload); });
+            return;
+        }
+        const bool repeat = coding::xmpNibble(payload_, coding::kXmpRepeatNibble) != 0;
+        emit(repeat ? Kind::Repeat : Kind::Full, *p, scancode, 0, e.index);
+        state_ = State::Idle;
+    }
+
+    State state_ = State::Idle;
+    int count_ = 0;  // nibbles read
+    bool gap_ = false;
+    uint64_t payload_ = 0;
+};
+
+// RC-MM: leader, then pulse + space per 2-bit symbol. A 32-bit frame is reported at the pulse
+// after its 16th symbol (the dark after it is not judged); a 12- or 24-bit one at the first space
+// after a pulse that no symbol takes (the pulse was its stop pulse), when that variant is on.
+class RcMmDecoder : public Decoder {
+  public:
+    using Decoder::Decoder;
+
+  private:
+    enum class State { Idle, LeaderSpace, Pulse, Value, Finished };
+    static constexpr int kSymbolBits = coding::kRcMmSymbolBits;
+
+    void reset() override { state_ = State::Idle; }
+    // Leader pulse and space, a pulse and a space per symbol, the stop pulse, the trailer.
+    size_t frameChecks() const override { return 2 * (mostBits() / kSymbolBits) + 4; }
+
+    static Role symbolRole(int symbol, const char* what) { return {"", "symbol", symbol, what}; }
+
+    void step(const Event& e) override {
+        const double d = e.d;
+        switch (state_) {
+            case State::Idle:
+                if (!e.lit) return;
+                begin(e);
+                if (expect(e, d, t_.leaderPulse, "leader pulse")) state_ = State::LeaderSpace;
+                return;
+            case State::LeaderSpace:
+                if (!expect(e, d, t_.leaderSpace, "leader space")) return;
+                count_ = 0;
+                bits_ = 0;
+                state_ = State::Pulse;
+                return;
+            case State::Pulse:
+                if (expect(e, d, t_.pulse, symbolRole(count_ / kSymbolBits, "pulse"))) {
+                    state_ = State::Value;
+                }
+                return;
+            case State::Value:
+                value(e);
+                return;
+            case State::Finished:
+                if (!expect(e, d, t_.pulse, "stop pulse")) return;
+                report(e, t_.pulse, "stop pulse");
+                return;
+        }
+    }
+
+    void value(const Event& e) {
+        const double d = e.d;
+        const int v = symbolOf(d, t_.symbolSpaces);
+        if (v >= 0) {
+            pass(e, d, t_.symbolSpaces[v], symbolRole(count_ / kSymbolBits, "space"));
+            bits_ = bits_ << kSymbolBits | static_cast<uint64_t>(v);
+            count_ += kSymbolBits;
+            state_ = count_ < mostBits() ? State::Pulse : State::Finished;
+            return;
+        }
+        const Window end = endWindow(d);
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        if (unpack(count_, false, bits_, &scancode, &toggle) == nullptr) {
+            // Not the end of a frame that is on: a space that should have been a symbol's, or
+            // (an end) one that no protocol takes.
+            const bool asEnd = end.present() && end.accepts(d);
+            const Window& shown =
+                    asEnd ? t_.trailer : closest(d, closestOf(d, t_.symbolSpaces), t_.trailer);
+            fail(e, d, asEnd ? end : shown, symbolRole(count_ / kSymbolBits, "space"),
+                 asEnd ? Reason([this, count = count_, bits = bits_] { return refusal(count, bits); })
+                       : Reason());
+            return;
+        }
+        checks_.back().role = "stop pulse";
+        pass(e, d, end, "trailer");
+        report(e, end, "trailer");
+    }
+
+    // What a space no symbol takes is judged against as a frame's end: the trailer, or, for one
+    // below the shortest symbol, the dark up to it; on a bound two symbols share, that bound alone.
+    Window endWindow(double d) const {
+        if (t_.trailer.accepts(d)) return t_.trailer;
+        const double shortest = t_.symbolSpaces.front().lower();
+        if (d <= shortest) return {shortest / 2, shortest / 2, shortest / 2, false, true};
+        return {d, 0, 0, true, true};
+    }
+
+    void report(const Event& e, const Window& w, const char* role) {
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        const ProtocolInfo* p = unpack(count_, false, bits_, &scancode, &toggle);
+        if (p == nullptr) {
+            fail(e, e.d, w, role,
+                 [this, count = count_, bits = bits_] { return refusal(count, bits); });
+            return;
+        }
+        emit(Kind::Full, *p, scancode, toggle, e.index);
+        state_ = State::Idle;
+    }
+
+    State state_ = State::Idle;
+    int count_ = 0;  // bits read
+    uint64_t bits_ = 0;
+};
+
+// iMON: every element is cut into units (one more while more than half a unit is left; an element
+// of half a unit or less is not seen); a lit unit starts a frame (the header), then each bit,
+// scancode bit 30 first, is a check unit and a value unit (lit for 0), and the first unit after
+// bit 0 must be dark. After an error everything is ignored until 10 ms of dark. One check per
+// element against the window of the units it holds, named by its first unit.
+class ImonDecoder : public Decoder {
+  public:
+    using Decoder::Decoder;
+
+  private:
+    enum class State { Idle, Check, Value, Finished, Resync };
+    static constexpr int kTop = coding::kImonBits - 1;
+    static constexpr double kResyncSpace = 10000;
+    // Scancodes the decoder treats specially: one flips the stick between mouse and keys; in key
+    // mode a stick frame that moves both ways becomes the arrow key of its larger move.
+    static constexpr uint64_t kStickMode = 0x299115B7;
+    static constexpr uint64_t kStickMask = 0xFC0000FF, kStick = 0x680000B7;
+    static constexpr uint64_t kDown = 0x289515B7, kUp = 0x2AA515B7, kRight = 0x2BA515B7,
+                              kLeft = 0x29A515B7;
+
+    void reset() override { state_ = State::Resync; }
+    // The header, two units a bit, the trailer.
+    size_t frameChecks() const override { return 2 * coding::kImonBits + 2; }
+
+    // The role of the unit about to be read; bits count in the order sent (bit 0 is scancode
+    // bit 30).
+    Role unitRole() const {
+        switch (state_) {
+            case State::Check:
+                return {"", "bit", kTop - count_, "check"};
+            case State::Value:
+                return {"", "bit", kTop - count_, "value"};
+            case State::Finished:
+                return "trailer";
+            default:
+                return "header pulse";
+        }
+    }
+
+    Window units(double k) const {
+        Window w = t_.half;
+        w.nominal *= k;
+        return w;
+    }
+    // How many units rc-core cuts out of d.
+    double unitsIn(double d) const { return std::ceil((d - t_.half.lower()) / t_.half.nominal); }
+
+    void step(const Event& e) override {
+        if (state_ == State::Resync) {
+            if (!e.lit && e.d > kResyncSpace) state_ = State::Idle;
+            return;
+        }
+        const double unit = t_.half.nominal;
+        if (!(e.d > t_.half.lower())) return;  // too short to be seen
+        if (state_ == State::Idle && !e.lit) return;
+        double r = e.d;
+        int used = 0;
+        const Role first = unitRole();
+        while (r > t_.half.lower()) {
+            const double before = r;
+            r = std::max(r - unit, 0.0);
+            const Role role = unitRole();
+            switch (state_) {
+                case State::Idle:
+                    begin(e);
+                    count_ = kTop;
+                    bits_ = 0;
+                    state_ = State::Check;
+                    break;
+                case State::Check:
+                    if (checked(count_)) {
+                        lastCheck_ = e.lit;
+                    } else if (e.lit) {
+                        broke(e, used, role, [bit = count_] {
+                            return "the check unit of scancode bit " + std::to_string(bit) +
+                                   " is lit; it is always dark";
+                        });
+                        return;
+                    }
+                    state_ = State::Value;
+                    break;
+                case State::Value:
+                    bits_ = bits_ << 1 | (e.lit ? 0 : 1);
+                    if (checked(count_) && lastCheck_ != ((bits_ & 3) == 0)) {
+                        broke(e, used, role, [bit = count_, lit = lastCheck_, bits = bits_] {
+                            return "the check unit of scancode bit " + std::to_string(bit) +
+                                   " is " + (lit ? "lit" : "dark") + ", but bits " +
+                                   std::to_string(bit + 1) + " and " + std::to_string(bit) +
+                                   " are " + std::to_string(bits >> 1 & 1) + " and " +
+                                   std::to_string(bits & 1) + (lit ? "" : " (both 0: lit)");
+                        });
+                        return;
+                    }
+                    state_ = count_-- == 0 ? State::Finished : State::Check;
+                    break;
+                case State::Finished:
+                    if (e.lit) {
+                        broke(e, used, role,
+                              [] { return "a lit unit where the frame's end was due"; });
+                        return;
+                    }
+                    if (used > 0) pass(e, used * unit, units(used), first);
+                    pass(e, before, t_.trailer, "trailer");
+                    report(e);
+                    return;
+                case State::Resync:
+                    return;
+            }
+            ++used;
+        }
+        pass(e, e.d, units(used), first);
+    }
+
+    static bool checked(int bit) { return (coding::kImonCheckedBits >> bit & 1) != 0; }
+
+    // The frame breaks at the unit after `used` units of this element.
+    void broke(const Event& e, int used, const Role& role, Reason reason) {
+        const double k = std::isinf(e.d) ? used + 1 : unitsIn(e.d);
+        fail(e, e.d, units(k), role, reason);
+    }
+
+    void report(const Event& e) {
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        const ProtocolInfo* p = unpack(coding::kImonBits, false, bits_, &scancode, &toggle);
+        if (p == nullptr) {
+            fail(e, e.d, t_.trailer, "trailer",
+                 [this, bits = bits_] { return refusal(coding::kImonBits, bits); });
+            return;
+        }
+        emit(Kind::Full, *p, stick(scancode), 0, e.index);
+        state_ = State::Idle;
+    }
+
+    // The stick's X or Y move: four value bits in reverse order, and a sign.
+    static int stickMove(uint64_t byte, bool negative) {
+        const int v = static_cast<int>((byte & 0x08) | (byte & 0x10) >> 2 | (byte & 0x20) >> 4 |
+                                       (byte & 0x40) >> 6);
+        return negative ? v - 16 : v;
+    }
+
+    uint64_t stick(uint64_t scancode) {
+        if (scancode == kStickMode) stickKeys_ = !stickKeys_;
+        if ((scancode & kStickMask) != kStick || !stickKeys_) return scancode;
+        const int x = stickMove(scancode >> 16, (scancode & 0x02000000) != 0);
+        const int y = stickMove(scancode >> 8, (scancode & 0x01000000) != 0);
+        if (x == 0 || y == 0) return scancode;
+        if (std::abs(y) > std::abs(x)) return y > 0 ? kDown : kUp;
+        return x > 0 ? kRight : kLeft;
+    }
+
+    State state_ = State::Idle;
+    int count_ = 0;  // the scancode bit being read
+    uint64_t bits_ = 0;
+    bool lastCheck_ = false;
+    bool stickKeys_ = false;  // the stick sends arrow keys (else mouse moves); kept across frames
+};
+
+// MCIR-2 (the mce_kbd decoder): leader pulse, then Manchester bits (1 = pulse then space): five
+// header bits whose low four choose the body, keyboard 32 bits or mouse 29; the frame ends at the
+// first dark after its last bit. Every element at or below the floor resets it; a first half is
+// the whole of what is left of an element, up to 2.5 units.
+class Mcir2Decoder : public ManchesterDecoder {
+  public:
+    using ManchesterDecoder::ManchesterDecoder;
+
+  private:
+    enum class State { Idle, BitStart, BitEnd, Finished };
+    static constexpr int kHeaderBits = coding::kMcir2HeaderBits;
+
+    void reset() override { state_ = State::Idle; }
+    // Leader pulse, at most two halves a bit, the trailer.
+    size_t frameChecks() const override { return 2 * mostBits() + 2; }
+
+    static Role role(int bit, const char* half) {
+        if (bit < kHeaderBits) return {"", "header bit", bit, half};
+        return {"", "bit", bit - kHeaderBits, half};
+    }
+
+    void step(const Event& e) override {
+        double r = e.d;
+        for (;;) {
+            switch (state_) {
+                case State::Idle:
+                    if (!e.lit) return;
+                    begin(e);
+                    if (!expect(e, r, t_.leaderPulse, "leader pulse")) return;
+                    count_ = 0;
+                    bits_ = 0;
+                    body_ = 0;
+                    state_ = State::BitStart;
+                    return;
+                case State::BitStart:
+                    if (!expect(e, r, t_.half, role(count_, "first half"))) return;
+                    bits_ = bits_ << 1 | (e.lit ? 1 : 0);
+                    ++count_;
+                    state_ = State::BitEnd;
+                    return;
+                case State::BitEnd: {
+                    const int bit = count_ - 1;
+                    const bool more = secondHalf(e, &r, t_.half, role(bit, "second half"));
+                    if (!active_) return;
+                    if (count_ == kHeaderBits && body_ == 0 && !chooseBody(e, r, bit)) return;
+                    state_ = count_ == kHeaderBits + body_ ? State::Finished : State::BitStart;
+                    if (!more) return;
+                    break;
+                }
+                case State::Finished:
+                    if (e.lit) {
+                        fail(e, r, t_.trailer, "trailer",
+                             [] { return "a pulse where the frame's end was due"; });
+                        return;
+                    }
+                    pass(e, r, t_.trailer, "trailer");
+                    finish(e, r);
+                    return;
+            }
+        }
+    }
+
+    bool chooseBody(const Event& e, double r, int bit) {
+        const uint64_t kind = bits_ & coding::kMcir2HeaderMask;
+        body_ = kind == coding::kMcir2KeyboardHeader ? coding::kMcir2KeyboardBits
+                : kind == coding::kMcir2MouseHeader  ? coding::kMcir2MouseBits
+                                                     : 0;
+        if (body_ != 0) return true;
+        fail(e, r, t_.half, role(bit, "second half"), [header = bits_] {
+            return "header " + hex(header) + ": neither a keyboard's (0x4) nor a mouse's (0x1)";
+        });
+        return false;
+    }
+
+    void finish(const Event& e, double r) {
+        uint64_t scancode = 0;
+        unsigned toggle = 0;
+        const ProtocolInfo* p = unpack(count_, false, bits_, &scancode, &toggle);
+        if (p == nullptr) {
+            fail(e, r, t_.trailer, "trailer",
+                 [this, count = count_, bits = bits_] { return refusal(count, bits); });
+            return;
+        }
+        emit(Kind::Full, *p, scancode, toggle, e.index);
+        state_ = State::Idle;
+    }
+
+    State state_ = State::Idle;
+    int count_ = 0;  // bits read, header included
+    int body_ = 0;   // body bits the header asks for; 0 before the header is read
+    uint64_t bits_ = 0;
+};
+
+// ---- The decoders a keymap loads ----------------------------------------------------------------
+
+// ir-keytable's decoders: every element within `margin` of its nominal value, both bounds
+// excluded; the space after a frame is not checked, and a frame is reported on the element that
+// completes it. Parameters left out are the decoder's defaults.
+class KeymapDecoder : public Decoder {
+  public:
+    KeymapDecoder(const Timing* timing, ProtocolSet enabled,
+                  std::shared_ptr<const DecoderParams> params)
+        : Decoder(timing, enabled),
+          k_(params ? *params : DecoderParams(members_.front()->protocol)) {
+        params_ = std::move(params);
+    }
+
+  protected:
+    Window near(double nominal) const {
+        const double m = static_cast<double>(k_[Param::Margin]);
+        return {nominal, m, m, false, false};
+    }
+    Window near(Param p) const { return near(static_cast<double>(k_[p])); }
+
+    int bits() const {
+        return k_.protocol() == Protocol::Samsung36 ? coding::kSamsung36Bits
+                                                    : static_cast<int>(k_[Param::Bits]);
+    }
+    bool reversed() const {
+        return k_[Param::Reverse] != 0 &&
+               (k_.protocol() == Protocol::PulseDistance || k_.protocol() == Protocol::PulseLength);
+    }
+
+    void startBits() {
+        count_ = 0;
+        value_ = 0;
+    }
+    void addBit(int bit) {
+        if (reversed()) {
+            if (count_ < 64) value_ |= uint64_t(bit) << count_;
+        } else {
+            value_ = value_ << 1 | uint64_t(bit);
+        }
+        ++count_;
+    }
+
+    // The frame's bits as its decoder reports them: manchester's toggle bit taken out as the
+    // toggle, its scancode_mask cleared.
+    void reportFrame(size_t last) {
+        uint64_t scancode = value_;
+        unsigned toggle = 0;
+        if (k_.hasToggle()) {
+            const uint64_t bit = uint64_t{1} << k_[Param::ToggleBit];
+            toggle = (scancode & bit) != 0 ? 1 : 0;
+            scancode &= ~bit;
+        }
+        if (k_.protocol() == Protocol::Manchester) {
+            scancode &= ~static_cast<uint64_t>(k_[Param::ScancodeMask]);
+        }
+        last_ = scancode;
+        emit(Kind::Full, *members_.front(), scancode, toggle, last);
+        reset();
+    }
+    void reportRepeat(size_t last) {
+        emit(Kind::Repeat, *members_.front(), last_.value_or(0), 0, last);
+        reset();
+    }
+
+    const DecoderParams k_;
+    int count_ = 0;
+    uint64_t value_ = 0;
+    std::optional<uint64_t> last_;  // the scancode of the frame a repeat code repeats
+};
+
+// pulse_distance and pulse_length: a header (or, with header_optional, none) or a repeat code,
+// then the bits; the first carries each bit in its space, the second in its pulse.
+class KeymapPulseDecoder : public KeymapDecoder {
+  public:
+    using KeymapDecoder::KeymapDecoder;
+
+  private:
+    enum class State { Idle, HeaderSpace, BitPulse, BitSpace, Trailer, RepeatTrailer };
+
+    bool inSpace() const { return k_.protocol() == Protocol::PulseDistance; }
+    void reset() override { state_ = State::Idle; }
+    // Header pulse and space, a pulse and a space a bit, the trailer.
+    size_t frameChecks() const override { return 2 * static_cast<size_t>(bits()) + 3; }
+
+    void step(const Event& e) override {
+        const double d = e.d;
+        switch (state_) {
+            case State::Idle: {
+                if (!e.lit) return;
+                begin(e);
+                header_ = k_[Param::HeaderPulse] > 0 && near(Param::HeaderPulse).accepts(d);
+                repeat_ = k_[Param::RepeatPulse] > 0 && near(Param::RepeatPulse).accepts(d);
+                const Window firstBit =
+                        inSpace() ? near(Param::BitPulse)
+                                  : closest(d, near(Param::Bit1Pulse), near(Param::Bit0Pulse));
+                // With header_optional a frame may start with its first bit; a pulse that fits
+                // the header too is told apart by the space after it.
+                firstBit_ = k_[Param::HeaderOptional] != 0 && firstBit.accepts(d);
+                if (header_ || repeat_) {
+                    pass(e, d, near(header_ ? Param::HeaderPulse : Param::RepeatPulse),
+                         header_ ? "leader pulse" : "repeat pulse");
+                    firstPulse_ = e;
+                    state_ = State::HeaderSpace;
+                    return;
+                }
+                if (firstBit_) {
+                    startBits();
+                    state_ = State::BitPulse;
+                    step(e);
+                    return;
+                }
+                const Window leader =
+                        k_[Param::HeaderPulse] > 0 ? near(Param::HeaderPulse) : Window{};
+                fail(e, d,
+                     closest(d, leader,
+                             k_[Param::HeaderOptional] != 0 ? firstBit : near(Param::RepeatPulse)),
+                     "leader pulse");
+                return;
+            }
+            case State::HeaderSpace:
+                if (header_ && near(Param::HeaderSpace).accepts(d)) {
+                    pass(e, d, near(Param::HeaderSpace), "leader space");
+                    startBits();
+                    state_ = State::BitPulse;
+                    return;
+                }
+                if (repeat_ && near(Param::RepeatSpace).accepts(d)) {
+                    pass(e, d, near(Param::RepeatSpace), "repeat space");
+                    state_ = State::RepeatTrailer;
+                    return;
+                }
+                if (firstBit_) {
+                    // No header after all: the pulse was the first bit's, this its space.
+                    checks_.clear();
+                    startBits();
+                    state_ = State::BitPulse;
+                    step(firstPulse_);
+                    if (active_) step(e);
+                    return;
+                }
+                fail(e, d,
+                     header_ && repeat_
+                             ? closest(d, near(Param::HeaderSpace), near(Param::RepeatSpace))
+                             : near(header_ ? Param::HeaderSpace : Param::RepeatSpace),
+                     header_ ? "leader space" : "repeat space");
+                return;
+            case State::BitPulse:
+                if (inSpace()) {
+                    if (!expect(e, d, near(Param::BitPulse), bitRole(count_, "pulse"))) return;
+                    state_ = State::BitSpace;
+                    return;
+                } else {
+                    const int bit = expectBit(e, d, near(Param::Bit1Pulse), near(Param::Bit0Pulse),
+                                              bitRole(count_, "pulse"));
+                    if (bit < 0) return;
+                    addBit(bit);
+                    // pulse_length reports the frame on its last bit's pulse.
+                    if (count_ == bits()) {
+                        reportFrame(e.index);
+                    } else {
+                        state_ = State::BitSpace;
+                    }
+                    return;
+                }
+            case State::BitSpace:
+                if (inSpace()) {
+                    const int bit = expectBit(e, d, near(Param::Bit1Space), near(Param::Bit0Space),
+                                              bitRole(count_, "space"));
+                    if (bit < 0) return;
+                    addBit(bit);
+                    state_ = count_ == bits() ? State::Trailer : State::BitPulse;
+                } else {
+                    if (!expect(e, d, near(Param::BitSpace), bitRole(count_ - 1, "space"))) return;
+                    state_ = State::BitPulse;
+                }
+                return;
+            case State::Trailer:
+                if (!expect(e, d, near(Param::TrailerPulse), "trailer pulse")) return;
+                reportFrame(e.index);
+                return;
+            case State::RepeatTrailer:
+                if (!expect(e, d, near(Param::TrailerPulse), "trailer pulse")) return;
+                reportRepeat(e.index);
+                return;
+        }
+    }
+
+    State state_ = State::Idle;
+    bool header_ = false;    // the frame's first pulse fits the header
+    bool repeat_ = false;    // ... or the repeat code's
+    bool firstBit_ = false;  // ... or, with header_optional, the first bit's
+    Event firstPulse_{0, true, 0};
+};
+
+// manchester: an optional header, then bits highest first, a 1 a space then a pulse and a 0 a
+// pulse then a space, the first a 1 whose space is not seen (after nothing or the header's
+// space). A pulse or space may hold a half of two bits (1 then 0, 0 then 1): the first half's
+// nominal value is taken off and the rest read as the next bit's half. The frame is reported
+// when its last bit is whole; a last 0 is completed by any space.
+class KeymapManchesterDecoder : public KeymapDecoder {
+  public:
+    using KeymapDecoder::KeymapDecoder;
+
+  private:
+    enum class State { Idle, HeaderSpace, BitStart, MidBit };
+
+    void reset() override { state_ = State::Idle; }
+    // Header pulse and space, two halves a bit.
+    size_t frameChecks() const override { return 2 * static_cast<size_t>(bits()) + 2; }
+
+    Param firstHalf(int bit) const { return bit ? Param::OneSpace : Param::ZeroPulse; }
+    Param secondHalf(int bit) const { return bit ? Param::OnePulse : Param::ZeroSpace; }
+
+    void step(const Event& e) override {
+        const double d = e.d;
+        switch (state_) {
+            case State::Idle:
+                if (!e.lit) return;
+                begin(e);
+                startBits();
+                if (k_[Param::HeaderPulse] > 0) {
+                    if (!expect(e, d, near(Param::HeaderPulse), "leader pulse")) return;
+                    state_ = k_[Param::HeaderSpace] > 0 ? State::HeaderSpace : State::BitStart;
+                    return;
+                }
+                bit_ = 1;  // the first bit's space is not seen
+                midBit(e, d);
+                return;
+            case State::HeaderSpace:
+                if (!expect(e, d, near(Param::HeaderSpace), "leader space")) return;
+                bit_ = 1;
+                state_ = State::MidBit;
+                return;
+            case State::BitStart: {
+                bit_ = e.lit ? 0 : 1;
+                const Role role = bitRole(count_, "first half");
+                if (count_ == 0 && bit_ == 0) {
+                    fail(e, d, near(firstHalf(1)), role,
+                         [] { return "a frame's first bit is a 1, a space then a pulse"; });
+                    return;
+                }
+                if (!expect(e, d, near(firstHalf(bit_)), role)) return;
+                state_ = State::MidBit;
+                return;
+            }
+            case State::MidBit:
+                midBit(e, d);
+                return;
+        }
+    }
+
+    // The second half of bit_ in d, and perhaps the first half of the next bit.
+    void midBit(const Event& e, double d) {
+        const bool last = count_ + 1 == bits();
+        if (last && bit_ == 0) {
+            // Its space half ends the frame, however long.
+            addBit(0);
+            reportFrame(e.index);
+            return;
+        }
+        const Window alone = near(secondHalf(bit_));
+        const Role role = bitRole(count_, "second half");
+        if (alone.accepts(d) || last) {
+            if (!expect(e, d, alone, role)) return;
+            addBit(bit_);
+            if (count_ == bits()) {
+                reportFrame(e.index);
+            } else {
+                state_ = State::BitStart;
+            }
+            return;
+        }
+        // A 1's pulse runs on into a 0's, a 0's space into a 1's.
+        const int next = bit_ ? 0 : 1;
+        const double rest = d - alone.nominal;
+        const Window merged = near(firstHalf(next));
+        const Role nextRole = bitRole(count_ + 1, "first half");
+        if (!merged.accepts(rest)) {
+            if (alone.slack(d) >= merged.slack(rest)) {
+                fail(e, d, alone, role);
+            } else {
+                fail(e, rest, merged, nextRole);
+            }
+            return;
+        }
+        pass(e, rest, merged, nextRole);
+        addBit(bit_);
+        bit_ = next;
+        state_ = State::MidBit;
+    }
+
+    State state_ = State::Idle;
+    int bit_ = 0;  // the bit being read
+};
+
+// samsung36: the 4500 + 4500 leader, 16 bits, a pulse and a 4450 space in place of a bit, 20
+// more, a trailer pulse; bits highest first, a 500 pulse and a 500 ("0") or 1600 ("1") space.
+class KeymapSamsung36Decoder : public KeymapDecoder {
+  public:
+    using KeymapDecoder::KeymapDecoder;
+
+  private:
+    enum class State { Idle, LeaderSpace, BitPulse, BitSpace, SeparatorSpace, Trailer };
+
+    void reset() override { state_ = State::Idle; }
+    // Leader, two a bit, the separator, the trailer.
+    size_t frameChecks() const override { return 2 * coding::kSamsung36Bits + 5; }
+
+    void step(const Event& e) override {
+        using namespace coding;
+        const double d = e.d;
+        switch (state_) {
+            case State::Idle:
+                if (!e.lit) return;
+                begin(e);
+                if (!expect(e, d, near(kSamsung36Leader), "leader pulse")) return;
+                state_ = State::LeaderSpace;
+                return;
+            case State::LeaderSpace:
+                if (!expect(e, d, near(kSamsung36Leader), "leader space")) return;
+                startBits();
+                separated_ = false;
+                state_ = State::BitPulse;
+                return;
+            case State::BitPulse:
+                if (count_ == kSamsung36FirstBits && !separated_) {
+                    if (!expect(e, d, near(kSamsung36Pulse), "separator pulse")) return;
+                    state_ = State::SeparatorSpace;
+                    return;
+                }
+                if (!expect(e, d, near(kSamsung36Pulse), bitRole(count_, "pulse"))) return;
+                state_ = State::BitSpace;
+                return;
+            case State::SeparatorSpace:
+                if (!expect(e, d, near(kSamsung36Separator), "separator space")) return;
+                separated_ = true;
+                state_ = State::BitPulse;
+                return;
+            case State::BitSpace: {
+                const int bit = expectBit(e, d, near(kSamsung36OneSpace), near(kSamsung36ZeroSpace),
+                                          bitRole(count_, "space"));
+                if (bit < 0) return;
+                addBit(bit);
+                state_ = count_ == kSamsung36Bits ? State::Trailer : State::BitPulse;
+                return;
+            }
+            case State::Trailer:
+                if (!expect(e, d, near(kSamsung36Pulse), "trailer pulse")) return;
+                reportFrame(e.index);
+                return;
+        }
+    }
+
+    State state_ = State::Idle;
+    bool separated_ = false;
+};
+
+std::unique_ptr<Decoder> makeDecoder(const Timing* timing, ProtocolSet enabled,
+                                     std::shared_ptr<const DecoderParams> params = nullptr) {
     switch (timing->coding) {
+        case Coding::KeymapPulseDistance:
+        case Coding::KeymapPulseLength:
+            return std::make_unique<KeymapPulseDecoder>(timing, enabled, std::move(params));
+        case Coding::KeymapManchester:
+            return std::make_unique<KeymapManchesterDecoder>(timing, enabled, std::move(params));
+        case Coding::KeymapSamsung36:
+            return std::make_unique<KeymapSamsung36Decoder>(timing, enabled, std::move(params));
         case Coding::PulseDistance:
             return std::make_unique<PulseDistanceDecoder>(timing, enabled);
         case Coding::Rc5:
@@ -938,16 +1811,30 @@ std::unique_ptr<Decoder> makeDecoder(const Timing* timing, ProtocolSet enabled) 
             return std::make_unique<SonyDecoder>(timing, enabled);
         case Coding::Sharp:
             return std::make_unique<SharpDecoder>(timing, enabled);
+        case Coding::Xmp:
+            return std::make_unique<XmpDecoder>(timing, enabled);
+        case Coding::RcMm:
+            return std::make_unique<RcMmDecoder>(timing, enabled);
+        case Coding::Imon:
+            return std::make_unique<ImonDecoder>(timing, enabled);
+        case Coding::Mcir2:
+            return std::make_unique<Mcir2Decoder>(timing, enabled);
     }
     return nullptr;
 }
 
 // The order in which rc-core's decoders see each event, one protocol standing for its decoder:
 // the order they registered in, which for decoders built into the kernel is the link order of
-// drivers/media/rc. Two frames that end on the same event are reported in this order.
-constexpr Protocol kDecoderOrder[] = {Protocol::Nec,   Protocol::Rc5,       Protocol::Rc6_0,
-                                      Protocol::Jvc,   Protocol::Sony12,    Protocol::Sanyo,
-                                      Protocol::Sharp, Protocol::Samsung32, Protocol::Kaseikyo};
+// drivers/media/rc: nec, rc5, rc6, jvc, sony, sanyo, sharp, mce_kbd, xmp, imon, rc-mm. BPF
+// decoders (xbox-dvd) run after the kernel's. Two frames that end on the same event are reported
+// in this order.
+constexpr Protocol kDecoderOrder[] = {Protocol::Nec, Protocol::Rc5, Protocol::Rc6_0, Protocol::Jvc,
+                                      Protocol::Sony12, Protocol::Sanyo, Protocol::Sharp,
+                                      // the rest of rc-core's, then the BPF decoder
+                                      Protocol::Mcir2Kbd, Protocol::Xmp, Protocol::Imon,
+                                      Protocol::RcMm12, Protocol::XboxDvd,
+                                      // the decoders rc-core lacks, in the order they were added
+                                      Protocol::Samsung32, Protocol::Kaseikyo, Protocol::Rca};
 
 // Every timing once, in kDecoderOrder; a timing it leaves out comes last, in table order.
 std::vector<const Timing*> decoderOrder() {
@@ -977,7 +1864,7 @@ Part partOf(Kind kind) {
 // Whether frame f carries on match m of the key before it: a repeat from the same decoder, or
 // the same frame again where a frame with a leader is not a new press.
 bool continues(const Frame& f, const Match& m) {
-    if (info(m.protocol).timing != f.timing) return false;
+    if (info(m.protocol).timing != f.timing || f.params != m.params) return false;
     if (f.kind == Kind::Repeat) return m.part == Part::Whole || m.part == Part::RepeatOnly;
     if (m.part != Part::Whole) return false;
     return f.kind == Kind::Full && !f.timing->headerlessRepeats && f.protocol == m.protocol &&
@@ -1045,6 +1932,7 @@ std::vector<Key> assemble(std::vector<Frame> frames, const std::vector<const Tim
                 m.first = f.first;
                 m.last = f.last;
                 m.checks = std::move(f.checks);
+                m.params = std::move(f.params);
                 key.matches.push_back(std::move(m));
             }
             std::stable_sort(
@@ -1083,15 +1971,27 @@ Decoding decode(const std::vector<double>& durations) {
     return decode(durations, ProtocolSet::all());
 }
 
-Decoding decode(const std::vector<double>& durations, ProtocolSet enabled) {
+Decoding decode(const std::vector<double>& durations, ProtocolSet enabled,
+                const LoadedDecoders& loaded) {
     const std::vector<const Timing*> order = decoderOrder();
     std::vector<std::unique_ptr<Decoder>> decoders;
+    const auto isLoaded = [&loaded](Protocol p) {
+        for (const auto& k : loaded) {
+            if (k && k->protocol() == p) return true;
+        }
+        return false;
+    };
     for (const Timing* t : order) {
         bool on = false;
         for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
-            on = on || (p->timing == t && enabled.has(p->protocol));
+            on = on || (p->timing == t && enabled.has(p->protocol) && !isLoaded(p->protocol));
         }
         if (on) decoders.push_back(makeDecoder(t, enabled));
+    }
+    for (const auto& k : loaded) {
+        if (!k || !takesParameters(k->protocol())) continue;
+        const ProtocolInfo& p = info(k->protocol());
+        decoders.push_back(makeDecoder(p.timing, enabled.with(p.protocol), k));
     }
 
     const size_t n = durations.size();
@@ -1126,17 +2026,22 @@ Decoding decode(const std::vector<double>& durations, ProtocolSet enabled) {
 }
 
 bool readsAs(const Match& match, const Code& code, unsigned toggle) {
-    const ProtocolInfo& p = info(code.protocol);
-    const uint64_t scancode = code.scancode & ~p.toggleBit;
-    const unsigned sentToggle = (code.scancode & p.toggleBit) != 0 ? 1u : (toggle & 1);
+    const uint64_t toggleBit = toggleBitOf(code.protocol, code.scancode);
+    const uint64_t scancode = code.scancode & ~toggleBit;
+    const unsigned sentToggle = (code.scancode & toggleBit) != 0 ? 1u : (toggle & 1);
     return match.part == Part::Whole && match.protocol == code.protocol &&
-           match.scancode == scancode && (!p.hasToggle || match.toggle == sentToggle);
+           match.scancode == scancode && sameParams(match.params, code.params) &&
+           (!hasToggle(code) || match.toggle == sentToggle);
+}
+
+Code codeOf(const Match& match) {
+    return Code{match.protocol, match.scancode, match.params};
 }
 
 AsSent decodeAsSent(const std::vector<double>& durations, const Code& code, unsigned toggle) {
     AsSent r;
     r.enabled = ProtocolSet::keymap(code.protocol);
-    r.decoding = decode(durations, r.enabled);
+    r.decoding = decode(durations, r.enabled, LoadedDecoders{code.params});
     r.asSent = r.decoding.keys.size() == 1 && !r.decoding.keys[0].matches.empty() &&
                readsAs(r.decoding.keys[0].matches[0], code, toggle);
     return r;

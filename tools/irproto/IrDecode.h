@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,8 +45,11 @@ struct Check {
 
     double slack() const { return window.slack(measured); }
     // slack as a share of the most the window allows (Window::halfWidth): 100 in its middle, which
-    // is its nominal value where the window is symmetric, 0 on the edge.
-    double percent() const { return 100.0 * slack() / window.halfWidth(); }
+    // is its nominal value where the window is symmetric, 0 on the edge (and for a window of one
+    // value).
+    double percent() const {
+        return window.halfWidth() > 0 ? 100.0 * slack() / window.halfWidth() : 0;
+    }
 };
 
 enum class Part : uint8_t {
@@ -65,10 +69,16 @@ struct Match {
     bool kernel = false;         // rc-core would report it (an rc-core protocol, a whole frame)
     size_t first = 0, last = 0;  // the input elements it spans
     std::vector<Check> checks;   // in the order made, repeats included
+    // A keymap decoder's parameters (nullptr: the table's protocols, and a keymap decoder's
+    // defaults).
+    std::shared_ptr<const DecoderParams> params;
 
     // The check with the smallest slack (the frame's margin); nullptr when there is none.
     const Check* weakest() const;
 };
+
+// The code a match reads, with its decoder's parameters.
+Code codeOf(const Match& match);
 
 // One key press as the receiver sees it: matches[0] is what rc-core reports first, the others
 // read the same stretch of signal too (a samsung32 frame is necx or nec32 to rc-core; with every
@@ -76,7 +86,8 @@ struct Match {
 // the frame that ended first (rc-core reports a key on the event that ends its frame); then, for
 // frames that end on the same event, the order in which rc-core's decoders see an event: the
 // order they registered in, which for decoders built into the kernel is their link order, nec,
-// rc5, rc6, jvc, sony, sanyo, sharp (then the decoders rc-core lacks, samsung32 and kaseikyo).
+// rc5, rc6, jvc, sony, sanyo, sharp, mce_kbd, xmp, imon, rc-mm (then ir-keytable's BPF decoder
+// for xbox-dvd, then the decoders rc-core lacks, samsung32, kaseikyo and rca).
 struct Key {
     std::vector<Match> matches;
 };
@@ -86,7 +97,7 @@ struct Key {
 // frame read) and the check that broke it. For a frame whose every element fits but whose
 // content does not (a bit count, a check byte), the check is the one at which that was decided.
 struct Failure {
-    std::string decoder;    // "nec", "rc5", "rc6", "sony", "jvc", "sanyo", "sharp", ...
+    std::string decoder;    // "nec", "rc5", "rc6", "sony", "jvc", "sanyo", "sharp", "imon", ...
     size_t frameStart = 0;  // the element its frame began with
     size_t checksPassed = 0;
     Check check;
@@ -98,18 +109,25 @@ struct Decoding {
     std::optional<Failure> failure;  // set when keys is empty and some decoder started a frame
 };
 
-// durations: lit, dark, lit, ... in microseconds, starting lit. Every decoder is on.
+// A keymap's decoders with their parameters, in the order the keymap loads them.
+using LoadedDecoders = std::vector<std::shared_ptr<const DecoderParams>>;
+
+// durations: lit, dark, lit, ... in microseconds, starting lit. Every decoder of
+// ProtocolSet::all() is on.
 Decoding decode(const std::vector<double>& durations);
 // Only the decoders of the enabled protocols run, and they report only enabled protocols (rc-core
-// runs a decoder when any of its protocols is on).
-Decoding decode(const std::vector<double>& durations, ProtocolSet enabled);
+// runs a decoder when any of its protocols is on); then each decoder `loaded` names, with its
+// parameters, in that order, in place of that protocol's decoder with its defaults.
+Decoding decode(const std::vector<double>& durations, ProtocolSet enabled,
+                const LoadedDecoders& loaded = {});
 
-// Whether a match reads as this code: a whole frame of its protocol and scancode, and, where the
-// protocol has a toggle, that toggle (rc6_mce: scancode bit 15 counts as the toggle).
+// Whether a match reads as this code: a whole frame of its protocol and scancode, from a decoder
+// with the code's parameters, and, where the protocol has a toggle, that toggle (rc6_mce: scancode
+// bit 15 counts as the toggle).
 bool readsAs(const Match& match, const Code& code, unsigned toggle = 0);
 
 // "Decodes as sent": what a receiver that enables code's protocol alone, as a keymap naming it
-// does (ProtocolSet::keymap), reads of durations.
+// does (ProtocolSet::keymap; a keymap decoder with the code's parameters), reads of durations.
 struct AsSent {
     ProtocolSet enabled;
     Decoding decoding;    // what that receiver read

@@ -73,6 +73,43 @@ void manchesterBit(Pattern* p, bool pulseFirst, const Window& half) {
     }
 }
 
+// XMP: a pulse, then a nibble's space, for each nibble; a pulse closes each half, the half-frame
+// gap between them.
+void xmpFrame(Pattern* out, const Timing& t, uint64_t payload) {
+    for (int k = 0; k < coding::kXmpNibbles; ++k) {
+        if (k == coding::kXmpHalfNibbles) {
+            out->mark(t.pulse.nominal);
+            out->space(t.halfGap.nominal);
+        }
+        out->mark(t.pulse.nominal);
+        out->space(t.symbolSpaces[coding::xmpNibble(payload, k)].nominal);
+    }
+    out->mark(t.pulse.nominal);
+}
+
+// iMON: a lit header unit, then per bit (30 first) its check unit and its value unit (lit for 0).
+// The frame ends after its last unit, lit or dark.
+void imonFrame(Pattern* out, const Timing& t, uint64_t payload) {
+    const double unit = t.half.nominal;
+    out->mark(unit);
+    unsigned before = 0;  // the bit sent before this one; 0 before bit 30
+    for (int b = coding::kImonBits - 1; b >= 0; --b) {
+        const unsigned bit = payload >> b & 1;
+        const bool checked = (coding::kImonCheckedBits >> b & 1) != 0;
+        if (checked && bit == 0 && before == 0) {
+            out->mark(unit);
+        } else {
+            out->space(unit);
+        }
+        if (bit == 0) {
+            out->mark(unit);
+        } else {
+            out->space(unit);
+        }
+        before = bit;
+    }
+}
+
 Frame pulseDistanceFrame(const ProtocolInfo& p, uint64_t payload, bool withLeader) {
     const Timing& t = *p.timing;
     Frame f;
@@ -123,6 +160,26 @@ Frame frame(const ProtocolInfo& p, uint64_t payload) {
                 f.pattern.mark((payload >> i & 1) ? t.onePulse.nominal : t.pulse.nominal);
             }
             break;
+        case Coding::Xmp:
+            xmpFrame(&f.pattern, t, payload);
+            break;
+        case Coding::RcMm:
+            f.pattern.mark(t.leaderPulse.nominal);
+            f.pattern.space(t.leaderSpace.nominal);
+            for (int i = p.bits - coding::kRcMmSymbolBits; i >= 0; i -= coding::kRcMmSymbolBits) {
+                f.pattern.mark(t.pulse.nominal);
+                f.pattern.space(t.symbolSpaces[payload >> i & 3].nominal);
+            }
+            f.pattern.mark(t.pulse.nominal);
+            break;
+        case Coding::Imon:
+            imonFrame(&f.pattern, t, payload);
+            break;
+        case Coding::Mcir2:
+            f.pattern.mark(t.leaderPulse.nominal);
+            for (int i = p.bits - 1; i >= 0; --i)
+                manchesterBit(&f.pattern, payload >> i & 1, t.half);
+            break;
         case Coding::Sharp: {
             const uint64_t halves[] = {payload, payload ^ coding::kSharpSecondHalfFlip};
             for (uint64_t half : halves) {
@@ -137,6 +194,11 @@ Frame frame(const ProtocolInfo& p, uint64_t payload) {
             }
             break;
         }
+        case Coding::KeymapPulseDistance:
+        case Coding::KeymapPulseLength:
+        case Coding::KeymapManchester:
+        case Coding::KeymapSamsung36:
+            break;  // made from a keymap's parameters (keymapFrame)
     }
     f.minEnd = t.trailer.nominal;
     f.lastEnd = t.trailingSpace;
@@ -170,6 +232,11 @@ Frame repeatFrame(const ProtocolInfo& p, uint64_t payload) {
             return f;
         }
     }
+    if (t.coding == Coding::Xmp) {
+        // The frame again, its repeat nibble set (and its half's check nibble with it).
+        return frame(p, coding::xmpWithChecks(coding::xmpWithNibble(
+                                payload, coding::kXmpRepeatNibble, coding::kXmpRepeatValue)));
+    }
     return frame(p, payload);
 }
 
@@ -192,11 +259,186 @@ const ProtocolInfo* readBack(const ProtocolInfo& p, uint64_t payload, uint64_t* 
     return nullptr;
 }
 
+// Whole microseconds well below 2^31 (the longest element is a gap of a few hundred ms).
+std::vector<int32_t> toInt32(const Pattern& p) {
+    std::vector<int32_t> durations;
+    for (double d : p.durations()) {
+        durations.push_back(d < 2147483647.0 ? static_cast<int32_t>(d) : INT32_MAX);
+    }
+    return durations;
+}
+
+// Why a key cannot be held for this many repeats; "" when it can.
+std::string repeatsFault(unsigned repeats) {
+    if (repeats > kMaxRepeats) {
+        return std::to_string(repeats) + " repeats: at most " + std::to_string(kMaxRepeats);
+    }
+    return {};
+}
+
+// ---- The decoders a keymap loads ---------------------------------------------------------------
+
+constexpr double kKeymapPeriodUs = 108000;  // frame start to frame start
+constexpr double kKeymapMinDarkUs = 10000;  // between frames, and after the last
+
+// A keymap decoder's frame: the bits as its parameters lay them out (the first sent is `bits -
+// 1 - i` or, reversed, bit i).
+Pattern keymapFrame(const DecoderParams& k, uint64_t payload) {
+    using coding::kSamsung36Bits;
+    Pattern f;
+    const int bits =
+            k.protocol() == Protocol::Samsung36 ? kSamsung36Bits : static_cast<int>(k[Param::Bits]);
+    const bool reverse = k[Param::Reverse] != 0 && k.protocol() != Protocol::Manchester &&
+                         k.protocol() != Protocol::Samsung36;
+    const auto bitSent = [&](int i) { return (payload >> (reverse ? i : bits - 1 - i) & 1) != 0; };
+    const auto header = [&] {
+        if (k[Param::HeaderPulse] > 0) f.mark(k[Param::HeaderPulse]);
+        if (k[Param::HeaderSpace] > 0) f.space(k[Param::HeaderSpace]);
+    };
+    switch (k.protocol()) {
+        case Protocol::PulseDistance:
+            header();
+            for (int i = 0; i < bits; ++i) {
+                f.mark(k[Param::BitPulse]);
+                f.space(bitSent(i) ? k[Param::Bit1Space] : k[Param::Bit0Space]);
+            }
+            f.mark(k[Param::TrailerPulse]);
+            break;
+        case Protocol::PulseLength:
+            header();
+            for (int i = 0; i < bits; ++i) {
+                if (i > 0) f.space(k[Param::BitSpace]);
+                f.mark(bitSent(i) ? k[Param::Bit1Pulse] : k[Param::Bit0Pulse]);
+            }
+            break;
+        case Protocol::Manchester: {
+            header();
+            // The first bit's space is not sent where nothing or the header's space comes before.
+            const bool firstSpaceSeen = k[Param::HeaderPulse] > 0 && k[Param::HeaderSpace] == 0;
+            for (int i = 0; i < bits; ++i) {
+                if (bitSent(i)) {
+                    if (i > 0 || firstSpaceSeen) f.space(k[Param::OneSpace]);
+                    f.mark(k[Param::OnePulse]);
+                } else {
+                    f.mark(k[Param::ZeroPulse]);
+                    f.space(k[Param::ZeroSpace]);
+                }
+            }
+            break;
+        }
+        case Protocol::Samsung36:
+            f.mark(coding::kSamsung36Leader);
+            f.space(coding::kSamsung36Leader);
+            for (int i = 0; i < bits; ++i) {
+                if (i == coding::kSamsung36FirstBits) {
+                    f.mark(coding::kSamsung36Pulse);
+                    f.space(coding::kSamsung36Separator);
+                }
+                f.mark(coding::kSamsung36Pulse);
+                f.space(bitSent(i) ? coding::kSamsung36OneSpace : coding::kSamsung36ZeroSpace);
+            }
+            f.mark(coding::kSamsung36Pulse);
+            break;
+        default:
+            break;
+    }
+    return f;
+}
+
+// What follows the first frame while the key is held: the keymap's repeat code, where it has a
+// whole one, or the frame again.
+Pattern keymapRepeat(const DecoderParams& k, const Pattern& frame) {
+    const bool repeatCode =
+            (k.protocol() == Protocol::PulseDistance || k.protocol() == Protocol::PulseLength) &&
+            k[Param::RepeatPulse] > 0 && k[Param::RepeatSpace] > 0 && k[Param::TrailerPulse] > 0;
+    if (!repeatCode) return frame;
+    Pattern r;
+    r.mark(k[Param::RepeatPulse]);
+    r.space(k[Param::RepeatSpace]);
+    r.mark(k[Param::TrailerPulse]);
+    return r;
+}
+
+// The payload a keymap decoder's frame carries for this scancode and toggle, or why none does.
+Result<uint64_t> keymapPayload(const DecoderParams& k, const Code& code,
+                               std::optional<unsigned> toggle) {
+    using R = Result<uint64_t>;
+    const std::string name = info(k.protocol()).name;
+    const uint64_t mask = k.scancodeMask();
+    if ((code.scancode & ~mask) != 0) {
+        const std::string given = k.givenText();
+        return R::fail(formatCode(code) + ": bits outside the " + name + " decoder's mask " +
+                       hex(mask) + (given.empty() ? " (its defaults)" : " (" + given + ")") + ": " +
+                       hex(code.scancode & ~mask));
+    }
+    if (toggle && !k.hasToggle()) {
+        return R::fail(name + " has no toggle" +
+                       (k.protocol() == Protocol::Manchester
+                                ? " (toggle_bit " + std::to_string(k[Param::ToggleBit]) +
+                                          " is not below bits " + std::to_string(k[Param::Bits]) + ")"
+                                : std::string()));
+    }
+    if (toggle && *toggle > 1) {
+        return R::fail("toggle " + std::to_string(*toggle) + ": expected 0 or 1");
+    }
+    uint64_t payload = code.scancode;
+    if (k.hasToggle() && toggle.value_or(0) == 1) payload |= uint64_t{1} << k[Param::ToggleBit];
+    if (k.protocol() == Protocol::Manchester) {
+        const int first = static_cast<int>(k[Param::Bits]) - 1;
+        const uint64_t top = uint64_t{1} << first;
+        const bool cleared = (static_cast<uint64_t>(k[Param::ScancodeMask]) & top) != 0;
+        if ((payload & top) == 0) {
+            if (!cleared) {
+                return R::fail(formatCode(code) + ": the manchester decoder reads a frame only " +
+                               "from a first bit of 1, and scancode bit " + std::to_string(first) +
+                               " is 0 (nor does scancode_mask clear it)");
+            }
+            payload |= top;  // the decoder clears it again
+        }
+    }
+    return R::ok(payload);
+}
+
+Result<std::vector<int32_t>> encodeKeymap(const Code& code, std::optional<unsigned> toggle,
+                                          unsigned repeats) {
+    using R = Result<std::vector<int32_t>>;
+    const DecoderParams k = code.params ? *code.params : DecoderParams(code.protocol);
+    if (const std::string fault = k.fault(); !fault.empty()) {
+        return R::fail(std::string(info(code.protocol).name) + " cannot send with " + fault);
+    }
+    const Result<uint64_t> payload = keymapPayload(k, code, toggle);
+    if (!payload) return R::fail(payload.error);
+    if (const std::string fault = repeatsFault(repeats); !fault.empty()) return R::fail(fault);
+    const Pattern first = keymapFrame(k, *payload);
+    const Pattern again = keymapRepeat(k, first);
+    Pattern out;
+    const Pattern* current = &first;
+    for (unsigned i = 0;; ++i) {
+        const double length = current->total();
+        out.append(*current);
+        if (i == repeats) {
+            out.space(kKeymapMinDarkUs);
+            break;
+        }
+        out.space(std::max(kKeymapPeriodUs - length, kKeymapMinDarkUs));
+        current = &again;
+    }
+    return R::ok(toInt32(out));
+}
+
 }  // namespace
 
 Result<std::vector<int32_t>> encode(Protocol protocol, uint64_t scancode,
                                     std::optional<unsigned> toggle, unsigned repeats) {
+    return encode(Code{protocol, scancode}, toggle, repeats);
+}
+
+Result<std::vector<int32_t>> encode(const Code& keyCode, std::optional<unsigned> toggle,
+                                    unsigned repeats) {
     using R = Result<std::vector<int32_t>>;
+    if (takesParameters(keyCode.protocol)) return encodeKeymap(keyCode, toggle, repeats);
+    const Protocol protocol = keyCode.protocol;
+    const uint64_t scancode = keyCode.scancode;
     const ProtocolInfo& p = info(protocol);
     const std::string code = formatCode(protocol, scancode);
     const uint64_t allowed = p.scancodeMask | p.toggleBit;
@@ -208,13 +450,12 @@ Result<std::vector<int32_t>> encode(Protocol protocol, uint64_t scancode,
     if (toggle && *toggle > 1) {
         return R::fail("toggle " + std::to_string(*toggle) + ": expected 0 or 1");
     }
-    if (toggle && (scancode & p.toggleBit) != 0) {
-        return R::fail(code + " sets the toggle bit " + hex(p.toggleBit) +
+    const uint64_t toggleBit = toggleBitOf(protocol, scancode);
+    if (toggle && (scancode & toggleBit) != 0) {
+        return R::fail(code + " sets the toggle bit " + hex(toggleBit) +
                        " itself: give the toggle once");
     }
-    if (repeats > kMaxRepeats) {
-        return R::fail(std::to_string(repeats) + " repeats: at most " + std::to_string(kMaxRepeats));
-    }
+    if (const std::string fault = repeatsFault(repeats); !fault.empty()) return R::fail(fault);
 
     const uint64_t payload = p.pack(scancode, toggle.value_or(0));
     uint64_t readScancode = 0;
@@ -223,6 +464,11 @@ Result<std::vector<int32_t>> encode(Protocol protocol, uint64_t scancode,
     if (read != &p) {
         return R::fail(code + " is not a " + p.name + " frame: rc-core reads it as " +
                        (read ? formatCode(read->protocol, readScancode) : "nothing"));
+    }
+    if (toggle && readToggle != *toggle) {
+        // rc-mm-32 with scancode bits 19-18 both set: bit 15 is the scancode's, not a toggle.
+        return R::fail(code + " has no toggle: rc-core reads bit 15 of a " + p.name +
+                       " scancode whose bits 19-18 are both set as part of the scancode");
     }
 
     Pattern out;
@@ -239,15 +485,15 @@ Result<std::vector<int32_t>> encode(Protocol protocol, uint64_t scancode,
         current = repeatFrame(p, payload);
     }
 
-    // Whole microseconds well below 2^31 (the longest element is a gap of a few hundred ms).
-    std::vector<int32_t> durations;
-    for (double d : out.durations()) {
-        durations.push_back(d < 2147483647.0 ? static_cast<int32_t>(d) : INT32_MAX);
-    }
-    return R::ok(std::move(durations));
+    return R::ok(toInt32(out));
 }
 
 std::optional<Code> readBack(Code code) {
+    if (takesParameters(code.protocol)) {
+        const DecoderParams k = code.params ? *code.params : DecoderParams(code.protocol);
+        if (!k.fault().empty() || !keymapPayload(k, code, std::nullopt)) return std::nullopt;
+        return code;
+    }
     const ProtocolInfo& p = info(code.protocol);
     if ((code.scancode & ~(p.scancodeMask | p.toggleBit)) != 0) return std::nullopt;
     uint64_t scancode = 0;

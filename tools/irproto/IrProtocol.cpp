@@ -83,7 +83,12 @@ constexpr int kSony = 600;
 constexpr int kJvc = 525;
 constexpr int kSamsung = 560;
 constexpr int kKaseikyo = 432;
+constexpr int kRca = 500;
 constexpr int kSharpPulse = 320;
+constexpr int kXmp = 136;
+constexpr int kRcMm = 166;
+constexpr int kImon = 416;
+constexpr int kMcir2 = 333;
 
 // Both bounds excluded, as rc-core's comparisons have them.
 constexpr Window within(double nominal, double halfWidth) {
@@ -146,6 +151,30 @@ const Timing kKaseikyoTiming = pulseDistance(
         "kaseikyo", within(8 * kKaseikyo, kKaseikyo / 2), within(4 * kKaseikyo, kKaseikyo / 2),
         kKaseikyo, 3 * kKaseikyo, atLeast(10 * kKaseikyo, kKaseikyo / 2), 173 * kKaseikyo);
 
+// RCA: leader 8u + 8u, bit pulse u, spaces 2u ("0") and 4u ("1"), stop pulse u. rc-core has no
+// decoder for it: every window is half a unit wide, as rc-core's pulse-distance decoders have
+// theirs, and the trailer is at least 10 units, as NEC's; the encoder ends with 16 units of dark.
+const Timing kRcaTiming = [] {
+    Timing t = pulseDistance("rca", within(8 * kRca, kRca / 2), within(8 * kRca, kRca / 2), kRca,
+                             4 * kRca, atLeast(10 * kRca, kRca / 2), 16 * kRca);
+    t.zeroSpace = within(2 * kRca, kRca / 2);
+    return t;
+}();
+
+// A keymap's decoders: their windows come from the keymap's parameters (DecoderParams); the
+// table holds only their coding and name.
+Timing keymapTiming(Coding coding, const char* decoder) {
+    Timing t{};
+    t.coding = coding;
+    t.decoder = decoder;
+    return t;
+}
+const Timing kKeymapPulseDistanceTiming =
+        keymapTiming(Coding::KeymapPulseDistance, "pulse_distance");
+const Timing kKeymapPulseLengthTiming = keymapTiming(Coding::KeymapPulseLength, "pulse_length");
+const Timing kKeymapManchesterTiming = keymapTiming(Coding::KeymapManchester, "manchester");
+const Timing kKeymapSamsung36Timing = keymapTiming(Coding::KeymapSamsung36, "samsung36");
+
 const Timing kRc5Timing = [] {
     Timing t{};
     t.coding = Coding::Rc5;
@@ -198,6 +227,84 @@ const Timing kSharpTiming = [] {
     t.halfGap = within(40000, 10000);
     t.trailer = atLeast(5000, kSharpPulse / 2);
     t.trailingSpace = 40000;
+    return t;
+}();
+
+// XMP: a 210 pulse before every nibble and closing each half, a nibble n in a space of 760 +
+// n * 136, read as the value whose window (half a unit either side) holds it. rc-core's decoder
+// classifies each space as it arrives: above 19240 the trailer, above 13040 the half-frame gap,
+// above 624 a nibble.
+constexpr double kXmpNibbleSpace = 760;
+const Timing kXmpTiming = [] {
+    Timing t{};
+    t.coding = Coding::Xmp;
+    t.decoder = "xmp";
+    t.pulse = within(210, kXmp / 2);
+    for (int n = 0; n < 16; ++n)
+        t.symbolSpaces.push_back(within(kXmpNibbleSpace + n * kXmp, kXmp / 2));
+    t.trailer = atLeast(20000, kXmpNibbleSpace);
+    // Up to where the trailer (tried first) begins, that bound included.
+    t.halfGap = {13800, kXmpNibbleSpace, t.trailer.lower() - 13800, false, true};
+    t.trailingSpace = 80000;
+    return t;
+}();
+
+// RC-MM: 1/6 ms units; the leader's windows a unit wide, the symbols' half a unit. A 12- or
+// 24-bit frame ends at a space no symbol takes, which the encoder sends 1556 long.
+const Timing kRcMmTiming = [] {
+    Timing t{};
+    t.coding = Coding::RcMm;
+    t.decoder = "rc-mm";
+    t.leaderPulse = within(417, kRcMm);
+    t.leaderSpace = within(278, kRcMm);
+    t.pulse = within(kRcMm, kRcMm / 2);
+    for (int space : {278, 444, 611, 778}) t.symbolSpaces.push_back(within(space, kRcMm / 2));
+    const Window& top = t.symbolSpaces.back();
+    t.trailer = {1556, 1556 - top.upper(), std::numeric_limits<double>::infinity(), true, false};
+    t.trailingSpace = 1556;
+    return t;
+}();
+
+// iMON: every element is cut into 416 us units while more than half a unit remains; an element
+// of half a unit or less is not seen at all. After an error the decoder waits for 10 ms of dark.
+const Timing kImonTiming = [] {
+    Timing t{};
+    t.coding = Coding::Imon;
+    t.decoder = "imon";
+    t.half = {kImon, kImon / 2, kImon / 2, false, true};
+    t.trailer = atLeast(kImon, kImon / 2);  // the first unit after the last bit must be dark
+    t.trailingSpace = 24960;                // rc-core's shortest receiver timeout for it, 60 units
+    return t;
+}();
+
+// MCIR-2: any element of half a unit or less resets the decoder; a first half may be as long as
+// 2.5 units; the frame ends at the first dark unit after its last bit.
+const Timing kMcir2Timing = [] {
+    Timing t{};
+    t.coding = Coding::Mcir2;
+    t.decoder = "mce_kbd";
+    t.floor = atLeast(kMcir2, kMcir2 / 2);
+    t.leaderPulse = within(8 * kMcir2, kMcir2);
+    t.half = {kMcir2, kMcir2 / 2, 3 * kMcir2 - kMcir2 / 2 - kMcir2, false, true};
+    t.trailer = t.floor;
+    t.trailingSpace = 10 * kMcir2;
+    return t;
+}();
+
+// xbox-dvd, as ir-keytable's BPF decoder reads it: one 200 us margin for every element, "1"
+// tried first, the frame reported at its stop pulse. 12 ones and 12 zeros make every frame
+// 55250 us; the dark after it completes a 64 ms period.
+const Timing kXboxDvdTiming = [] {
+    Timing t{};
+    t.coding = Coding::PulseDistance;
+    t.decoder = "xbox-dvd";
+    t.leaderPulse = within(4000, 200);
+    t.leaderSpace = within(3900, 200);
+    t.pulse = within(550, 200);
+    t.zeroSpace = within(900, 200);
+    t.oneSpace = within(1900, 200);
+    t.endsAtStopPulse = true;
+    t.trailingSpace = 8750;
     return t;
 }();
 
@@ -289,6 +396,29 @@ bool unpackKaseikyo(uint64_t p, uint64_t* sc, unsigned*) {
     const uint64_t b2 = byteAt(p, 2), b3 = byteAt(p, 3), b4 = byteAt(p, 4);
     if ((b2 & 0xF) != vendorParity(vendor) || byteAt(p, 5) != (b2 ^ b3 ^ b4)) return false;
     *sc = vendor << 20 | (b3 << 4 | b2 >> 4) << 8 | b4;
+    return true;
+}
+
+// RCA: address[3:0], command[7:0], then both complemented; scancode address << 8 | command.
+uint64_t packRca(uint64_t sc, unsigned) {
+    const uint64_t address = sc >> 8 & 0xF;
+    const uint64_t command = sc & 0xFF;
+    return address | command << 4 | (~address & 0xF) << 12 | (~command & 0xFF) << 16;
+}
+bool unpackRca(uint64_t p, uint64_t* sc, unsigned*) {
+    const uint64_t address = p & 0xF;
+    const uint64_t command = p >> 4 & 0xFF;
+    if ((p >> 12 & 0xF) != (~address & 0xF) || !complement(command, p >> 16)) return false;
+    *sc = address << 8 | command;
+    return true;
+}
+
+// A keymap's decoders read the scancode from the bits as its parameters say.
+uint64_t packAsIs(uint64_t sc, unsigned) {
+    return sc;
+}
+bool unpackAsIs(uint64_t p, uint64_t* sc, unsigned*) {
+    *sc = p;
     return true;
 }
 
@@ -398,6 +528,108 @@ bool unpackSharp(uint64_t p, uint64_t* sc, unsigned*) {
     return true;
 }
 
+// XMP: nibbles n0-n15 as sent; sub-address n0 n2 (again n8 n11), n3 15, OEM n4 n5 (0x44),
+// address n6 n7, n10 0 on a first frame, OBC bytes n12 n13 and n14 n15; n1 and n9 the checks.
+// Scancode address << 24 | sub-address << 16 | obc1 << 8 | obc2.
+uint64_t packXmp(uint64_t sc, unsigned) {
+    const unsigned nibbles[coding::kXmpNibbles] = {static_cast<unsigned>(sc >> 20),
+                                                   0,
+                                                   static_cast<unsigned>(sc >> 16),
+                                                   coding::kXmpFixedValue,
+                                                   4,
+                                                   4,
+                                                   static_cast<unsigned>(sc >> 28),
+                                                   static_cast<unsigned>(sc >> 24),
+                                                   static_cast<unsigned>(sc >> 20),
+                                                   0,
+                                                   0,
+                                                   static_cast<unsigned>(sc >> 16),
+                                                   static_cast<unsigned>(sc >> 12),
+                                                   static_cast<unsigned>(sc >> 8),
+                                                   static_cast<unsigned>(sc >> 4),
+                                                   static_cast<unsigned>(sc)};
+    uint64_t p = 0;
+    for (int k = 0; k < coding::kXmpNibbles; ++k) p = coding::xmpWithNibble(p, k, nibbles[k]);
+    return coding::xmpWithChecks(p);
+}
+bool unpackXmp(uint64_t p, uint64_t* sc, unsigned*) {
+    const auto n = [p](int k) { return uint64_t{coding::xmpNibble(p, k)}; };
+    if (n(coding::kXmpFixedNibble) != coding::kXmpFixedValue || coding::xmpHalfSum(p, 0) != 0 ||
+        coding::xmpHalfSum(p, 1) != 0 || n(0) != n(8) || n(2) != n(11)) {
+        return false;
+    }
+    *sc = n(6) << 28 | n(7) << 24 | n(0) << 20 | n(2) << 16 | n(12) << 12 | n(13) << 8 |
+          n(14) << 4 | n(15);
+    return true;
+}
+
+// RC-MM: the bits as sent; rc-mm-32 with bits 19-18 not both set carries its toggle in bit 15.
+uint64_t packRcMm(uint64_t sc, unsigned) {
+    return sc;
+}
+bool unpackRcMm(uint64_t p, uint64_t* sc, unsigned*) {
+    *sc = p;
+    return true;
+}
+uint64_t packRcMm32(uint64_t sc, unsigned t) {
+    return sc | (toggleBitOf(Protocol::RcMm32, sc) != 0 ? uint64_t{t & 1} << 15 : 0);
+}
+bool unpackRcMm32(uint64_t p, uint64_t* sc, unsigned* t) {
+    const uint64_t bit = toggleBitOf(Protocol::RcMm32, p);
+    *t = (p & bit) != 0 ? 1 : 0;
+    *sc = p & ~bit;
+    return true;
+}
+
+// iMON: scancode bits 30-0 as sent.
+uint64_t packImon(uint64_t sc, unsigned) {
+    return sc & 0x7FFFFFFF;
+}
+bool unpackImon(uint64_t p, uint64_t* sc, unsigned*) {
+    *sc = p & 0x7FFFFFFF;
+    return true;
+}
+
+// MCIR-2: header, then the body, whose low bits are the scancode (the encoder sends the others
+// 0; the decoder ignores them).
+template <uint64_t kHeader, int kBodyBits, uint64_t kMask>
+uint64_t packMcir2(uint64_t sc, unsigned) {
+    return kHeader << kBodyBits | (sc & kMask);
+}
+template <uint64_t kHeader, int kBodyBits, uint64_t kMask>
+bool unpackMcir2(uint64_t p, uint64_t* sc, unsigned*) {
+    if ((p >> kBodyBits & coding::kMcir2HeaderMask) != kHeader) return false;
+    *sc = p & kMask;
+    return true;
+}
+constexpr auto packMcir2Kbd =
+        packMcir2<coding::kMcir2KeyboardHeader, coding::kMcir2KeyboardBits, 0xFFFFFF>;
+constexpr auto unpackMcir2Kbd =
+        unpackMcir2<coding::kMcir2KeyboardHeader, coding::kMcir2KeyboardBits, 0xFFFFFF>;
+constexpr auto packMcir2Mse =
+        packMcir2<coding::kMcir2MouseHeader, coding::kMcir2MouseBits, 0x1FFFFF>;
+constexpr auto unpackMcir2Mse =
+        unpackMcir2<coding::kMcir2MouseHeader, coding::kMcir2MouseBits, 0x1FFFFF>;
+
+// xbox-dvd: the word ~code << 12 | code, most significant bit first; payload bit i is word bit
+// 23 - i.
+uint64_t reverseXboxDvd(uint64_t v) {
+    uint64_t r = 0;
+    for (int i = 0; i < coding::kXboxDvdBits; ++i)
+        r |= (v >> i & 1) << (coding::kXboxDvdBits - 1 - i);
+    return r;
+}
+uint64_t packXboxDvd(uint64_t sc, unsigned) {
+    const uint64_t code = sc & coding::kXboxDvdCode;
+    return reverseXboxDvd((~code & coding::kXboxDvdCode) << 12 | code);
+}
+bool unpackXboxDvd(uint64_t p, uint64_t* sc, unsigned*) {
+    const uint64_t word = reverseXboxDvd(p);
+    if (((word >> 12 ^ word) & coding::kXboxDvdCode) != coding::kXboxDvdCode) return false;
+    *sc = word & coding::kXboxDvdCode;
+    return true;
+}
+
 constexpr double kNecPeriod = 108000;
 constexpr double kRc5Period = 64 * 2 * kRc5;  // 64 bit cells
 constexpr double kRc6Period = 107000;
@@ -443,6 +675,39 @@ constexpr ProtocolInfo kProtocols[] = {
         {Protocol::Kaseikyo, "kaseikyo", false, &kKaseikyoTiming, 37000, kKaseikyo, 0xFFFFFFFFF,
          false, 0, 48, 0, 130000, 130000, packKaseikyo, unpackKaseikyo,
          "vendor << 20 | address << 8 | command"},
+        // The rest of rc-core's protocols. Frame periods are rc-core's repeat periods for them.
+        {Protocol::Xmp, "xmp", false, &kXmpTiming, 38000, kXmp, 0xFFFFFFFF, false, 0, 64, 0, 125000,
+         125000, packXmp, unpackXmp, nullptr},
+        {Protocol::RcMm12, "rc-mm-12", true, &kRcMmTiming, 36000, kRcMm, 0xFFF, false, 0, 12, 0,
+         114000, 114000, packRcMm, unpackRcMm, nullptr},
+        {Protocol::RcMm24, "rc-mm-24", true, &kRcMmTiming, 36000, kRcMm, 0xFFFFFF, false, 0, 24, 0,
+         114000, 114000, packRcMm, unpackRcMm, nullptr},
+        {Protocol::RcMm32, "rc-mm-32", true, &kRcMmTiming, 36000, kRcMm, 0xFFFFFFFF, true,
+         coding::kRcMmToggleBit, 32, 0, 114000, 114000, packRcMm32, unpackRcMm32, nullptr},
+        {Protocol::Imon, "imon", true, &kImonTiming, 38000, kImon, 0x7FFFFFFF, false, 0,
+         coding::kImonBits, 0, 114000, 114000, packImon, unpackImon, nullptr},
+        {Protocol::Mcir2Kbd, "mcir2-kbd", true, &kMcir2Timing, 36000, kMcir2, 0xFFFFFF, false, 0,
+         coding::kMcir2HeaderBits + coding::kMcir2KeyboardBits, 0, 100000, 100000, packMcir2Kbd,
+         unpackMcir2Kbd, nullptr},
+        {Protocol::Mcir2Mse, "mcir2-mse", true, &kMcir2Timing, 36000, kMcir2, 0x1FFFFF, false, 0,
+         coding::kMcir2HeaderBits + coding::kMcir2MouseBits, 0, 100000, 100000, packMcir2Mse,
+         unpackMcir2Mse, nullptr},
+        {Protocol::XboxDvd, "xbox-dvd", false, &kXboxDvdTiming, 38000, 550, 0xFFF, false, 0,
+         coding::kXboxDvdBits, 0, 64000, 64000, packXboxDvd, unpackXboxDvd, nullptr},
+        // A frame is 56.5 ms whatever the code (twelve ones): 8 ms of dark between frames.
+        {Protocol::Rca, "rca", false, &kRcaTiming, 56000, kRca, 0xFFF, false, 0, 24, 0, 64500,
+         64500, packRca, unpackRca, "address << 8 | command"},
+        // A keymap's decoders, as their defaults have them; a keymap's parameters give each code
+        // its own bits, mask and toggle. Their frames start 108 ms apart, as most
+        // pulse-distance remotes' do, at the 38 kHz most remotes use.
+        {Protocol::PulseDistance, "pulse_distance", false, &kKeymapPulseDistanceTiming, 38000, 0,
+         0xF, false, 0, 4, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs, "4 bits"},
+        {Protocol::PulseLength, "pulse_length", false, &kKeymapPulseLengthTiming, 38000, 0, 0xF,
+         false, 0, 4, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs, "4 bits"},
+        {Protocol::Manchester, "manchester", false, &kKeymapManchesterTiming, 38000, 0, 0x3FFF,
+         false, 0, 14, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs, "14 bits, the first a 1"},
+        {Protocol::Samsung36, "samsung36", false, &kKeymapSamsung36Timing, 38000, 500, 0xFFFFFFFFF,
+         false, 0, 36, 0, kNecPeriod, kNecPeriod, packAsIs, unpackAsIs, "36 bits"},
 };
 
 // Each row at its enumerator's place, every enumerator with a row: info() indexes by the enum.
@@ -450,7 +715,7 @@ constexpr bool rowsInEnumOrder() {
     for (size_t i = 0; i < std::size(kProtocols); ++i) {
         if (static_cast<size_t>(kProtocols[i].protocol) != i) return false;
     }
-    return std::size(kProtocols) == static_cast<size_t>(Protocol::Kaseikyo) + 1;
+    return std::size(kProtocols) == static_cast<size_t>(Protocol::Samsung36) + 1;
 }
 static_assert(rowsInEnumOrder(), "the protocol table's rows must follow the Protocol enum");
 
@@ -491,11 +756,24 @@ const ProtocolInfo& info(Protocol protocol) {
     return kProtocols[static_cast<size_t>(protocol)];
 }
 
-static_assert(std::size(kProtocols) <= 32, "a ProtocolSet has a bit for each protocol");
+uint64_t toggleBitOf(Protocol protocol, uint64_t scancode) {
+    if (protocol == Protocol::RcMm32 &&
+        (scancode & coding::kRcMmFixedMode) == coding::kRcMmFixedMode) {
+        return 0;
+    }
+    return info(protocol).toggleBit;
+}
+
+static_assert(std::size(kProtocols) <= 64, "a ProtocolSet has a bit for each protocol");
 
 ProtocolSet ProtocolSet::all() {
     ProtocolSet s;
-    for (const ProtocolInfo& p : kProtocols) s = s.with(p.protocol);
+    for (const ProtocolInfo& p : kProtocols) {
+        const bool needsKeymap = p.protocol == Protocol::PulseDistance ||
+                                 p.protocol == Protocol::PulseLength ||
+                                 p.protocol == Protocol::Manchester;
+        if (!needsKeymap) s = s.with(p.protocol);
+    }
     return s;
 }
 
@@ -518,7 +796,7 @@ ProtocolSet ProtocolSet::keymap(Protocol protocol) {
 
 ProtocolSet ProtocolSet::with(Protocol protocol) const {
     ProtocolSet s = *this;
-    s.bits_ |= uint32_t{1} << static_cast<unsigned>(protocol);
+    s.bits_ |= uint64_t{1} << static_cast<unsigned>(protocol);
     return s;
 }
 
@@ -571,14 +849,25 @@ Result<Code> parseCode(std::string_view text) {
     return Result<Code>::ok({p->protocol, scancode});
 }
 
-std::string formatCode(Protocol protocol, uint64_t scancode) {
-    const ProtocolInfo& p = info(protocol);
+namespace {
+
+std::string formatMasked(Protocol protocol, uint64_t scancode, uint64_t mask) {
     int digits = 1;
-    while (digits < 16 && (p.scancodeMask >> (4 * digits)) != 0) ++digits;
-    char text[40];
-    std::snprintf(text, sizeof text, "%s:0x%0*llx", p.name, digits,
+    while (digits < 16 && (mask >> (4 * digits)) != 0) ++digits;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s:0x%0*llx", info(protocol).name, digits,
                   static_cast<unsigned long long>(scancode));
     return text;
+}
+
+}  // namespace
+
+std::string formatCode(Protocol protocol, uint64_t scancode) {
+    return formatMasked(protocol, scancode, info(protocol).scancodeMask);
+}
+
+std::string formatCode(const Code& code) {
+    return formatMasked(code.protocol, code.scancode, scancodeMask(code));
 }
 
 }  // namespace zk::irproto

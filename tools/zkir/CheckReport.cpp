@@ -118,7 +118,8 @@ std::string refusedText(const Transmission& t) {
 // Where the node's bytes lost the first key that differs: the decoder of the key read before,
 // run alone over what the receiver sees, and the check that broke it; "" when that decoder
 // still reads a frame (a repeat lost, a toggle changed: the keys say what).
-std::string brokeText(const SignalResult& r, const ReceiverView& v) {
+std::string brokeText(const SignalResult& r, const ReceiverView& v,
+                      const std::optional<irproto::Code>& declared) {
     size_t k = 0;
     while (k < r.before.keys.size() && k < r.after.keys.size() &&
            r.before.keys[k] == r.after.keys[k]) {
@@ -126,8 +127,10 @@ std::string brokeText(const SignalResult& r, const ReceiverView& v) {
     }
     if (k >= r.before.keys.size()) return std::string();
     const KeyRead& lost = r.before.keys[k];
-    const Reading alone =
-            readDurations(v.durations, irproto::Code{lost.protocol, lost.scancode}, lost.toggle);
+    // A keymap's decoder reads with the keymap's parameters, which the declared code carries.
+    irproto::Code code{lost.protocol, lost.scancode};
+    if (declared && declared->protocol == lost.protocol) code.params = declared->params;
+    const Reading alone = readDurations(v.durations, code, lost.toggle);
     const irproto::Decoding& d = alone.alone->decoding;
     if (d.keys.empty() && d.failure) {
         return "the " + d.failure->decoder + " decoder alone broke at " +
@@ -251,7 +254,7 @@ void judge(const SignalRun& run, SignalResult* out) {
     const irproto::AsSent* declared = nullptr;
     if (run.declared && run.before->alone) {
         declared = &*run.before->alone;
-        out->declared = irproto::formatCode(run.declared->protocol, run.declared->scancode);
+        out->declared = irproto::formatCode(*run.declared);
         SideReading alone = sideOf(declared->decoding,
                                    [sentCount](size_t i) { return sentLabel(i, sentCount); });
         out->declaredReads = keysText(alone.keys);
@@ -304,7 +307,7 @@ void judge(const SignalRun& run, SignalResult* out) {
         out->detail = "the node kept no bytes";
     } else if (out->after.keys != out->before.keys) {
         out->verdict = Verdict::Broken;
-        out->detail = brokeText(*out, *t.receiver);
+        out->detail = brokeText(*out, *t.receiver, run.declared);
     } else if (declared != nullptr && !declared->asSent) {
         out->verdict = Verdict::DeclaredDiffers;
         out->detail = "declares " +

@@ -110,7 +110,9 @@ SignalResult SignalChecker::check(const CheckedFile& file, const ReadResult& rea
         t.carrierHz = req.carrierHz;
         t.pattern = req.pattern;
         std::string noBytes;  // judged from t: no render
-        transmitter_.send(&t, std::nullopt, 0, &received, &report, &receiver, &noBytes);
+        // The declared code's keymap decoder loads on the receiver as on the one before.
+        transmitter_.send(&t, run.declared, req.toggle, &received, &report, &receiver, &noBytes,
+                          false);
         run.transmission = &t;
     }
     judge(run, &r);

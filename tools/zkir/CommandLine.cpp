@@ -281,8 +281,7 @@ std::string repeatsText(unsigned repeats) {
 // asked for it.
 bool encodeCode(const Signal& signal, const SendOptions& o, SendRequest* req, std::string* error) {
     const irproto::Code& code = *signal.code;
-    const irproto::Result<std::vector<int32_t>> pattern =
-            irproto::encode(code.protocol, code.scancode, o.toggle, o.repeats);
+    const irproto::Result<std::vector<int32_t>> pattern = irproto::encode(code, o.toggle, o.repeats);
     if (!pattern) {
         std::string options = signal.askedAs;
         if (o.toggle) options += " with --toggle " + std::to_string(*o.toggle);
@@ -295,7 +294,7 @@ bool encodeCode(const Signal& signal, const SendOptions& o, SendRequest* req, st
     req->pattern = *pattern;
     req->code = code;
     req->toggle = o.toggle.value_or(0);
-    req->source += " " + irproto::formatCode(code.protocol, code.scancode);
+    req->source += " " + irproto::formatCode(code);
     if (o.toggle) req->source += ", toggle " + std::to_string(*o.toggle);
     req->source += ", " + repeatsText(o.repeats);
     return true;
@@ -380,7 +379,7 @@ std::string signalList(const std::vector<Signal>& signals) {
         if (!s.refusal.empty()) {
             out += "  (cannot be sent)";
         } else if (s.code) {
-            out += "  " + irproto::formatCode(s.code->protocol, s.code->scancode);
+            out += "  " + irproto::formatCode(*s.code);
         } else if (s.declared) {
             out += "  " + s.declared->fields;
         } else {

@@ -453,7 +453,7 @@ RcCoreCode rcCoreCode(const ParsedCode& parsed, unsigned toggle) {
             break;
         }
         case flipper::Protocol::Rca:
-            out.note = "rc-core has no RCA decoder";
+            out.code = code(Protocol::Rca, a << 8 | c);
             break;
         case flipper::Protocol::Pioneer:
             out.code = code(Protocol::Nec, a << 8 | c);

@@ -86,8 +86,9 @@ std::string checkFields(const ParsedCode& code);
 
 // What an rc-core receiver makes of the code (by the frame's layout, not by decoding it).
 struct RcCoreCode {
-    // The key a receiver reports; none where no decoder reads the frame (RCA, and NEC42ext
-    // without the command's check byte).
+    // The key a receiver reports (for RCA, Kaseikyo and Samsung32, which rc-core lacks, the
+    // protocol library's own decoders'); none where no decoder reads the frame (NEC42ext without
+    // the command's check byte).
     std::optional<irproto::Code> code;
     // The same frame under another name zkir knows (Samsung32: samsung32 beside necx).
     std::optional<irproto::Code> also;

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <toml.hpp>
 
@@ -368,15 +369,15 @@ const Group kGroups[] = {
         {"jvc", Protocol::Jvc, Protocol::Jvc},
         {"sanyo", Protocol::Sanyo, Protocol::Sanyo},
         {"sharp", Protocol::Sharp, Protocol::Sharp},
+        {"mce_kbd", Protocol::Mcir2Kbd, std::nullopt},
+        {"xmp", Protocol::Xmp, Protocol::Xmp},
+        {"imon", Protocol::Imon, Protocol::Imon},
+        {"rc-mm", Protocol::RcMm12, std::nullopt},
+        {"xbox-dvd", Protocol::XboxDvd, Protocol::XboxDvd},
         // Not the kernel's: read only by zkir.
         {"samsung32", Protocol::Samsung32, Protocol::Samsung32},
         {"kaseikyo", Protocol::Kaseikyo, Protocol::Kaseikyo},
-};
-
-// Protocol names that are kernel protocols or groups zkir does not encode.
-constexpr const char* kNotEncoded[] = {
-        "mce_kbd", "mcir2-kbd", "mcir2-mse", "xmp",      "imon",
-        "rc-mm",   "rc-mm-12",  "rc-mm-24",  "rc-mm-32", "xbox-dvd",
+        {"rca", Protocol::Rca, Protocol::Rca},
 };
 
 bool fits(Protocol p, uint64_t scancode) {
@@ -397,11 +398,13 @@ std::string variantList(const Group& g) {
     return s;
 }
 
-// How an entry's keys are sent: a group and maybe a variant, raw timings, or not at all.
+// How an entry's keys are sent: a group and maybe a variant, a decoder ir-keytable loads with
+// the entry's parameters, raw timings, or not at all.
 struct EntryKind {
     bool raw = false;
     const Group* group = nullptr;
     std::optional<Protocol> variant;
+    std::shared_ptr<const irproto::DecoderParams> params;  // set for a decoder ir-keytable loads
     std::string spelled;  // the variant or protocol as the file spells it, for `declared`
     std::string refusal;  // non-empty: every key of the entry is refused, for this
 };
@@ -411,13 +414,6 @@ const Group* groupOf(Protocol p) {
         if (g.variants().has(p)) return &g;
     }
     return nullptr;
-}
-
-bool namedIn(const std::string& name, const char* const* begin, const char* const* end) {
-    for (const char* const* n = begin; n != end; ++n) {
-        if (irproto::sameProtocolName(name, *n)) return true;
-    }
-    return false;
 }
 
 EntryKind classify(const std::string& protocol, const std::optional<std::string>& variant) {
@@ -438,17 +434,20 @@ EntryKind classify(const std::string& protocol, const std::optional<std::string>
         k.refusal = "protocol " + quoted(protocol) + " is HDMI-CEC, not IR";
         return k;
     }
-    const auto notEncoded = [&](const std::string& what, const std::string& name) {
-        k.refusal = what + " " + quoted(name) + ": a kernel protocol zkir does not encode yet";
+    if (const ProtocolInfo* p = irproto::findProtocol(protocol);
+        p != nullptr && irproto::takesParameters(p->protocol)) {
+        // Its parameters are the entry's integer fields (readParams).
+        k.params = std::make_shared<irproto::DecoderParams>(p->protocol);
+        if (variant) {
+            k.refusal = "variant " + quoted(*variant) + ": the " + p->name +
+                        " decoder has no variants, only parameters";
+        }
         return k;
-    };
+    }
     for (const Group& g : kGroups) {
         if (irproto::sameProtocolName(protocol, g.name)) k.group = &g;
     }
     if (k.group == nullptr) {
-        if (namedIn(protocol, std::begin(kNotEncoded), std::end(kNotEncoded))) {
-            return notEncoded("protocol", protocol);
-        }
         // One protocol of ours named directly, as ir-ctl takes it: its group, it the variant.
         const ProtocolInfo* p = irproto::findProtocol(protocol);
         if (p == nullptr) {
@@ -461,9 +460,6 @@ EntryKind classify(const std::string& protocol, const std::optional<std::string>
     }
     if (variant) {
         const ProtocolInfo* v = irproto::findProtocol(*variant);
-        if (v == nullptr && namedIn(*variant, std::begin(kNotEncoded), std::end(kNotEncoded))) {
-            return notEncoded("variant", *variant);
-        }
         if (v == nullptr) {
             k.refusal = "unknown variant " + quoted(*variant) + " of protocol " + quoted(protocol) +
                         ": expected " + variantList(*k.group);
@@ -514,6 +510,17 @@ struct Outcome {
 
 Outcome sendable(const EntryKind& k, uint64_t scancode, const std::string& declared) {
     Outcome o;
+    if (k.params) {
+        const Code code{k.params->protocol(), scancode, k.params};
+        const irproto::Result<std::vector<int32_t>> frame = irproto::encode(code);
+        if (frame) {
+            o.sent = code;
+            o.chosen = code;
+        } else {
+            o.refusal = frame.error;
+        }
+        return o;
+    }
     Protocol chosen;
     std::string why;
     const bool nec = k.group->name == std::string("nec");
@@ -644,9 +651,43 @@ bool readRawKeys(const Value& raw, const EntryPlace& place, const std::string& e
     return true;
 }
 
-// The [protocols.scancodes] table of an entry: scancode = key name, each sent as kind says.
+// The fields of an entry that are neither the keymap's own nor ir-ctl's.
+constexpr const char* kEntryFields[] = {"protocol", "variant",   "name",
+                                        "carrier",  "scancodes", "raw"};
+
+// A decoder's parameters: every other integer field of its entry, as ir-keytable hands them to
+// the decoder it loads. A field the decoder does not take is warned of; parameters that cannot
+// carry a frame refuse the entry's keys.
+void readParams(const Value& entry, const EntryPlace& place, EntryKind* kind,
+                std::vector<std::string>* warnings) {
+    irproto::DecoderParams params = *kind->params;
+    const std::string decoder = irproto::info(params.protocol()).name;
+    for (const auto& [name, value] : entry.as_table()) {
+        bool own = false;
+        for (const char* f : kEntryFields) own = own || name == f;
+        if (own) continue;
+        if (!value.is_integer()) {
+            warnings->push_back(place.at(value, name) + ": " + typeName(value) +
+                                ", not an integer parameter of the " + decoder +
+                                " decoder: ignored");
+            continue;
+        }
+        if (!params.set(name, value.as_integer())) {
+            warnings->push_back(place.at(value, name) + ": the " + decoder +
+                                " decoder takes no parameter '" + name + "': ignored");
+        }
+    }
+    if (const std::string fault = params.fault(); !fault.empty()) {
+        kind->refusal = "the " + decoder + " decoder cannot read a frame with " + fault;
+    }
+    kind->params = std::make_shared<const irproto::DecoderParams>(params);
+}
+
+// The [protocols.scancodes] table of an entry: scancode = key name, each sent as kind says (a
+// decoder ir-keytable loads: at the entry's carrier, if it names one).
 bool readScancodes(const Value& scancodes, const EntryPlace& place, const std::string& entryName,
-                   const EntryKind& kind, std::vector<Mapping>* out, InputError* err) {
+                   const EntryKind& kind, std::optional<int32_t> carrier, std::vector<Mapping>* out,
+                   InputError* err) {
     if (!scancodes.is_table()) {
         *err = {place.at(scancodes, "scancodes"), "",
                 std::string("a [protocols.scancodes] table, found ") + typeName(scancodes)};
@@ -667,7 +708,7 @@ bool readScancodes(const Value& scancodes, const EntryPlace& place, const std::s
             return false;
         }
         Mapping m{key.as_string().str,       place.entry, entryName, lineOf(key),
-                  kind.spelled + ":" + text, {},          {},        {}};
+                  kind.spelled + ":" + text, {},          {},        carrier};
         if (!kind.refusal.empty()) {
             m.outcome.refusal = kind.refusal;
         } else {
@@ -679,7 +720,7 @@ bool readScancodes(const Value& scancodes, const EntryPlace& place, const std::s
 }
 
 bool readEntry(const Value& entry, const EntryPlace& place, std::vector<Mapping>* out,
-               InputError* err) {
+               std::vector<std::string>* warnings, InputError* err) {
     const std::string entryAt = std::string(place.file) + " line " + std::to_string(lineOf(entry)) +
                                 " (entry " + std::to_string(place.entry) + ")";
     if (!entry.is_table()) {
@@ -698,7 +739,8 @@ bool readEntry(const Value& entry, const EntryPlace& place, std::vector<Mapping>
         *err = {entryAt, "", "a protocol field (protocol = \"nec\"), found none"};
         return false;
     }
-    const EntryKind kind = classify(*protocol, variant);
+    EntryKind kind = classify(*protocol, variant);
+    if (kind.params && kind.refusal.empty()) readParams(entry, place, &kind, warnings);
     const auto& table = entry.as_table();
     const auto scancodes = table.find("scancodes");
     const auto raw = table.find("raw");
@@ -716,8 +758,8 @@ bool readEntry(const Value& entry, const EntryPlace& place, std::vector<Mapping>
     if (kind.raw) {
         return raw == table.end() || readRawKeys(raw->second, place, entryName, carrier, out, err);
     }
-    return scancodes == table.end() ||
-           readScancodes(scancodes->second, place, entryName, kind, out, err);
+    return scancodes == table.end() || readScancodes(scancodes->second, place, entryName, kind,
+                                                     kind.params ? carrier : std::nullopt, out, err);
 }
 
 std::string place(const Mapping& m) {
@@ -742,9 +784,10 @@ bool readKeymap(std::string_view text, std::string_view fileName, Keymap* out, I
         return false;
     }
     std::vector<Mapping> mappings;
+    std::vector<std::string> warnings;
     size_t entry = 0;
     for (const Value& e : protocols->second.as_array()) {
-        if (!readEntry(e, EntryPlace{fileName, ++entry}, &mappings, err)) return false;
+        if (!readEntry(e, EntryPlace{fileName, ++entry}, &mappings, &warnings, err)) return false;
     }
 
     // Keys by first appearance; each sends its first mapping that can be sent.
@@ -787,6 +830,7 @@ bool readKeymap(std::string_view text, std::string_view fileName, Keymap* out, I
         }
         keymap.keys.push_back(std::move(key));
     }
+    keymap.warnings = std::move(warnings);
     *out = std::move(keymap);
     return true;
 }
@@ -809,6 +853,7 @@ bool readKeymapSignals(const ReaderInput& in, ReadResult* out, InputError* err) 
                 "keys: a [protocols.scancodes] table or [[protocols.raw]] entries, found none"};
         return false;
     }
+    out->warnings = keymap.warnings;
     for (const KeymapKey& k : keymap.keys) {
         Signal& s = signals[k.position - 1];
         s.name = k.name;
@@ -827,7 +872,7 @@ bool readKeymapSignals(const ReaderInput& in, ReadResult* out, InputError* err) 
             // which a receiver enabled as the keymap enables it should read.
             s.declared = DeclaredCode{k.declared, k.declaredCode, k.reclassified};
             s.askedAs = k.name + " (" + in.name + " line " + std::to_string(k.line) + ", " +
-                        irproto::formatCode(k.code->protocol, k.code->scancode) + ")";
+                        irproto::formatCode(*k.code) + ")";
             s.detail = ", line " + std::to_string(k.line) + ":";
         } else {
             s.toggleRefusal = "--toggle goes with a code, not with " + k.name + "'s raw timings";
@@ -867,8 +912,9 @@ std::string keymapHelp() {
                    "by --key KEY_NAME: sent as the entry's protocol and variant give it (nec "
                    "without a variant by the scancode's width; a nec-family or rc6_mce "
                    "scancode a receiver reads as another variant is sent as that, with a "
-                   "warning), or as its raw timings; keys of other protocols are refused, "
-                   "saying why");
+                   "warning), as the decoder ir-keytable loads for it reads it with the entry's "
+                   "parameters (pulse_distance, pulse_length, manchester, samsung36), or as its "
+                   "raw timings; keys of other protocols are refused, saying why");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace zk::zkir {
 
@@ -77,16 +78,22 @@ std::string ReceiverView::label(size_t from, size_t to) const {
 }
 
 Reading readDurations(const std::vector<double>& durations,
-                      const std::optional<irproto::Code>& named, unsigned toggle) {
+                      const std::optional<irproto::Code>& named, unsigned toggle, bool asSent) {
     Reading reading;
-    reading.decoding = irproto::decode(durations);
-    if (named) reading.alone = irproto::decodeAsSent(durations, *named, toggle);
+    irproto::LoadedDecoders loaded;
+    if (named && irproto::takesParameters(named->protocol)) {
+        loaded.push_back(named->params
+                                 ? named->params
+                                 : std::make_shared<const irproto::DecoderParams>(named->protocol));
+    }
+    reading.decoding = irproto::decode(durations, irproto::ProtocolSet::all(), loaded);
+    if (named && asSent) reading.alone = irproto::decodeAsSent(durations, *named, toggle);
     return reading;
 }
 
 ReceiverView receive(const RenderReport& render, NodeSignal node,
                      const std::vector<int32_t>& listedHz,
-                     const std::optional<irproto::Code>& named, unsigned toggle) {
+                     const std::optional<irproto::Code>& named, unsigned toggle, bool asSent) {
     ReceiverView view;
     view.node = std::move(node);
     const NodeSignal& env = view.node;
@@ -121,9 +128,9 @@ ReceiverView receive(const RenderReport& render, NodeSignal node,
         view.segments.push_back(s);
     }
 
-    Reading reading = readDurations(view.durations, named, toggle);
+    Reading reading = readDurations(view.durations, named, toggle, asSent);
     view.decoding = std::move(reading.decoding);
-    if (named) {
+    if (named && asSent) {
         view.named = named;
         view.namedToggle = toggle;
         view.alone = std::move(*reading.alone);

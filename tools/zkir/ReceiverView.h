@@ -50,9 +50,12 @@ struct ReceiverView {
     std::vector<double> durations;  // node.durations()
     // For each element of durations, and one more for the dark after the last burst.
     std::vector<Segments> segments;
-    irproto::Decoding decoding;  // every decoder on
+    // Every decoder on (ProtocolSet::all), and the named key's keymap decoder, with its
+    // parameters, where it has one.
+    irproto::Decoding decoding;
     // Where the input named a key: that key, its toggle, and what a receiver with only its
-    // protocol's keymap group on reads (whether it decodes as sent).
+    // protocol's keymap group on reads (whether it decodes as sent); for a keymap decoder's key,
+    // that decoder with the key's parameters.
     std::optional<irproto::Code> named;
     unsigned namedToggle = 0;
     irproto::AsSent alone;
@@ -71,13 +74,18 @@ struct Reading {
     irproto::Decoding decoding;
     std::optional<irproto::AsSent> alone;  // with a named key
 };
+// The receiver with every decoder on also loads the named key's keymap decoder (with the key's
+// parameters, or its defaults), as ir-keytable loads it with the keymap. asSent false: no
+// receiver of the named key's protocol alone (no `alone`).
 Reading readDurations(const std::vector<double>& durations,
-                      const std::optional<irproto::Code>& named = std::nullopt, unsigned toggle = 0);
+                      const std::optional<irproto::Code>& named = std::nullopt, unsigned toggle = 0,
+                      bool asSent = true);
 
 // listedHz: the carriers the HAL lists (for the warning on a requested carrier far from all);
-// named: the key the input named, sent with toggle.
+// named: the key the input named, sent with toggle; asSent as readDurations takes it.
 ReceiverView receive(const RenderReport& render, NodeSignal node,
                      const std::vector<int32_t>& listedHz,
-                     const std::optional<irproto::Code>& named = std::nullopt, unsigned toggle = 0);
+                     const std::optional<irproto::Code>& named = std::nullopt, unsigned toggle = 0,
+                     bool asSent = true);
 
 }  // namespace zk::zkir

@@ -247,27 +247,37 @@ const char* partName(irproto::Part part) {
 }
 
 namespace {
+// What reads a protocol where rc-core reports none of it: "no rc-core decoder", "a keymap's
+// decoder" (one ir-keytable loads), "rc-core's decoder reads none" (xmp: its decoder refuses
+// every frame); "" for rc-core's.
+std::string decoderNote(irproto::Protocol protocol) {
+    if (irproto::info(protocol).rcCore) return {};
+    if (irproto::takesParameters(protocol)) return "a keymap's decoder";
+    return protocol == irproto::Protocol::Xmp ? "rc-core's decoder reads none"
+                                              : "no rc-core decoder";
+}
 
 // "rc5:0x050c, toggle 1, 2 repeats"
 std::string matchText(const irproto::Match& m) {
     const irproto::ProtocolInfo& p = irproto::info(m.protocol);
     std::string text = m.part == irproto::Part::RepeatOnly
                                ? std::string(p.name) + " repeat, with no frame before it"
-                               : irproto::formatCode(m.protocol, m.scancode);
-    if (p.hasToggle) text += format(", toggle %u", m.toggle);
+                               : irproto::formatCode(irproto::codeOf(m));
+    if (irproto::hasToggle(irproto::codeOf(m))) text += format(", toggle %u", m.toggle);
     text += m.repeats == 0 ? ", no repeats"
                            : format(", %u %s", m.repeats, plural(m.repeats, "repeat", "repeats"));
     if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
         text += std::string(", ") + partName(m.part);
     }
-    if (!p.rcCore) text += " (no rc-core decoder)";
+    if (!p.rcCore) text += " (" + decoderNote(m.protocol) + ")";
     return text;
 }
 
 // The field a check belongs to: its role without the part of the field it judged ("bit 7 space"
 // and "bit 7 pulse" are bit 7; "leader pulse" and "leader space" the leader).
 std::string fieldOf(const std::string& role) {
-    for (const char* part : {" first half", " second half", " pulse", " space", " period"}) {
+    for (const char* part :
+         {" first half", " second half", " pulse", " space", " period", " check", " value"}) {
         const std::string p = part;
         if (role.size() > p.size() && role.compare(role.size() - p.size(), p.size(), p) == 0) {
             return role.substr(0, role.size() - p.size());
@@ -276,13 +286,18 @@ std::string fieldOf(const std::string& role) {
     return role;
 }
 
-// What a field is called in the drawing: its bit number alone, short names for RC's header bits.
+// What a field is called in the drawing: its bit, nibble or symbol number alone, short names for
+// RC6's and MCIR-2's header bits.
 std::string fieldLabel(const std::string& field) {
     if (field == "start bit") return "S";
     if (field == "trailer bit") return "TR";
+    for (const char* symbol : {"nibble ", "symbol "}) {  // XMP's nibbles, RC-MM's symbols
+        if (field.rfind(symbol, 0) == 0) return field.substr(std::string(symbol).size());
+    }
     const size_t bit = field.rfind("bit ");
     if (bit == std::string::npos) return field;
     const std::string number = field.substr(bit + 4);
+    if (field.rfind("header bit ", 0) == 0) return "h" + number;  // MCIR-2's header
     return field.rfind("mode bit ", 0) == 0 ? "m" + number : number;
 }
 
@@ -297,21 +312,22 @@ std::string protocolList(irproto::ProtocolSet set) {
     return out;
 }
 
-// The key the input named as a receiver reports it: rc6_mce's toggle taken out of bit 15.
+// The key the input named as a receiver reports it: rc6_mce's (and rc-mm-32's) toggle taken out
+// of bit 15.
 struct SentKey {
     std::string code;
     unsigned toggle;
 };
 SentKey sentKey(const irproto::Code& code, unsigned toggle) {
-    const irproto::ProtocolInfo& p = irproto::info(code.protocol);
-    return {irproto::formatCode(code.protocol, code.scancode & ~p.toggleBit),
-            (code.scancode & p.toggleBit) != 0 ? 1u : toggle & 1};
+    const uint64_t bit = irproto::toggleBitOf(code.protocol, code.scancode);
+    return {irproto::formatCode({code.protocol, code.scancode & ~bit, code.params}),
+            (code.scancode & bit) != 0 ? 1u : toggle & 1};
 }
 
 // "rc6_0:0x8001, toggle 1"
 std::string sentText(const irproto::Code& code, unsigned toggle) {
     const SentKey key = sentKey(code, toggle);
-    if (!irproto::info(code.protocol).hasToggle) return key.code;
+    if (!irproto::hasToggle(code)) return key.code;
     return key.code + format(", toggle %u", key.toggle);
 }
 
@@ -320,8 +336,15 @@ std::string aloneText(const ReceiverView& v) {
     const irproto::ProtocolInfo& p = irproto::info(v.named->protocol);
     const irproto::Decoding& d = v.alone.decoding;
     std::string out = "  keymap          " + protocolList(v.alone.enabled);
-    if (!p.rcCore) {
-        out += " on alone (the library's own decoder: rc-core has none)\n";
+    if (irproto::takesParameters(p.protocol)) {
+        const std::string given = v.named->params ? v.named->params->givenText() : "";
+        out += " on alone, the decoder ir-keytable loads for it, " +
+               (given.empty() ? std::string("with its defaults\n")
+                              : "with the keymap's " + given + " (its defaults otherwise)\n");
+    } else if (!p.rcCore) {
+        out += p.protocol == irproto::Protocol::Xmp
+                       ? " on alone (the library's own decoder: rc-core's reads none)\n"
+                       : " on alone (the library's own decoder: rc-core has none)\n";
     } else {
         out += std::string(" on, as a keymap for ") + p.name + " enables " +
                (v.alone.enabled == irproto::ProtocolSet::only(p.protocol) ? "it\n" : "them\n");
@@ -422,15 +445,15 @@ std::string keyBrief(const irproto::Match& m) {
     const irproto::ProtocolInfo& p = irproto::info(m.protocol);
     std::string text = m.part == irproto::Part::RepeatOnly
                                ? std::string("a ") + p.name + " repeat with no frame before it"
-                               : irproto::formatCode(m.protocol, m.scancode);
+                               : irproto::formatCode(irproto::codeOf(m));
     std::string more;
     auto add = [&more](const std::string& part) { more += (more.empty() ? "" : ", ") + part; };
-    if (p.hasToggle) add(format("toggle %u", m.toggle));
+    if (irproto::hasToggle(irproto::codeOf(m))) add(format("toggle %u", m.toggle));
     if (m.repeats != 0) add(format("%u %s", m.repeats, plural(m.repeats, "repeat", "repeats")));
     if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
         add(partName(m.part));
     }
-    if (!p.rcCore) add("no rc-core decoder");
+    if (!p.rcCore) add(decoderNote(m.protocol));
     return more.empty() ? text : text + " (" + more + ")";
 }
 
@@ -476,7 +499,9 @@ Summary summarize(const Transmission& t) {
             s.asSent = v.alone.asSent;
             const irproto::ProtocolInfo& p = irproto::info(v.named->protocol);
             keymap = (p.rcCore ? std::string("a keymap for ") + p.name
-                               : std::string("the ") + p.name + " decoder alone") +
+                      : irproto::takesParameters(p.protocol)
+                              ? std::string("the keymap's ") + p.name + " decoder"
+                              : std::string("the ") + p.name + " decoder alone") +
                      " reads " + readsBrief(v.alone.decoding) +
                      (v.alone.asSent ? " as sent"
                                      : ", not as sent (" + sentText(*v.named, v.namedToggle) + ")");
@@ -538,16 +563,16 @@ std::string checkJson(const ReceiverView& v, const irproto::Check& c) {
 std::string matchJson(const ReceiverView& v, const irproto::Match& m, const std::string& indent,
                       bool withChecks) {
     const irproto::ProtocolInfo& p = irproto::info(m.protocol);
-    const std::string code = irproto::formatCode(m.protocol, m.scancode);
+    const std::string code = irproto::formatCode(irproto::codeOf(m));
     const irproto::Check* weakest = m.weakest();
     std::string out =
             format("{\"protocol\": \"%s\", \"scancode\": \"%s\", \"code\": \"%s\", \"toggle\": %s, "
                    "\"repeats\": %u, \"part\": \"%s\", \"rcCore\": %s, \"kernel\": %s, "
                    "\"first\": %zu, \"last\": %zu, \"segments\": %s,\n%s \"margin\": %s",
                    p.name, code.substr(code.find(':') + 1).c_str(), code.c_str(),
-                   p.hasToggle ? format("%u", m.toggle).c_str() : "null", m.repeats,
-                   partName(m.part), jsonBool(p.rcCore), jsonBool(m.kernel), m.first, m.last,
-                   jsonString(v.label(m.first, m.last)).c_str(), indent.c_str(),
+                   irproto::hasToggle(irproto::codeOf(m)) ? format("%u", m.toggle).c_str() : "null",
+                   m.repeats, partName(m.part), jsonBool(p.rcCore), jsonBool(m.kernel), m.first,
+                   m.last, jsonString(v.label(m.first, m.last)).c_str(), indent.c_str(),
                    weakest == nullptr ? "null" : checkJson(v, *weakest).c_str());
     if (withChecks) {
         out += ",\n" + indent + " \"checks\": [";
@@ -580,11 +605,25 @@ std::string aloneJson(const ReceiverView& v) {
         }
     }
     const SentKey sent = sentKey(*v.named, v.namedToggle);
+    // A keymap decoder's parameters, every one it takes, the keymap's or its defaults.
+    std::string params = "null";
+    if (irproto::takesParameters(p.protocol)) {
+        const irproto::DecoderParams k =
+                v.named->params ? *v.named->params : irproto::DecoderParams(p.protocol);
+        params.clear();
+        for (const irproto::ParamInfo& i : irproto::parametersOf(p.protocol)) {
+            params += format("%s\"%s\": %lld", params.empty() ? "{" : ", ", i.name,
+                             static_cast<long long>(k[i.param]));
+        }
+        params += "}";
+    }
     std::string out =
-            format("{\"code\": \"%s\", \"toggle\": %s, \"enabled\": [%s], \"asSent\": %s,\n"
+            format("{\"code\": \"%s\", \"toggle\": %s, \"enabled\": [%s], \"asSent\": %s,"
+                   " \"parameters\": %s,\n"
                    "      \"keys\": [",
-                   sent.code.c_str(), p.hasToggle ? format("%u", sent.toggle).c_str() : "null",
-                   enabled.c_str(), jsonBool(v.alone.asSent));
+                   sent.code.c_str(),
+                   irproto::hasToggle(*v.named) ? format("%u", sent.toggle).c_str() : "null",
+                   enabled.c_str(), jsonBool(v.alone.asSent), params.c_str());
     const irproto::Decoding& d = v.alone.decoding;
     bool any = false;
     for (const irproto::Key& key : d.keys) {
@@ -640,8 +679,7 @@ std::string summaryJson(const Transmission& t) {
     std::string key = "null";
     if (s.key != nullptr) {
         key = format("{\"code\": \"%s\", \"part\": \"%s\"}",
-                     irproto::formatCode(s.key->protocol, s.key->scancode).c_str(),
-                     partName(s.key->part));
+                     irproto::formatCode(irproto::codeOf(*s.key)).c_str(), partName(s.key->part));
     }
     const std::string margin = s.margin == nullptr || t.receiver == nullptr
                                        ? std::string("null")

@@ -38,26 +38,39 @@ bool readScancode(const ReaderInput& in, ReadResult* out, InputError* err) {
     return true;
 }
 
+// "a, b and c"
+std::string listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i != 0) text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
 // "nec necx ... sharp, and samsung32 (address << 8 | command) and kaseikyo (...), which rc-core
-// lacks": every protocol of the table, rc-core's by name, the others with their layouts.
+// lacks; ...": every protocol of the table, rc-core's by name, the others with their layouts,
+// then the decoders a keymap loads.
 std::string protocolList() {
     std::string rcCore;
-    std::vector<std::string> others;
+    std::vector<std::string> others, loaded;
     for (const irproto::ProtocolInfo* p = irproto::protocolsBegin(); p != irproto::protocolsEnd();
          ++p) {
-        if (p->rcCore) {
+        if (p->scancodeLayout == nullptr) {  // rc-core's protocols, in rc-core's layouts
             rcCore += (rcCore.empty() ? "" : " ") + std::string(p->name);
-        } else {
-            others.push_back(std::string(p->name) + " (" + p->scancodeLayout + ")");
+            continue;
         }
+        const std::string named = std::string(p->name) + " (" + p->scancodeLayout + ")";
+        (irproto::takesParameters(p->protocol) ? loaded : others).push_back(named);
     }
-    if (others.empty()) return rcCore;
-    std::string text = rcCore + ", and ";
-    for (size_t i = 0; i < others.size(); ++i) {
-        if (i != 0) text += i + 1 == others.size() ? " and " : ", ";
-        text += others[i];
+    std::string text = rcCore;
+    if (!others.empty()) text += ", and " + listed(others) + ", which rc-core lacks";
+    if (!loaded.empty()) {
+        text += "; and the decoders ir-keytable loads for a keymap, with their defaults (a "
+                "keymap's parameters come with --keymap): " +
+                listed(loaded);
     }
-    return text + ", which rc-core lacks";
+    return text;
 }
 
 std::string scancodeHelp() {

@@ -33,7 +33,7 @@ Transmitter::~Transmitter() = default;
 
 bool Transmitter::send(Transmission* t, const std::optional<irproto::Code>& named, unsigned toggle,
                        std::vector<uint8_t>* received, RenderReport* report, ReceiverView* receiver,
-                       std::string* error) {
+                       std::string* error, bool asSent) {
     EmulatedNode& node = EmulatedNode::get();
     // What the node recorded before (the previous transmission, the listing) is not this one's.
     node.clearEvents();
@@ -66,7 +66,7 @@ bool Transmitter::send(Transmission* t, const std::optional<irproto::Code>& name
     NodeSignal signal = readNode(received->data(), received->size(), t->carrierHz);
     *report = decodeRender(t->carrierHz, t->pattern, signal);
     t->render = report;
-    *receiver = receive(*report, std::move(signal), *listedHz_, named, toggle);
+    *receiver = receive(*report, std::move(signal), *listedHz_, named, toggle, asSent);
     t->receiver = receiver;
     return true;
 }

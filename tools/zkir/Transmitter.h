@@ -47,11 +47,12 @@ class Transmitter {
 
     // Sends t's carrier and pattern and fills in the status and the HAL's log (the transmission's
     // alone). When the HAL wrote to the node, keeps the node's bytes in *received and reads them
-    // into *report and *receiver (named: the key the input named, sent with toggle), which t then
-    // points to. False, with *error set, when the HAL said OK yet the node kept no bytes.
+    // into *report and *receiver (named: the key the input named, sent with toggle; asSent as
+    // receive() takes it), which t then points to. False, with *error set, when the HAL said OK
+    // yet the node kept no bytes.
     bool send(Transmission* t, const std::optional<irproto::Code>& named, unsigned toggle,
               std::vector<uint8_t>* received, RenderReport* report, ReceiverView* receiver,
-              std::string* error);
+              std::string* error, bool asSent = true);
 
   private:
     std::shared_ptr<aidl::android::hardware::ir::ConsumerIr> ir_;
