@@ -16,7 +16,6 @@
 
 #include "CheckRun.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
