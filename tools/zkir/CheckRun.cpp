@@ -242,8 +242,6 @@ bool writeFrame(int fd, const std::string& bytes) {
     return writeAll(fd, frame.data(), frame.size());
 }
 
-constexpr size_t kJobFields = 5;
-
 // Jobs go to a worker in batches, one frame each: the batch's size, then each job's fields and
 // its path's length and bytes.
 bool sendJobs(int fd, const std::vector<Job>& jobs) {
