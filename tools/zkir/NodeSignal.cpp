@@ -44,24 +44,13 @@ inline uint64_t fullWordAt(const uint8_t* bytes) {
 // Calls onRun(startBit, endBit) for every run of one bits, the most significant bit of each byte
 // first. The bytes are read 64 bits at a time: a bit that differs from the one before it starts
 // or ends a run, and a word with no such bit (all dark, or all lit) is passed over at once.
-// The bits of the word at byte i that differ from the bit before them.
-inline uint64_t changesAt(const uint8_t* bytes, size_t length, size_t i, uint64_t* before) {
-    const size_t count = length - i < 8 ? length - i : 8;
-    const uint64_t word = count == 8 ? fullWordAt(bytes + i) : wordAt(bytes + i, count);
-    uint64_t changes = word ^ ((word >> 1) | (*before << 63));
-    if (count < 8) changes &= ~(~uint64_t{0} >> (8 * count));  // the bits past the end
-    *before = word & 1;
-    return changes;
-}
-
 template <typename OnRun>
 void forEachLitRun(const uint8_t* bytes, size_t length, OnRun onRun) {
     bool lit = false;
     int64_t runStart = 0;
     uint64_t before = 0;  // the bit before the word: dark before the first
-    for (size_t i = 0; i < length; i += 8) {
-        uint64_t changes = changesAt(bytes, length, i, &before);
-        const int64_t base = static_cast<int64_t>(i) * 8;
+    // changes: the bits of the word at bit `base` that differ from the bit before them.
+    const auto take = [&](uint64_t changes, int64_t base) {
         while (changes != 0) {
             const int at = __builtin_clzll(changes);
             if (lit) {
@@ -72,6 +61,21 @@ void forEachLitRun(const uint8_t* bytes, size_t length, OnRun onRun) {
             lit = !lit;
             changes &= ~(uint64_t{1} << (63 - at));
         }
+    };
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const uint64_t word = fullWordAt(bytes + i);
+        const uint64_t changes = word ^ ((word >> 1) | (before << 63));
+        before = word & 1;
+        if (changes != 0) take(changes, static_cast<int64_t>(i) * 8);
+    }
+    if (i < length) {
+        const size_t count = length - i;
+        const uint64_t word = wordAt(bytes + i, count);
+        // The bits past the end are not the signal's.
+        const uint64_t changes =
+                (word ^ ((word >> 1) | (before << 63))) & ~(~uint64_t{0} >> (8 * count));
+        take(changes, static_cast<int64_t>(i) * 8);
     }
     if (lit) onRun(runStart, static_cast<int64_t>(length) * 8);
 }
