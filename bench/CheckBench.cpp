@@ -18,6 +18,9 @@
 // memory. The zkir program is run as its users run it, one process per row iteration:
 //   check/<sample>/send_per_signal  one `zkir send --brief` process for one signal of the sample
 //   check/<sample>/jobs:<N>         one `zkir check --quiet --jobs N` over all of the sample
+//   check/<sample>/apart:<N>        N `zkir check --quiet --jobs 1` processes at once, each over
+//                                   all of the sample: what N cores of this machine do with no
+//                                   work shared, the most jobs:<N> can reach
 //   check/memory/signals:<N>/jobs:<J>  one `zkir check --quiet --jobs J` over N NEC signals
 // Samples, written once into a scratch directory (removed at the end): parsed NEC, RC5 and Sony
 // (SIRC) signals in Flipper files of 500 signals, 8,000 of each (ZK_BENCH_CHECK_SIGNALS sets
@@ -25,8 +28,9 @@
 // Sony and RC6 frames with every duration moved by up to +/-60 us).
 // Counters: signals_per_second (of the whole run), per_core (that over N), us_per_signal_core
 // (the time one core spends on a signal), x_send (the time of one send process for a signal
-// over us_per_signal_core; the send row of the sample runs first); for memory, peak_rss_kb (the
-// largest resident set among the process and its workers, as wait4 gives it).
+// over us_per_signal_core; the send row of the sample runs first), of_apart (jobs:<N>'s rate over
+// apart:<N>'s; the apart row runs first); for memory, peak_rss_kb (the largest resident set among
+// the process and its workers, as wait4 gives it).
 
 #include "CheckBench.h"
 
@@ -67,14 +71,15 @@ struct CheckSample {
     size_t signals = 0;
     // One send of a signal: the arguments after "send" for signal i.
     std::vector<std::string> (*sendArgs)(const CheckSample& s, size_t i);
-    std::string flipperProtocol;  // for the Flipper samples
-    double sendUs = 0;            // from the send row of this run
+    std::string flipperProtocol;         // for the Flipper samples
+    double sendUs = 0;                   // from the send row of this run
+    std::vector<double> apartPerSecond;  // by N, from the apart rows of this run
 };
 
 bool gFailed = false;
 
-// Runs zkir with its output thrown away; its exit status, and its peak RSS in KiB.
-int runZkir(const std::vector<std::string>& args, long* peakKb = nullptr) {
+// Starts zkir with its output thrown away; its pid, or -1.
+pid_t startZkir(const std::vector<std::string>& args) {
     std::vector<std::string> all = {ZKIR_PATH};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -87,7 +92,13 @@ int runZkir(const std::vector<std::string>& args, long* peakKb = nullptr) {
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, ZKIR_PATH, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    return spawned == 0 ? pid : -1;
+}
+
+// Runs zkir with its output thrown away; its exit status, and its peak RSS in KiB.
+int runZkir(const std::vector<std::string>& args, long* peakKb = nullptr) {
+    const pid_t pid = startZkir(args);
+    if (pid < 0) return -1;
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return -1;
@@ -180,6 +191,35 @@ void sendPerSignalRow(benchmark::State& state, CheckSample* s) {
     state.counters["us_per_signal_core"] = s->sendUs;
 }
 
+void apartRow(benchmark::State& state, CheckSample* s, unsigned processes) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::vector<pid_t> started;
+        for (unsigned i = 0; i < processes; ++i) {
+            started.push_back(startZkir({"check", "--quiet", "--jobs", "1", s->dir}));
+        }
+        bool ok = true;
+        for (pid_t pid : started) {
+            int status = 0;
+            ok = ok && pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                 WEXITSTATUS(status) == 0;
+        }
+        if (!ok) {
+            gFailed = true;
+            state.SkipWithError("a zkir check failed");
+            return;
+        }
+    }
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    if (state.iterations() == 0 || spent.count() <= 0) return;
+    const double perSecond = static_cast<double>(s->signals) * processes *
+                             static_cast<double>(state.iterations()) / spent.count();
+    state.counters["signals_per_second"] = perSecond;
+    state.counters["per_core"] = perSecond / processes;
+    if (s->apartPerSecond.size() <= processes) s->apartPerSecond.resize(processes + 1, 0);
+    s->apartPerSecond[processes] = perSecond;
+}
+
 void checkRow(benchmark::State& state, CheckSample* s, unsigned jobs) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -199,6 +239,9 @@ void checkRow(benchmark::State& state, CheckSample* s, unsigned jobs) {
     const double usPerSignalCore = 1e6 * jobs / perSecond;
     state.counters["us_per_signal_core"] = usPerSignalCore;
     if (s->sendUs > 0) state.counters["x_send"] = s->sendUs / usPerSignalCore;
+    if (jobs < s->apartPerSecond.size() && s->apartPerSecond[jobs] > 0) {
+        state.counters["of_apart"] = perSecond / s->apartPerSecond[jobs];
+    }
 }
 
 void memoryRow(benchmark::State& state, CheckSample* s, unsigned jobs) {
@@ -304,6 +347,12 @@ bool registerCheckRows() {
         benchmark::RegisterBenchmark((row + "send_per_signal").c_str(), sendPerSignalRow, s)
                 ->Unit(benchmark::kMillisecond);
         for (unsigned j : jobs) {
+            if (j > 1) {
+                benchmark::RegisterBenchmark((row + "apart:" + std::to_string(j)).c_str(), apartRow,
+                                             s, j)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
+            }
             benchmark::RegisterBenchmark((row + "jobs:" + std::to_string(j)).c_str(), checkRow, s, j)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
