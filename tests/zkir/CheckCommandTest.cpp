@@ -164,8 +164,8 @@ const Expected kExpected[] = {
         {"captures/unknown-2.mode2", 1, "not decodable", ""},
         {"captures/unknown-3.txt", 1, "not decodable", ""},
         // Flipper files: a parsed signal of every protocol a Flipper names, as a Flipper sends
-        // it; RCA, which no decoder reads; a field that cannot be read; NEC at 2000 Hz, where a
-        // 560 us mark is barely one 500 us period.
+        // it (RCA, which xbox-dvd's decoder reads first); a field that cannot be read; NEC at
+        // 2000 Hz, where a 560 us mark is barely one 500 us period.
         {"flipper/bedroom.ir", 1, "kept", "nec:0x0408"},
         {"flipper/bedroom.ir", 2, "kept", "rc6_0:0x000c (toggle 0)"},
         {"flipper/living-room.ir", 1, "kept", "nec:0x0408"},
