@@ -23,7 +23,8 @@
 // Counters: bytes_per_second (buffer bytes), x_memset (time / memset's time for the sample) and,
 // for transmit, x_alloc_fill_write. The emulated node runs in count-only mode: a write to it
 // costs a call and no per-byte work, so the transmit rows measure the HAL, not the emulator.
-// The decode/<sample> rows (DecodeBench.cpp) run after these.
+// The decode/<sample> rows (DecodeBench.cpp) run after these, then the check/... rows
+// (CheckBench.cpp).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -38,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckBench.h"
 #include "DecodeBench.h"
 #include "EmulatedNode.h"
 #include "ReferenceBitstream.h"
@@ -203,10 +205,11 @@ int main(int argc, char** argv) {
     }
 
     if (!zk::bench::registerDecodeRows()) return 1;
+    if (!zk::bench::registerCheckRows()) return 1;
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return gTransmitFailed ? 1 : 0;
+    return gTransmitFailed || zk::bench::checkRowsFailed() ? 1 : 0;
 }

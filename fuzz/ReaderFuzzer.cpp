@@ -176,7 +176,8 @@ void readAs(std::string_view text, bool fromFile) {
             continue;
         }
         if (s.code) {
-            require(s.once.empty() && !s.repeat && !s.declared, "a code with durations", text);
+            require(s.once.empty() && !s.repeat, "a code with durations", text);
+            require(!s.declared || s.declared->code, "a code declared as no code", text);
             checkRoundTrip(text, *s.code);
             continue;
         }

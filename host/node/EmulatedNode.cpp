@@ -55,6 +55,7 @@ struct State {
     size_t shortWrite = SIZE_MAX;
     int traceFd = -1;
     bool countOnly = false;
+    bool digests = true;
     EmulatedNode::WriteCounts counts;
 };
 
@@ -192,6 +193,13 @@ void EmulatedNode::clearEvents() {
     state().events.clear();
 }
 
+std::vector<Event> EmulatedNode::takeEvents() {
+    std::lock_guard<std::mutex> g(state().lock);
+    std::vector<Event> taken;
+    taken.swap(state().events);
+    return taken;
+}
+
 std::vector<Event> EmulatedNode::events() const {
     std::lock_guard<std::mutex> g(state().lock);
     return state().events;
@@ -219,6 +227,11 @@ void EmulatedNode::setCountOnly(bool on) {
     std::lock_guard<std::mutex> g(state().lock);
     state().countOnly = on;
     state().counts = WriteCounts();
+}
+
+void EmulatedNode::setWriteDigests(bool on) {
+    std::lock_guard<std::mutex> g(state().lock);
+    state().digests = on;
 }
 
 EmulatedNode::WriteCounts EmulatedNode::writeCounts() const {
@@ -284,9 +297,11 @@ long EmulatedNode::onWrite(int fd, const void* data, size_t length) {
     e.fd = fd;
     e.length = length;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    e.hash = fnv1a(bytes, length);
-    e.nonZero = static_cast<size_t>(
-            length - static_cast<size_t>(std::count(bytes, bytes + length, uint8_t{0})));
+    if (s.digests) {
+        e.hash = fnv1a(bytes, length);
+        e.nonZero = static_cast<size_t>(
+                length - static_cast<size_t>(std::count(bytes, bytes + length, uint8_t{0})));
+    }
     if (length <= kKeptBytesLimit) {
         e.bytesKept = true;
         e.bytes.assign(bytes, bytes + length);

@@ -49,8 +49,8 @@ struct Event {
     long result = 0;
     // Sleep: microseconds asked for.
     unsigned usec = 0;
-    // Write: bytes handed to write(); their FNV-1a hash and number of nonzero bytes always, the
-    // bytes themselves up to kKeptBytesLimit.
+    // Write: bytes handed to write(); their FNV-1a hash and number of nonzero bytes (unless
+    // setWriteDigests(false)), the bytes themselves up to kKeptBytesLimit.
     size_t length = 0;
     uint64_t hash = 0;
     size_t nonZero = 0;
@@ -87,6 +87,8 @@ class EmulatedNode {
 
     // Records.
     void clearEvents();
+    // The records so far, handed over (not copied) and cleared.
+    std::vector<Event> takeEvents();
     std::vector<Event> events() const;
     std::vector<Event> events(EventKind kind) const;
     std::vector<LogLine> logs() const;
@@ -104,6 +106,10 @@ class EmulatedNode {
         uint64_t bytes = 0;
     };
     WriteCounts writeCounts() const;  // writes since count-only mode was turned on
+    // Whether a write's hash and count of nonzero bytes are computed (default: on). Off, both
+    // are 0 and the bytes are kept as ever: for a program that reads the bytes themselves, many
+    // writes in a row.
+    void setWriteDigests(bool on);
     // Turns the stderr echo of log records on or off (default: on when ZK_LOG_ECHO=1).
     static void setLogEcho(bool on);
 

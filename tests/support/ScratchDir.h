@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -60,6 +61,19 @@ class ScratchDir {
         }
         fwrite(content.data(), 1, content.size(), f);
         fclose(f);
+        return p;
+    }
+
+    // A folder in the folder ("a", then "a/b"), removed at the end.
+    std::string subdir(const std::string& name) {
+        const std::string p = path(name);
+        if (mkdir(p.c_str(), 0755) != 0) ADD_FAILURE() << "cannot make " << p;
+        return p;
+    }
+    // A symbolic link in the folder to target, removed at the end.
+    std::string link(const std::string& name, const std::string& target) {
+        const std::string p = path(name);
+        if (symlink(target.c_str(), p.c_str()) != 0) ADD_FAILURE() << "cannot link " << p;
         return p;
     }
 

@@ -79,6 +79,7 @@ TEST_F(ZkirCommandTest, HelpInTheUsualStyle) {
             {{"send", "--help"}, "Usage: zkir send --carrier HZ --pattern LIST [OPTION]...\n"},
             {{"send", "--pronto", "x", "-h"}, "Usage: zkir send --carrier HZ --pattern LIST"},
             {{"freqs", "--help"}, "Usage: zkir freqs\n"},
+            {{"check", "--help"}, "Usage: zkir check [OPTION]... PATH...\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.args));
@@ -757,8 +758,8 @@ TEST_F(ZkirCommandTest, BadInputExitsTwoNamingWhatAndWhere) {
         std::string input;
         std::string message;
     } cases[] = {
-            {{}, "", "zkir: expected a command: freqs or send\n"},
-            {{"blink"}, "", "zkir: unknown command 'blink': expected freqs or send\n"},
+            {{}, "", "zkir: expected a command: freqs, send or check\n"},
+            {{"blink"}, "", "zkir: unknown command 'blink': expected freqs, send or check\n"},
             {{"--bogus"}, "", "zkir: unrecognized option '--bogus'\n"},
             {{"freqs", "x"}, "", "zkir freqs: unexpected argument 'x'\n"},
             {{"send"},

@@ -17,6 +17,7 @@
 #include "IrDecode.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -49,11 +50,23 @@ struct Role {
         : half(halfOf), name(noun), bit(number), what(part) {}
 
     std::string text() const {
-        std::string s = half;
-        s += name;
-        if (bit >= 0) s += " " + std::to_string(bit);
-        if (*what != '\0') s += std::string(" ") + what;
-        return s;
+        // Written in place: a frame's every check gets its text when the frame is reported.
+        char text[96];
+        size_t n = 0;
+        const auto put = [&](const char* s) {
+            while (*s != '\0' && n < sizeof text) text[n++] = *s++;
+        };
+        put(half);
+        put(name);
+        if (bit >= 0 && n + 12 < sizeof text) {
+            text[n++] = ' ';
+            n = static_cast<size_t>(std::to_chars(text + n, text + sizeof text, bit).ptr - text);
+        }
+        if (*what != '\0') {
+            put(" ");
+            put(what);
+        }
+        return std::string(text, n);
     }
 
     const char* half = "";  // Sharp: "half 1 ", "half 2 "
@@ -134,15 +147,32 @@ const Window& closest(double d, const Window& a, const Window& b) {
     return b.slack(d) > a.slack(d) ? b : a;
 }
 
+// The protocols of one timing, in table order.
+const std::vector<const ProtocolInfo*>& membersOf(const Timing* timing) {
+    using Members = std::vector<std::pair<const Timing*, std::vector<const ProtocolInfo*>>>;
+    static const Members byTiming = [] {
+        Members m;
+        for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
+            auto it = std::find_if(m.begin(), m.end(),
+                                   [p](const auto& e) { return e.first == p->timing; });
+            if (it == m.end()) it = m.insert(m.end(), {p->timing, {}});
+            it->second.push_back(p);
+        }
+        return m;
+    }();
+    for (const auto& [t, members] : byTiming) {
+        if (t == timing) return members;
+    }
+    static const std::vector<const ProtocolInfo*> none;
+    return none;
+}
+
 // One rc-core-style decoder: the protocols of one timing, fed one event at a time. Its state
 // machine serves all of them; it reports only the enabled ones.
 class Decoder {
   public:
-    Decoder(const Timing* timing, ProtocolSet enabled) : t_(*timing), enabled_(enabled) {
-        for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
-            if (p->timing == timing) members_.push_back(p);
-        }
-    }
+    Decoder(const Timing* timing, ProtocolSet enabled)
+        : t_(*timing), enabled_(enabled), members_(membersOf(timing)) {}
     virtual ~Decoder() = default;
 
     // Takes one whole element; the dark after the input's end comes as one last, unbounded space.
@@ -200,8 +230,11 @@ class Decoder {
 
     virtual void step(const Event& e) = 0;
     virtual void reset() = 0;
+    // Called as a frame breaks, before the attempt is judged.
+    virtual void beforeFail() {}
 
     void begin(const Event& e) {
+        if (checks_.capacity() == 0) checks_.reserve(frameChecks());
         checks_.clear();
         first_ = e.index;
         active_ = true;
@@ -239,15 +272,21 @@ class Decoder {
     }
 
     // The frame breaks at this check and the decoder starts over; the attempt is kept when it
-    // got further than every earlier one.
-    virtual void fail(const Event& e, double measured, const Window& w, const Role& role,
-                      const Reason& reason = {}) {
+    // got further than every earlier one. reason: nullptr, or what makes a Reason (made only for
+    // an attempt that is kept).
+    template <typename MakeReason = std::nullptr_t>
+    void fail(const Event& e, double measured, const Window& w, const Role& role,
+              MakeReason&& reason = nullptr) {
+        beforeFail();
         const size_t passed = checks_.size();
         const double covered = (*starts_)[e.index] - (*starts_)[first_];
-        const double fraction = static_cast<double>(passed) / frameChecks();
-        if (!best || further(covered, fraction, *best)) {
+        // Most frames a decoder starts break where they began, no further than its best.
+        const bool mayBeFurther = !best || !(covered < best->covered);
+        const double fraction = mayBeFurther ? static_cast<double>(passed) / frameChecks() : 0.0;
+        if (mayBeFurther && (!best || further(covered, fraction, *best))) {
             const Step check{e.index, role, measured, w};
-            best = Attempt{t_.decoder, first_, passed, check, reason, covered, fraction};
+            Reason why(std::forward<MakeReason>(reason));
+            best = Attempt{t_.decoder, first_, passed, check, std::move(why), covered, fraction};
         }
         checks_.clear();
         active_ = false;
@@ -305,7 +344,7 @@ class Decoder {
     const Timing& t_;
     const ProtocolSet enabled_;
     std::shared_ptr<const DecoderParams> params_;  // a keymap decoder's, as loaded
-    std::vector<const ProtocolInfo*> members_;
+    const std::vector<const ProtocolInfo*>& members_;
     std::vector<Step> checks_;
     size_t first_ = 0;
     bool active_ = false;
@@ -908,8 +947,7 @@ class SharpDecoder : public Decoder {
         emitAlone(pending.bits, true, pending.last);
     }
 
-    void fail(const Event& e, double measured, const Window& w, const Role& role,
-              const Reason& reason = {}) override {
+    void beforeFail() override {
         if (pending_) {
             // The first half was whole: it is reported alone, the failure still counts all.
             const std::vector<Step> all = checks_;
@@ -917,7 +955,6 @@ class SharpDecoder : public Decoder {
             emitPendingAlone();
             checks_ = all;
         }
-        Decoder::fail(e, measured, w, role, reason);
     }
 
     struct Pending {
@@ -1298,9 +1335,10 @@ class ImonDecoder : public Decoder {
     static bool checked(int bit) { return (coding::kImonCheckedBits >> bit & 1) != 0; }
 
     // The frame breaks at the unit after `used` units of this element.
-    void broke(const Event& e, int used, const Role& role, Reason reason) {
+    template <typename MakeReason>
+    void broke(const Event& e, int used, const Role& role, MakeReason&& reason) {
         const double k = std::isinf(e.d) ? used + 1 : unitsIn(e.d);
-        fail(e, e.d, units(k), role, reason);
+        fail(e, e.d, units(k), role, std::forward<MakeReason>(reason));
     }
 
     void report(const Event& e) {
@@ -1973,7 +2011,7 @@ Decoding decode(const std::vector<double>& durations) {
 
 Decoding decode(const std::vector<double>& durations, ProtocolSet enabled,
                 const LoadedDecoders& loaded) {
-    const std::vector<const Timing*> order = decoderOrder();
+    static const std::vector<const Timing*> order = decoderOrder();
     std::vector<std::unique_ptr<Decoder>> decoders;
     const auto isLoaded = [&loaded](Protocol p) {
         for (const auto& k : loaded) {

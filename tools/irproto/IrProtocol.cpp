@@ -26,26 +26,6 @@
 
 namespace zk::irproto {
 
-bool Window::atLeast() const {
-    return std::isinf(above);
-}
-
-double Window::halfWidth() const {
-    return atLeast() ? below : (below + above) / 2;
-}
-
-double Window::slack(double d) const {
-    if (std::isnan(d)) return -std::numeric_limits<double>::infinity();
-    if (atLeast()) return std::min(below, d - lower());
-    return std::min(d - lower(), upper() - d);
-}
-
-bool Window::accepts(double d) const {
-    const bool aboveLower = lowerIncluded ? d >= lower() : d > lower();
-    const bool belowUpper = atLeast() || (upperIncluded ? d <= upper() : d < upper());
-    return aboveLower && belowUpper;
-}
-
 Window untilSplit(double nominal, double lower, const Window& floor) {
     return {nominal, nominal - lower, floor.lower(), false, true};
 }

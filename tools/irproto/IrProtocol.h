@@ -30,9 +30,12 @@
 // falls inside them), so a timing is written once.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,16 +108,24 @@ struct Window {
     bool upperIncluded = false;
 
     bool present() const { return below > 0; }
-    bool atLeast() const;
+    bool atLeast() const { return std::isinf(above); }
     double lower() const { return nominal - below; }
     double upper() const { return nominal + above; }  // +infinity for an "at least" window
     // The most slack a duration can have: half the window's width; for "at least", below.
-    double halfWidth() const;
+    double halfWidth() const { return atLeast() ? below : (below + above) / 2; }
     // The distance from d to the nearer bound, positive inside and negative outside; for an "at
     // least" window d - lower(), capped at below. On an included bound d is accepted with 0 slack,
     // on an excluded one refused.
-    double slack(double d) const;
-    bool accepts(double d) const;
+    double slack(double d) const {
+        if (std::isnan(d)) return -std::numeric_limits<double>::infinity();
+        if (atLeast()) return std::min(below, d - lower());
+        return std::min(d - lower(), upper() - d);
+    }
+    bool accepts(double d) const {
+        const bool aboveLower = lowerIncluded ? d >= lower() : d > lower();
+        const bool belowUpper = atLeast() || (upperIncluded ? d <= upper() : d < upper());
+        return aboveLower && belowUpper;
+    }
 };
 
 // What a decoder accepts of an element it takes `nominal` off, going on to its next state only

@@ -36,13 +36,15 @@ const char kUsage[] =
         "Commands:\n"
         "  freqs    list the carrier frequencies the HAL offers, one range per line\n"
         "  send     transmit one pattern and report what the node received\n"
+        "  check    send every signal of files and directories, and say which of them the\n"
+        "           HAL breaks\n"
         "\n"
         "Options:\n"
         "  -h, --help   show this help and exit\n"
         "\n"
         "Run 'zkir COMMAND --help' for the options of a command.\n"
-        "Exit status: 0 success, 1 the HAL refused, 2 bad input, 3 an output could not be\n"
-        "written.\n";
+        "Exit status: 0 success, 1 the HAL refused (check: refused or broke a signal), 2 bad\n"
+        "input, 3 an output could not be written.\n";
 
 const char kFreqsUsage[] =
         "Usage: zkir freqs\n"
@@ -126,8 +128,6 @@ const char kSendEnd[] =
         "created is found before anything is sent). 3 wins over 1. What the receiver\n"
         "decodes does not change the status: a code nothing decodes is still sent.\n";
 
-// The emulated node keeps the first 1 MiB of a write, that is 4,194,304 us of signal.
-constexpr int64_t kMaxRenderUs = 4000000;
 // Durations from here on are refused by the HAL itself; such patterns go to it all the same.
 constexpr int64_t kHalRefusedUs = int64_t(1) << 31;
 
@@ -378,10 +378,10 @@ std::string signalList(const std::vector<Signal>& signals) {
                "  " + quoteToken(s.name);
         if (!s.refusal.empty()) {
             out += "  (cannot be sent)";
-        } else if (s.declared) {
-            out += "  " + s.declared->fields;
         } else if (s.code) {
             out += "  " + irproto::formatCode(*s.code);
+        } else if (s.declared) {
+            out += "  " + s.declared->fields;
         } else {
             out += "  " + std::to_string(s.once.size()) + " durations";
             if (s.carrierHz) out += " at " + std::to_string(*s.carrierHz) + " Hz";
@@ -497,25 +497,33 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
     } else if (row.keyed && !chooseSignal(read.signals, o, in.name, &chosen, error)) {
         return false;
     }
-    const Signal& signal = read.signals[chosen];
-    if (!signal.refusal.empty()) {
-        *error = signal.refusal;
-        return false;
-    }
-    req->warnings = std::move(read.warnings);
-    req->warnings.insert(req->warnings.end(), notes.begin(), notes.end());
-    req->warnings.insert(req->warnings.end(), signal.notes.begin(), signal.notes.end());
     req->source = row.label;
     if (in.fromFile) req->source += " from " + in.name;
     // A row that chooses names what it chose in the signal's detail.
     if (row.choose == nullptr) req->source += chosenText(read.signals, chosen);
+    if (!requestFor(row, read.signals[chosen], in.name, o, req, error)) return false;
+    // The file's warnings and what choosing noted, before the signal's own.
+    notes.insert(notes.begin(), read.warnings.begin(), read.warnings.end());
+    req->warnings.insert(req->warnings.begin(), notes.begin(), notes.end());
+    return true;
+}
+
+}  // namespace
+
+bool requestFor(const ReaderRow& row, const Signal& signal, const std::string& textName,
+                const SendOptions& o, SendRequest* req, std::string* error) {
+    if (!signal.refusal.empty()) {
+        *error = signal.refusal;
+        return false;
+    }
+    req->warnings = signal.notes;
     req->source += signal.detail;
     if (o.toggle && !signal.toggleRefusal.empty()) {
         *error = signal.toggleRefusal;
         return false;
     }
     if (o.toggle && !signal.code) {
-        *error = "--toggle goes with a code, not with " + in.name + "'s durations";
+        *error = "--toggle goes with a code, not with " + textName + "'s durations";
         return false;
     }
     if (row.check != nullptr && !row.check(signal, o, error)) return false;
@@ -526,10 +534,17 @@ bool buildPattern(const ReaderRow& row, const char* argument, const SendOptions&
         req->declared = signal.declared;
         req->code = signal.declared->code;
     }
-    return built && chooseCarrier(row, signal, o, req, error);
+    if (!built || !chooseCarrier(row, signal, o, req, error)) return false;
+    req->totalUs = 0;
+    for (int32_t p : req->pattern) req->totalUs += p;
+    return true;
 }
 
-}  // namespace
+std::string renderLimitError(int64_t totalUs) {
+    if (totalUs <= kMaxRenderUs || totalUs >= kHalRefusedUs) return std::string();
+    return "the pattern lasts " + std::to_string(totalUs) + " us: expected at most " +
+           std::to_string(kMaxRenderUs) + " us, as much as the emulated node keeps of a write";
+}
 
 std::string sendUsage() {
     std::string text;
@@ -700,12 +715,142 @@ ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* req, std::stri
         return ParseOutcome::BadInput;
     }
     if (!buildPattern(*row, argument, o, req, error)) return ParseOutcome::BadInput;
+    *error = renderLimitError(req->totalUs);
+    return error->empty() ? ParseOutcome::Run : ParseOutcome::BadInput;
+}
 
-    req->totalUs = 0;
-    for (int32_t p : req->pattern) req->totalUs += p;
-    if (req->totalUs > kMaxRenderUs && req->totalUs < kHalRefusedUs) {
-        *error = "the pattern lasts " + std::to_string(req->totalUs) + " us: expected at most " +
-                 std::to_string(kMaxRenderUs) + " us, as much as the emulated node keeps of a write";
+namespace {
+
+constexpr unsigned kMaxJobs = 256;
+
+const char kCheckAbout[] =
+        "Usage: zkir check [OPTION]... PATH...\n"
+        "Send every signal of every file under the paths through the HAL, as zkir send sends\n"
+        "it, and say which of them a receiver no longer reads as it reads the durations zkir\n"
+        "sends: each is decoded before the HAL (from those durations) and after it (from the\n"
+        "bytes the emulated node received), every decoder on. One line per signal (file,\n"
+        "position, name, verdict, the keys read, the margin before -> after, warnings), then a\n"
+        "summary: verdicts by file and by protocol, the weakest margins, the carriers used.\n"
+        "\n"
+        "A PATH is a file or a directory, walked recursively in the order of its names;\n"
+        "symbolic links met in a directory are not followed. A file's format is told by its\n"
+        "content: a 'Filetype:' line (Flipper), a 'begin remote' line (lircd.conf), a\n"
+        "[[protocols]] table (keymap), Pronto words, a capture as mode2 or ir-ctl prints it\n"
+        "(pulse, space, timeout, carrier or scancode lines, mode2 -m columns), +N -N timings\n"
+        "(ir-ctl -r). Other files are listed, not checked. Durations with no carrier of their\n"
+        "own go at 38000 Hz.\n"
+        "\n"
+        "Verdicts, the first that applies:\n"
+        "  refused by the HAL      the HAL returned an error (a carrier below 1 Hz, ...)\n"
+        "  unreadable              the file's entry could not be read, or not sent as asked\n"
+        "  too long to render      over 4000000 us, more than the emulated node keeps\n"
+        "  not decodable           no protocol zkir knows reads the durations zkir sends\n"
+        "  broken by the HAL       the keys read after the HAL (protocol, scancode, toggle,\n"
+        "                          repeats) differ from those read before it\n"
+        "  declared code differs   the file declares a code (a Flipper parsed signal, a\n"
+        "                          keymap's scancode) that a receiver enabled for its protocol\n"
+        "                          alone does not read, even before the HAL\n"
+        "  kept                    read alike before and after\n"
+        "\n"
+        "Options:\n";
+
+}  // namespace
+
+std::string checkUsage() {
+    std::string formats;
+    for (const ReaderRow* row : readers())
+        formats += (formats.empty() ? "" : ", ") + std::string(row->option);
+    return kCheckAbout + std::string("  -f, --format F          read every file as F, one of:\n") +
+           wrapHelp(formats) +
+           "  -c, --carrier HZ        the carrier, where zkir send takes --carrier for the signal\n"
+           "                          (not for Pronto codes, which give their own)\n"
+           "  -r, --repeat N          repeats, where zkir send takes --repeat for the signal (not\n"
+           "                          for raw durations, sent once)\n"
+           "      --jobs N            worker processes, each with its own library and emulated\n"
+           "                          node (default: one per core); the output keeps the\n"
+           "                          input's order\n"
+           "  -j, --json              one JSON object a line: a file, a signal, the summary last\n"
+           "  -q, --quiet             print the summary alone\n"
+           "  -h, --help              show this help and exit\n"
+           "\n"
+           "On a terminal a progress line goes to standard error (not with --json).\n"
+           "\n"
+           "Exit status: 0 no signal was refused or broken by the HAL, 1 some were, 2 bad\n"
+           "command line (nothing sent), 3 the output could not be written.\n";
+}
+
+ParseOutcome parseCheckCommand(int argc, char** argv, CheckRequest* req, std::string* error) {
+    enum : int { kOptJobs = 256 };
+    static const option kOptions[] = {{"format", required_argument, nullptr, 'f'},
+                                      {"carrier", required_argument, nullptr, 'c'},
+                                      {"repeat", required_argument, nullptr, 'r'},
+                                      {"jobs", required_argument, nullptr, kOptJobs},
+                                      {"json", no_argument, nullptr, 'j'},
+                                      {"quiet", no_argument, nullptr, 'q'},
+                                      {"help", no_argument, nullptr, 'h'},
+                                      {nullptr, 0, nullptr, 0}};
+    std::vector<int> seen;
+    CommandArgs args("check", argc, argv);
+    for (int c; (c = args.next("+f:c:r:jqh", kOptions)) != -1;) {
+        if (c == '?' || c == ':') {
+            error->clear();
+            return ParseOutcome::BadInput;
+        }
+        if (c == 'h') return ParseOutcome::Help;
+        if (std::find(seen.begin(), seen.end(), c) != seen.end()) {
+            for (const option& o : kOptions) {
+                if (o.name != nullptr && o.val == c)
+                    *error = std::string("--") + o.name + " given twice";
+            }
+            return ParseOutcome::BadInput;
+        }
+        seen.push_back(c);
+        int32_t value = 0;
+        bool known = false;
+        switch (c) {
+            case 'f':
+                for (const ReaderRow* row : readers()) {
+                    if (std::string(optarg) == row->option) req->format = row;
+                }
+                if (req->format == nullptr) {
+                    std::string names;
+                    for (const ReaderRow* row : readers()) {
+                        names += (names.empty() ? "" : ", ") + std::string(row->option);
+                    }
+                    *error = InputError{"--format", optarg, "one of " + names}.message();
+                    return ParseOutcome::BadInput;
+                }
+                break;
+            case kOptJobs:
+                if (!parseInt32(optarg, &value) || value < 1 ||
+                    value > static_cast<int32_t>(kMaxJobs)) {
+                    *error = InputError{"--jobs", optarg,
+                                        "a number of processes from 1 to " +
+                                                std::to_string(kMaxJobs)}
+                                     .message();
+                    return ParseOutcome::BadInput;
+                }
+                req->jobs = static_cast<unsigned>(value);
+                break;
+            case 'q':
+                req->quiet = true;
+                break;
+            case 'j':
+                req->json = true;
+                break;
+            default: {
+                // --carrier and --repeat, read as send reads them.
+                SendRequest unused;
+                if (!takeOption(c, optarg, &req->options, &unused, &known, error)) {
+                    return ParseOutcome::BadInput;
+                }
+                break;
+            }
+        }
+    }
+    for (const char* path; (path = args.operand()) != nullptr; ++optind) req->paths.push_back(path);
+    if (req->paths.empty()) {
+        *error = "expected a PATH: a file or a directory";
         return ParseOutcome::BadInput;
     }
     return ParseOutcome::Run;

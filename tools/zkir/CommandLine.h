@@ -84,4 +84,37 @@ enum class ParseOutcome { Run, Help, BadInput };
 // has already printed its own complaints, leaving *error empty).
 ParseOutcome parseSendCommand(int argc, char** argv, SendRequest* request, std::string* error);
 
+// Everything `zkir check` was asked to do.
+struct CheckRequest {
+    std::vector<std::string> paths;
+    const ReaderRow* format = nullptr;  // --format; nullptr: each file's by its content
+    // --carrier and --repeat, applied where `zkir send` takes them for a signal.
+    SendOptions options;
+    unsigned jobs = 0;  // worker processes; 0: one per core
+    bool json = false;
+    bool quiet = false;  // the summary alone
+};
+
+std::string checkUsage();
+
+// Parses `zkir check ARGS` (argv[0] is "check"), as parseSendCommand does.
+ParseOutcome parseCheckCommand(int argc, char** argv, CheckRequest* request, std::string* error);
+
+// The most a pattern may last to be rendered whole: the emulated node keeps the first 1 MiB of
+// a write, that is 4,194,304 us of signal.
+constexpr int64_t kMaxRenderUs = 4000000;
+
+// One signal a row's reader read (from the text textName names), made into what `zkir send`
+// sends for it with these options: the pattern (its total in totalUs), the carrier, the key it
+// is sent as or its file declares, the signal's own notes as warnings; `source` gets what sending
+// decided appended. False, with *error set, when the signal cannot be sent so: its reader
+// refused it, or its row, the options or the encoder do.
+bool requestFor(const ReaderRow& row, const Signal& signal, const std::string& textName,
+                const SendOptions& options, SendRequest* request, std::string* error);
+
+// Why a pattern lasting totalUs is not sent ("the pattern lasts ... us: expected at most ..."):
+// the emulated node would not keep it whole. "" when it is sent; a pattern of 2^31 us or more
+// is, for the HAL to refuse.
+std::string renderLimitError(int64_t totalUs);
+
 }  // namespace zk::zkir

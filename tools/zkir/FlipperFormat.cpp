@@ -637,6 +637,11 @@ bool checkFlipper(const Signal& signal, const SendOptions& options, std::string*
     return false;
 }
 
+// A Flipper file: a 'Filetype:' line.
+bool looksLikeFlipper(std::string_view text) {
+    return hasLineStarting(text, "Filetype:");
+}
+
 std::string flipperHelp() {
     return "      --flipper FILE|-    a Flipper Zero .ir file (IR signals file or IR library\n"
            "                          file): a parsed signal sent as a Flipper sends it, with its\n"
@@ -666,6 +671,8 @@ extern const ReaderRow kFlipperReader = {
         true,
         readFlipper,
         checkFlipper,
+        nullptr,
+        looksLikeFlipper,
 };
 
 }  // namespace zk::zkir

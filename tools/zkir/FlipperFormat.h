@@ -57,7 +57,7 @@ struct IrSignal {
     ParsedCode parsed;        // type Parsed
     std::string addressText;  // type Parsed: the fields as written, continued lines joined
     std::string commandText;
-    RawTimings raw;     // type Raw
+    RawTimings raw;  // type Raw
     // Set when the signal cannot be sent (what is wrong, where, what was expected); the fields
     // above may then be incomplete.
     std::optional<InputError> refused;

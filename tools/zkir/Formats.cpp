@@ -53,6 +53,13 @@ const std::vector<const WriterRow*>& writers() {
     return rows;
 }
 
+const ReaderRow* recognizeFormat(std::string_view text) {
+    for (const ReaderRow* row : readers()) {
+        if (row->recognize != nullptr && row->recognize(text)) return row;
+    }
+    return nullptr;
+}
+
 namespace {
 
 constexpr size_t kShownTokenChars = 40;

@@ -109,7 +109,10 @@ struct Signal {
     // Why --toggle cannot go with this signal, as the message says it; "" where it can (a code).
     std::string toggleRefusal;
 
-    // Set only on signals sent as durations.
+    // What the file declares the signal to be: on signals sent as durations, the code their
+    // fields stand for (sent with them, for the report); on codes, the code as the file gives it
+    // (a keymap's scancode), which may not be the code sent (one a receiver reads as another
+    // variant is sent as that).
     std::optional<DeclaredCode> declared;
 
     // Why the signal cannot be sent, as the message says it (where in the file, what was found,
@@ -206,6 +209,9 @@ struct ReaderRow {
     // Picks the signal --key and --remote name (either may be null); nullptr: the row takes
     // neither, and sends the first signal.
     ChooseFn choose = nullptr;
+    // Whether a file's text is of this format, told by its content alone (`zkir check` reads
+    // files of every format); nullptr for a format given on the command line only.
+    bool (*recognize)(std::string_view text) = nullptr;
 };
 
 struct WriterRow {
@@ -231,6 +237,9 @@ bool parseInt32(std::string_view text, int32_t* out);
 // Lays out text as an entry of --help: words from column 27, lines of at most 85 columns, the
 // first continuing a line already begun there.
 std::string wrapHelp(std::string_view text);
+
+// The format of a file's text: the first row of readers() that recognises it; nullptr for none.
+const ReaderRow* recognizeFormat(std::string_view text);
 
 // Reads a whole file ("-": standard input) of at most kMaxInputBytes.
 bool readInput(const std::string& path, std::string* out, std::string* error);

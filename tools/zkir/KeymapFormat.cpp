@@ -30,6 +30,8 @@
 #include <sstream>
 #include <toml.hpp>
 
+#include "TextWords.h"
+
 namespace zk::zkir {
 
 namespace {
@@ -501,6 +503,7 @@ std::string readAsWhy(Protocol chosen, uint64_t scancode, const Code& sent) {
 
 struct Outcome {
     std::optional<Code> sent;
+    Code chosen{Protocol::Nec, 0};  // the variant the scancode fits, and the scancode
     std::string reclassified;
     std::string refusal;
 };
@@ -512,6 +515,7 @@ Outcome sendable(const EntryKind& k, uint64_t scancode, const std::string& decla
         const irproto::Result<std::vector<int32_t>> frame = irproto::encode(code);
         if (frame) {
             o.sent = code;
+            o.chosen = code;
         } else {
             o.refusal = frame.error;
         }
@@ -553,6 +557,7 @@ Outcome sendable(const EntryKind& k, uint64_t scancode, const std::string& decla
                          irproto::formatCode(read->protocol, read->scancode) + ": " + why;
     }
     o.sent = read;
+    o.chosen = {chosen, scancode};
     return o;
 }
 
@@ -813,6 +818,7 @@ bool readKeymap(std::string_view text, std::string_view fileName, Keymap* out, I
         key.entryName = chosen->entryName;
         key.line = chosen->line;
         key.code = chosen->outcome.sent;
+        if (key.code) key.declaredCode = chosen->outcome.chosen;
         key.declared = chosen->declared;
         key.reclassified = chosen->outcome.reclassified;
         key.raw = chosen->raw;
@@ -862,6 +868,9 @@ bool readKeymapSignals(const ReaderInput& in, ReadResult* out, InputError* err) 
             s.notes.push_back(k.name + " is also " + other + ", not sent");
         }
         if (k.code) {
+            // What the key stands for in the file: its scancode under the variant it fits,
+            // which a receiver enabled as the keymap enables it should read.
+            s.declared = DeclaredCode{k.declared, k.declaredCode, k.reclassified};
             s.askedAs = k.name + " (" + in.name + " line " + std::to_string(k.line) + ", " +
                         irproto::formatCode(*k.code) + ")";
             s.detail = ", line " + std::to_string(k.line) + ":";
@@ -889,6 +898,11 @@ bool checkKeymapSignal(const Signal& signal, const SendOptions& options, std::st
         return false;
     }
     return true;
+}
+
+// A keymap: a [[protocols]] table.
+bool looksLikeKeymap(std::string_view text) {
+    return hasLineStarting(text, "[[protocols]]");
 }
 
 std::string keymapHelp() {
@@ -924,6 +938,8 @@ extern const ReaderRow kKeymapReader = {
         true,
         readKeymapSignals,
         checkKeymapSignal,
+        nullptr,
+        looksLikeKeymap,
 };
 
 }  // namespace zk::zkir

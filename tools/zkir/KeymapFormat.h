@@ -66,7 +66,10 @@ struct KeymapKey {
     // A code, as a receiver enabled for its protocol reads it (for a decoder ir-keytable loads,
     // with the entry's parameters)...
     std::optional<irproto::Code> code;
-    std::string declared;      // as the file gives it: "necx:0x04fb08" (variant or protocol)
+    std::string declared;  // as the file gives it: "necx:0x04fb08" (variant or protocol)
+    // The same as a code: the scancode under the variant it fits (the file's variant, or the
+    // nec variant its width gives); the code sent differs where it is reclassified.
+    std::optional<irproto::Code> declaredCode;
     std::string reclassified;  // why the code sent is not the declared one; "" when it is
     // ...or raw timings (us, mark first). Raw timings and the codes of a decoder ir-keytable
     // loads go at the entry's carrier if it names one.

@@ -1101,6 +1101,20 @@ bool chooseLirc(const ReadResult& read, const std::string& source, const char* k
     return true;
 }
 
+// A lircd.conf: a "begin remote" line.
+bool looksLikeLirc(std::string_view text) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t newline = text.find('\n', start);
+        const size_t end = newline == std::string_view::npos ? text.size() : newline;
+        const std::vector<std::string_view> words = lineWords(text.substr(start, end - start));
+        if (words.size() >= 2 && sameWord(words[0], "begin") && sameWord(words[1], "remote")) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 std::string lircHelp() {
     return "      --lirc FILE|-       a key of a LIRC remote file (lircd.conf; - reads standard\n"
            "                          input), sent as LIRC's irsimsend -k sends it, the last gap\n"
@@ -1129,6 +1143,7 @@ extern const ReaderRow kLircReader = {
         readLirc,
         nullptr,
         chooseLirc,
+        looksLikeLirc,
 };
 
 }  // namespace zk::zkir::lirc

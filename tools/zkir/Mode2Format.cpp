@@ -487,7 +487,43 @@ bool readCapture(const ReaderInput& in, ReadResult* out, InputError* err) {
     return true;
 }
 
+CaptureForm captureForm(std::string_view text, std::string_view* firstLine) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t newline = text.find('\n', start);
+        const size_t end = newline == std::string_view::npos ? text.size() : newline;
+        const std::string_view raw = text.substr(start, end - start);
+        start = end + 1;
+        const std::string_view line = trim(withoutComment(raw));
+        if (line.empty() || isMode2Banner(line)) continue;
+        if (firstLine != nullptr) *firstLine = line;
+        if (isScope(line)) return CaptureForm::Scope;
+        if (isColumns(raw)) return CaptureForm::Columns;
+        if (isDigit(line[0]) || line[0] == '+' || line[0] == '-') return CaptureForm::Timings;
+        return CaptureForm::Keywords;
+    }
+    return CaptureForm::None;
+}
+
 namespace {
+
+// What mode2 prints: keyword lines of its own keywords, its -m columns, and its -s scope text
+// (read to be refused with why).
+bool looksLikeMode2(std::string_view text) {
+    std::string_view line;
+    switch (captureForm(text, &line)) {
+        case CaptureForm::Columns:
+        case CaptureForm::Scope:
+            return true;
+        case CaptureForm::Keywords: {
+            const std::string_view word = lineWords(line)[0];
+            return word == "pulse" || word == "space" || word == "timeout" || word == "carrier" ||
+                   word == "scancode";
+        }
+        default:
+            return false;
+    }
+}
 
 std::string mode2Help() {
     return "      --mode2 FILE|-      a capture: LIRC mode2 text (pulse, space, timeout and "
@@ -527,6 +563,8 @@ extern const ReaderRow kMode2Reader = {
         false,
         readCapture,
         nullptr,
+        nullptr,
+        looksLikeMode2,
 };
 
 extern const WriterRow kMode2Writer = {"save-mode2", mode2WriterHelp, mode2Text};

@@ -69,8 +69,13 @@ struct Mode2Signal {
 };
 
 // name: how messages name the text ("capture.txt"): "capture.txt line 3 'abc': expected ...".
-bool parseMode2(std::string_view text, const std::string& name, Mode2Signal* out,
-                InputError* err);
+bool parseMode2(std::string_view text, const std::string& name, Mode2Signal* out, InputError* err);
+
+// The form of a capture's text, as its first significant line shows it (comments, blank lines
+// and mode2's own lines skipped): keyword lines, timings, mode2 -m columns, mode2 -s scope text;
+// None when nothing is left. *firstLine, when given, gets that line (its comment cut off).
+enum class CaptureForm { None, Keywords, Timings, Columns, Scope };
+CaptureForm captureForm(std::string_view text, std::string_view* firstLine = nullptr);
 
 // The reader --mode2 and --raw use for a file.
 bool readCapture(const ReaderInput& in, ReadResult* out, InputError* err);

@@ -16,35 +16,108 @@
 
 #include "NodeSignal.h"
 
+#include <string.h>
+
 #include <algorithm>
-#include <map>
 
 namespace zk::zkir {
 
 namespace {
 
+// Eight bytes as one word, the first bit sent its most significant; past the end, zero bits.
+inline uint64_t wordAt(const uint8_t* bytes, size_t count) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < count; ++i) word |= uint64_t{bytes[i]} << (56 - 8 * i);
+    return word;
+}
+
+inline uint64_t fullWordAt(const uint8_t* bytes) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t word;
+    memcpy(&word, bytes, sizeof word);
+    return __builtin_bswap64(word);
+#else
+    return wordAt(bytes, 8);
+#endif
+}
+
 // Calls onRun(startBit, endBit) for every run of one bits, the most significant bit of each byte
-// first.
+// first. The bytes are read 64 bits at a time: a bit that differs from the one before it starts
+// or ends a run, and a word with no such bit (all dark, or all lit) is passed over at once.
 template <typename OnRun>
 void forEachLitRun(const uint8_t* bytes, size_t length, OnRun onRun) {
     bool lit = false;
     int64_t runStart = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const uint8_t byte = bytes[i];
-        if ((byte == 0x00 && !lit) || (byte == 0xFF && lit)) continue;
-        const int64_t base = static_cast<int64_t>(i) * 8;
-        for (unsigned bit = 0; bit < 8; ++bit) {
-            const bool one = ((byte >> (7 - bit)) & 1u) != 0;
-            if (one && !lit) {
-                lit = true;
-                runStart = base + bit;
-            } else if (!one && lit) {
-                lit = false;
-                onRun(runStart, base + bit);
+    uint64_t before = 0;  // the bit before the word: dark before the first
+    // changes: the bits of the word at bit `base` that differ from the bit before them.
+    const auto take = [&](uint64_t changes, int64_t base) {
+        while (changes != 0) {
+            const int at = __builtin_clzll(changes);
+            if (lit) {
+                onRun(runStart, base + at);
+            } else {
+                runStart = base + at;
             }
+            lit = !lit;
+            changes &= ~(uint64_t{1} << (63 - at));
         }
+    };
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const uint64_t word = fullWordAt(bytes + i);
+        const uint64_t changes = word ^ ((word >> 1) | (before << 63));
+        before = word & 1;
+        if (changes != 0) take(changes, static_cast<int64_t>(i) * 8);
+    }
+    if (i < length) {
+        const size_t count = length - i;
+        const uint64_t word = wordAt(bytes + i, count);
+        // The bits past the end are not the signal's.
+        const uint64_t changes =
+                (word ^ ((word >> 1) | (before << 63))) & ~(~uint64_t{0} >> (8 * count));
+        take(changes, static_cast<int64_t>(i) * 8);
     }
     if (lit) onRun(runStart, static_cast<int64_t>(length) * 8);
+}
+
+// The most common distance from the start of one run to the start of the next, the shortest of
+// those as common; 0 for fewer than two runs. Short distances (carrier periods from 500 Hz up)
+// are counted in a table, the others sorted.
+uint32_t mostCommonDistance(const std::vector<BitSpan>& runs) {
+    constexpr int64_t kCounted = 4096;
+    thread_local std::vector<uint32_t> table(kCounted, 0);
+    std::vector<uint32_t>& counts = table;
+    std::vector<int64_t> touched;
+    std::vector<int64_t> longer;
+    size_t best = 0;
+    int64_t bestBits = 0;
+    for (size_t i = 1; i < runs.size(); ++i) {
+        const int64_t d = runs[i].first - runs[i - 1].first;
+        if (d >= kCounted) {
+            longer.push_back(d);
+            continue;
+        }
+        uint32_t& n = counts[static_cast<size_t>(d)];
+        if (n == 0) touched.push_back(d);
+        ++n;
+        if (n > best || (n == best && d < bestBits)) {
+            best = n;
+            bestBits = d;
+        }
+    }
+    for (int64_t d : touched) counts[static_cast<size_t>(d)] = 0;
+    // Every longer distance is above every counted one: it wins only by being more common.
+    std::sort(longer.begin(), longer.end());
+    for (size_t i = 0; i < longer.size();) {
+        size_t j = i;
+        while (j < longer.size() && longer[j] == longer[i]) ++j;
+        if (j - i > best) {
+            best = j - i;
+            bestBits = longer[i];
+        }
+        i = j;
+    }
+    return best == 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(bestBits, UINT32_MAX));
 }
 
 }  // namespace
@@ -84,18 +157,15 @@ NodeSignal readNode(const uint8_t* bytes, size_t length, int32_t requestedCarrie
     s.bytes = length;
     s.streamBits = static_cast<uint64_t>(length) * 8;
     s.nominalPeriodBits = periodBitsOf(requestedCarrierHz);
+    // Room for as many runs as the last bytes read held: one after another, signals alike.
+    thread_local size_t lastRuns = 0;
+    std::vector<BitSpan>& runs = s.runs;
+    runs.reserve(lastRuns);
     forEachLitRun(bytes, length,
-                  [&](int64_t start, int64_t end) { s.runs.emplace_back(start, end); });
+                  [&runs](int64_t start, int64_t end) { runs.emplace_back(start, end); });
+    lastRuns = runs.size();
 
-    std::map<int64_t, uint64_t> distances;
-    for (size_t i = 1; i < s.runs.size(); ++i) ++distances[s.runs[i].first - s.runs[i - 1].first];
-    uint64_t best = 0;
-    for (const auto& [bits, count] : distances) {
-        if (count > best) {
-            best = count;
-            s.measuredPeriodBits = static_cast<uint32_t>(std::min<int64_t>(bits, UINT32_MAX));
-        }
-    }
+    s.measuredPeriodBits = mostCommonDistance(s.runs);
     const int64_t period = s.measuredPeriodBits;
     for (const BitSpan& run : s.runs) {
         if (!s.bursts.empty() && period != 0 && run.first - s.bursts.back().second < period) {

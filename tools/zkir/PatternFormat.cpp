@@ -136,6 +136,14 @@ bool readRaw(const ReaderInput& in, ReadResult* out, InputError* err) {
     return true;
 }
 
+// ir-ctl's timings, as it prints them: the first the text holds is a mark, +N (lists of bare
+// numbers, which many other texts start with, are told only by --format).
+bool looksLikeRawTimings(std::string_view text) {
+    std::string_view line;
+    if (captureForm(text, &line) != CaptureForm::Timings) return false;
+    return line.size() >= 2 && line[0] == '+' && isDigit(line[1]);
+}
+
 std::string patternHelp() {
     return "  -p, --pattern LIST      the HAL's own elements: durations in us, comma-separated,\n"
            "                          first a mark; negative ones are passed on as the HAL takes\n"
@@ -189,6 +197,8 @@ extern const ReaderRow kRawReader = {
         false,
         readRaw,
         nullptr,
+        nullptr,
+        looksLikeRawTimings,
 };
 
 }  // namespace zk::zkir

@@ -212,6 +212,19 @@ std::string hex4(unsigned word) {
     return text;
 }
 
+// A file of Pronto hex: its first two words are words of four hex digits.
+bool looksLikeProntoFile(std::string_view text) {
+    const std::vector<Word> words = splitWords(firstContentLine(text));
+    if (words.size() < 2) return false;
+    for (size_t i = 0; i < 2; ++i) {
+        if (words[i].text.size() != 4) return false;
+        for (char c : words[i].text) {
+            if (!isHexDigit(c)) return false;
+        }
+    }
+    return true;
+}
+
 bool readPronto(const ReaderInput& in, ReadResult* out, InputError* err) {
     ProntoInput pronto;
     if (!parseProntoInput(in.text, &pronto, err)) return false;
@@ -280,6 +293,8 @@ extern const ReaderRow kProntoReader = {
         false,
         readPronto,
         nullptr,
+        nullptr,
+        looksLikeProntoFile,
 };
 
 extern const WriterRow kProntoWriter = {"save-pronto", prontoWriterHelp, prontoText};

@@ -77,11 +77,25 @@ std::string ReceiverView::label(size_t from, size_t to) const {
     return "#" + std::to_string(first) + "-#" + std::to_string(last);
 }
 
-ReceiverView receive(const RenderReport& render, const NodeSignal& node,
+Reading readDurations(const std::vector<double>& durations,
+                      const std::optional<irproto::Code>& named, unsigned toggle, bool asSent) {
+    Reading reading;
+    irproto::LoadedDecoders loaded;
+    if (named && irproto::takesParameters(named->protocol)) {
+        loaded.push_back(named->params
+                                 ? named->params
+                                 : std::make_shared<const irproto::DecoderParams>(named->protocol));
+    }
+    reading.decoding = irproto::decode(durations, irproto::ProtocolSet::all(), loaded);
+    if (named && asSent) reading.alone = irproto::decodeAsSent(durations, *named, toggle);
+    return reading;
+}
+
+ReceiverView receive(const RenderReport& render, NodeSignal node,
                      const std::vector<int32_t>& listedHz,
-                     const std::optional<irproto::Code>& named, unsigned toggle) {
+                     const std::optional<irproto::Code>& named, unsigned toggle, bool asSent) {
     ReceiverView view;
-    view.node = node;
+    view.node = std::move(node);
     const NodeSignal& env = view.node;
     view.durations = env.durations();
 
@@ -114,19 +128,12 @@ ReceiverView receive(const RenderReport& render, const NodeSignal& node,
         view.segments.push_back(s);
     }
 
-    // Every decoder on, and the named code's keymap decoder loaded with its parameters (or its
-    // defaults).
-    irproto::LoadedDecoders loaded;
-    if (named && irproto::takesParameters(named->protocol)) {
-        loaded.push_back(named->params
-                                 ? named->params
-                                 : std::make_shared<const irproto::DecoderParams>(named->protocol));
-    }
-    view.decoding = irproto::decode(view.durations, irproto::ProtocolSet::all(), loaded);
-    if (named) {
+    Reading reading = readDurations(view.durations, named, toggle, asSent);
+    view.decoding = std::move(reading.decoding);
+    if (named && asSent) {
         view.named = named;
         view.namedToggle = toggle;
-        view.alone = irproto::decodeAsSent(view.durations, *named, toggle);
+        view.alone = std::move(*reading.alone);
     }
     carrierWarnings(render.requestedCarrierHz, env, listedHz, &view.warnings);
     return view;

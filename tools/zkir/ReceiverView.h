@@ -66,10 +66,26 @@ struct ReceiverView {
     std::string label(size_t element) const { return label(element, element); }
 };
 
+// What receivers read of durations (lit, dark, lit, ... in us, ending lit): one with every
+// decoder on, and, where a key is named, one enabled as a keymap for that key's protocol enables
+// it (whether it decodes as sent). The one place zkir decodes a signal: the receiver's view of
+// the node's bytes, and zkir check's reading of the durations it sends.
+struct Reading {
+    irproto::Decoding decoding;
+    std::optional<irproto::AsSent> alone;  // with a named key
+};
+// The receiver with every decoder on also loads the named key's keymap decoder (with the key's
+// parameters, or its defaults), as ir-keytable loads it with the keymap. asSent false: no
+// receiver of the named key's protocol alone (no `alone`).
+Reading readDurations(const std::vector<double>& durations,
+                      const std::optional<irproto::Code>& named = std::nullopt, unsigned toggle = 0,
+                      bool asSent = true);
+
 // listedHz: the carriers the HAL lists (for the warning on a requested carrier far from all);
-// named: the key the input named, sent with toggle.
-ReceiverView receive(const RenderReport& render, const NodeSignal& node,
+// named: the key the input named, sent with toggle; asSent as readDurations takes it.
+ReceiverView receive(const RenderReport& render, NodeSignal node,
                      const std::vector<int32_t>& listedHz,
-                     const std::optional<irproto::Code>& named = std::nullopt, unsigned toggle = 0);
+                     const std::optional<irproto::Code>& named = std::nullopt, unsigned toggle = 0,
+                     bool asSent = true);
 
 }  // namespace zk::zkir

@@ -16,7 +16,8 @@
 
 #include "RenderReport.h"
 
-#include <map>
+#include <algorithm>
+#include <utility>
 
 namespace zk::zkir {
 
@@ -26,10 +27,27 @@ uint32_t toBits(uint64_t value) {
     return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
 }
 
-// Lengths seen, with how often: the most common one and the range.
+// Lengths seen, with how often: the most common one (the shortest of those as common) and the
+// range. A carrier gives few lengths, each many times: they are kept in order, and the one seen
+// last is looked at first.
 class Tally {
   public:
-    void add(uint64_t bits) { ++counts_[toBits(bits)]; }
+    void add(uint64_t value) {
+        const uint32_t bits = toBits(value);
+        if (last_ < counts_.size() && counts_[last_].first == bits) {
+            ++counts_[last_].second;
+            return;
+        }
+        const auto it = std::lower_bound(
+                counts_.begin(), counts_.end(), bits,
+                [](const std::pair<uint32_t, uint64_t>& c, uint32_t b) { return c.first < b; });
+        last_ = static_cast<size_t>(it - counts_.begin());
+        if (it != counts_.end() && it->first == bits) {
+            ++it->second;
+        } else {
+            counts_.insert(it, {bits, 1});
+        }
+    }
     bool empty() const { return counts_.empty(); }
     uint32_t mostCommon() const {
         uint32_t best = 0;
@@ -42,11 +60,12 @@ class Tally {
         }
         return best;
     }
-    uint32_t min() const { return counts_.begin()->first; }
-    uint32_t max() const { return counts_.rbegin()->first; }
+    uint32_t min() const { return counts_.front().first; }
+    uint32_t max() const { return counts_.back().first; }
 
   private:
-    std::map<uint32_t, uint64_t> counts_;
+    std::vector<std::pair<uint32_t, uint64_t>> counts_;  // by length
+    size_t last_ = 0;
 };
 
 struct MarkRuns {

@@ -29,8 +29,6 @@
 
 namespace zk::zkir {
 
-namespace {
-
 __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
@@ -52,6 +50,8 @@ __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
     va_end(ap);
     return out;
 }
+
+namespace {
 
 const char* kindName(const Row& row) {
     if (row.kind != RowKind::Dark) return "mark";
@@ -142,6 +142,8 @@ std::string carrierText(const CarrierMeasure& c, int32_t requestedHz) {
     return text;
 }
 
+}  // namespace
+
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
     for (char ch : s) {
@@ -165,6 +167,8 @@ std::string jsonString(const std::string& s) {
 const char* jsonBool(bool b) {
     return b ? "true" : "false";
 }
+
+namespace {
 
 std::string xmlEscape(const std::string& s) {
     std::string out;
@@ -196,7 +200,8 @@ std::string windowText(const irproto::Window& w) {
     return irproto::describe(w);
 }
 
-// "#2": the requested segments a received element stands for, or what it is when none.
+}  // namespace
+
 std::string elementLabel(const ReceiverView& v, size_t element) {
     std::string label = v.label(element);
     if (label.empty()) {
@@ -206,12 +211,17 @@ std::string elementLabel(const ReceiverView& v, size_t element) {
     return label;
 }
 
-// "#2 (bit 0 pulse): 533.0 us, window 563 +/- 281 (282 .. 844)"
-std::string checkText(const ReceiverView& v, const irproto::Check& c) {
-    std::string text = elementLabel(v, c.index) + " (" + c.role + "): ";
+std::string checkTextAt(const std::string& label, const irproto::Check& c) {
+    std::string text = label + " (" + c.role + "): ";
     text += std::isinf(c.measured) ? std::string("dark to the end") : format("%.1f us", c.measured);
     return text + ", window " + windowText(c.window);
 }
+
+std::string checkText(const ReceiverView& v, const irproto::Check& c) {
+    return checkTextAt(elementLabel(v, c.index), c);
+}
+
+namespace {
 
 std::string marginText(const ReceiverView& v, const irproto::Match& m) {
     const irproto::Check* weakest = m.weakest();
@@ -219,6 +229,8 @@ std::string marginText(const ReceiverView& v, const irproto::Match& m) {
     return format("%.1f us = %.1f %% at ", weakest->slack(), weakest->percent()) +
            checkText(v, *weakest);
 }
+
+}  // namespace
 
 const char* partName(irproto::Part part) {
     switch (part) {
@@ -234,6 +246,7 @@ const char* partName(irproto::Part part) {
     return "";
 }
 
+namespace {
 // What reads a protocol where rc-core reports none of it: "no rc-core decoder", "a keymap's
 // decoder" (one ir-keytable loads), "rc-core's decoder reads none" (xmp: its decoder refuses
 // every frame); "" for rc-core's.
@@ -426,7 +439,8 @@ const irproto::Match* firstKey(const irproto::Decoding& d, size_t* keys) {
     return first;
 }
 
-// A key as the summary names it: "nec:0x0408", "rc5:0x050c (toggle 1, 2 repeats)".
+}  // namespace
+
 std::string keyBrief(const irproto::Match& m) {
     const irproto::ProtocolInfo& p = irproto::info(m.protocol);
     std::string text = m.part == irproto::Part::RepeatOnly
@@ -442,6 +456,8 @@ std::string keyBrief(const irproto::Match& m) {
     if (!p.rcCore) add(decoderNote(m.protocol));
     return more.empty() ? text : text + " (" + more + ")";
 }
+
+namespace {
 
 // "nec:0x0408, then 1 more key", or "nothing".
 std::string readsBrief(const irproto::Decoding& d) {
@@ -522,10 +538,14 @@ Summary summarize(const Transmission& t) {
     return s;
 }
 
+}  // namespace
+
 std::string jsonNumber(double value) {
     if (!std::isfinite(value)) return "null";
     return format("%.1f", value);
 }
+
+namespace {
 
 std::string checkJson(const ReceiverView& v, const irproto::Check& c) {
     return format(

@@ -79,4 +79,26 @@ std::string renderSvg(const Transmission& t);
 // "#4" or "#4-#7": the requested elements a row stands for.
 std::string rowLabel(const Row& row);
 
+// Pieces of the reports that other reports (zkir check's) share.
+
+// printf into a string.
+__attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...);
+// A JSON string, quoted and escaped; a JSON boolean; a number with one decimal (null when not
+// finite).
+std::string jsonString(const std::string& s);
+const char* jsonBool(bool b);
+std::string jsonNumber(double value);
+// "whole", "first half only", "second half only", "repeat only".
+const char* partName(irproto::Part part);
+// A key as the summary names it: "nec:0x0408", "rc5:0x050c (toggle 1, 2 repeats)".
+std::string keyBrief(const irproto::Match& m);
+// "#2": the requested segments a received element stands for, or what it is when none ("the
+// dark after the last mark", "received element 5").
+std::string elementLabel(const ReceiverView& v, size_t element);
+// "#2 (bit 0 pulse): 533.0 us, window 563 +/- 281 (282 .. 844)": a check at the segments label
+// names.
+std::string checkTextAt(const std::string& label, const irproto::Check& c);
+// The same at the requested segments the received element stands for.
+std::string checkText(const ReceiverView& v, const irproto::Check& c);
+
 }  // namespace zk::zkir

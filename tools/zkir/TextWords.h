@@ -74,6 +74,31 @@ inline std::vector<Word> splitWords(std::string_view text) {
     return words;
 }
 
+// The first line of a text with something on it other than a '#' comment, trimmed; "" when
+// there is none.
+inline std::string_view firstContentLine(std::string_view text) {
+    while (!text.empty()) {
+        const size_t newline = text.find('\n');
+        const std::string_view line = trim(text.substr(0, newline));
+        if (!line.empty() && line.front() != '#') return line;
+        if (newline == std::string_view::npos) break;
+        text.remove_prefix(newline + 1);
+    }
+    return {};
+}
+
+// Whether some line of a text, trimmed, starts with prefix.
+inline bool hasLineStarting(std::string_view text, std::string_view prefix) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t newline = text.find('\n', start);
+        const size_t end = newline == std::string_view::npos ? text.size() : newline;
+        const std::string_view line = trim(text.substr(start, end - start));
+        if (line.substr(0, prefix.size()) == prefix) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // The blank-separated words of one line.
 inline std::vector<std::string_view> lineWords(std::string_view line) {
     std::vector<std::string_view> words;

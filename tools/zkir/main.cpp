@@ -26,12 +26,14 @@
 #include <string>
 #include <vector>
 
+#include "CheckRun.h"
 #include "CommandLine.h"
 #include "EmulatedNode.h"
 #include "Formats.h"
 #include "NodeSignal.h"
 #include "RenderReport.h"
 #include "ReportFormat.h"
+#include "Transmitter.h"
 
 namespace {
 
@@ -53,14 +55,6 @@ int finish(const char* who, int status) {
         return kExitOutputFailed;
     }
     return status;
-}
-
-HalStatus statusOf(const ndk::ScopedAStatus& status) {
-    HalStatus out;
-    out.ok = status.isOk();
-    out.exceptionCode = status.getExceptionCode();
-    out.description = status.getDescription();
-    return out;
 }
 
 std::vector<zk::hostlog::LogLine> halLog() {
@@ -127,42 +121,6 @@ class OutputFile {
     FILE* file_ = nullptr;
 };
 
-// Sends t's pattern through the HAL; when it wrote to the node, reads the node's bytes into the
-// render and the receiver's view (named: the key the input named, sent with toggle). False when
-// the HAL said OK yet the node holds no bytes.
-bool transmit(Transmission* t, const std::optional<zk::irproto::Code>& named, unsigned toggle,
-              std::vector<uint8_t>* received, RenderReport* report, ReceiverView* receiver) {
-    EmulatedNode& node = EmulatedNode::get();
-    const std::shared_ptr<ConsumerIr> ir = ndk::SharedRefBase::make<ConsumerIr>();
-    const ndk::ScopedAStatus status = ir->transmit(t->carrierHz, t->pattern);
-    t->status = statusOf(status);
-    t->log = halLog();
-    const std::vector<zk::node::Event> writes = node.writes();
-
-    // The carriers the HAL lists, for the warning on a carrier far from all of them; asked after
-    // the transmission, so its log is the transmission's alone.
-    std::vector<ConsumerIrFreqRange> ranges;
-    std::vector<int32_t> listedHz;
-    if (ir->getCarrierFreqs(&ranges).isOk()) {
-        for (const ConsumerIrFreqRange& r : ranges) {
-            if (r.minHz == r.maxHz) listedHz.push_back(r.minHz);
-        }
-    }
-    if (!t->status.ok) return true;
-    if (writes.empty() || !writes.back().bytesKept) {
-        fprintf(stderr, "zkir send: the node %s\n",
-                writes.empty() ? "received nothing" : "did not keep the bytes it received");
-        return false;
-    }
-    *received = writes.back().bytes;
-    const NodeSignal signal = readNode(received->data(), received->size(), t->carrierHz);
-    *report = decodeRender(t->carrierHz, t->pattern, signal);
-    t->render = report;
-    *receiver = receive(*report, signal, listedHz, named, toggle);
-    t->receiver = receiver;
-    return true;
-}
-
 int runSend(int argc, char** argv) {
     SendRequest req;
     std::string error;
@@ -196,7 +154,11 @@ int runSend(int argc, char** argv) {
     RenderReport report;
     ReceiverView receiver;
     std::vector<uint8_t> received;
-    if (!transmit(&t, req.code, req.toggle, &received, &report, &receiver)) return kExitRefused;
+    Transmitter transmitter;
+    if (!transmitter.send(&t, req.code, req.toggle, &received, &report, &receiver, &error)) {
+        fprintf(stderr, "zkir send: %s\n", error.c_str());
+        return kExitRefused;
+    }
 
     const TextLayout layout = req.brief      ? TextLayout::Brief
                               : req.segments ? TextLayout::Segments
@@ -223,6 +185,21 @@ int runSend(int argc, char** argv) {
     return sent;
 }
 
+int runCheck(int argc, char** argv) {
+    CheckRequest req;
+    std::string error;
+    switch (parseCheckCommand(argc, argv, &req, &error)) {
+        case ParseOutcome::Help:
+            fputs(checkUsage().c_str(), stdout);
+            return finish("zkir check", kExitOk);
+        case ParseOutcome::BadInput:
+            return badInput("check", error);
+        case ParseOutcome::Run:
+            break;
+    }
+    return zk::zkir::runCheck(req);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,13 +215,14 @@ int main(int argc, char** argv) {
         return kExitBadInput;
     }
     if (optind >= argc) {
-        fputs("zkir: expected a command: freqs or send\nTry 'zkir --help'.\n", stderr);
+        fputs("zkir: expected a command: freqs, send or check\nTry 'zkir --help'.\n", stderr);
         return kExitBadInput;
     }
     const std::string command = argv[optind];
     if (command == "freqs") return runFreqs(argc - optind, argv + optind);
     if (command == "send") return runSend(argc - optind, argv + optind);
-    fprintf(stderr, "zkir: unknown command %s: expected freqs or send\nTry 'zkir --help'.\n",
+    if (command == "check") return runCheck(argc - optind, argv + optind);
+    fprintf(stderr, "zkir: unknown command %s: expected freqs, send or check\nTry 'zkir --help'.\n",
             quoteToken(command).c_str());
     return kExitBadInput;
 }
