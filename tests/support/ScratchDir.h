@@ -14,7 +14,8 @@
  * limitations under the License.
  */
 
-// A folder of its own for the files one test writes and reads, removed with what it holds.
+// A folder of its own for the files one test writes and reads, removed with what it holds; and
+// a file read whole.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,6 +28,17 @@
 #include <vector>
 
 namespace zk::zkir {
+
+// The whole of a file; empty when it cannot be read.
+inline std::string readFile(const std::string& p) {
+    std::string data;
+    FILE* f = fopen(p.c_str(), "rb");
+    if (f == nullptr) return data;
+    char buf[65536];
+    for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;) data.append(buf, n);
+    fclose(f);
+    return data;
+}
 
 class ScratchDir {
   public:

@@ -30,6 +30,7 @@
 #include "FlipperProtocols.h"
 #include "IrDecode.h"
 #include "IrProtocol.h"
+#include "RandomFlipperCode.h"
 #include "Receiver.h"
 
 namespace zk::zkir::flipper {
@@ -400,27 +401,13 @@ TEST(FlipperProtocolsTest, RefusedSends) {
     EXPECT_TRUE(transmit({Protocol::Nec42Ext, 0x3FFFFFF, 0xFFFF}, kMaxRepeats));
 }
 
-uint32_t randomField(std::mt19937* rng, int bits) {
-    return static_cast<uint32_t>((*rng)() & ((uint64_t{1} << bits) - 1));
-}
-
 // Random codes of every protocol a receiver reads, each sent as a Flipper sends it through the
 // HAL's bitstream writer at the protocol's carrier, and read back as the key the mapping gives.
 TEST(FlipperProtocolsTest, RandomCodesThroughTheBitstreamWriter) {
     std::mt19937 rng(22);
     for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
         for (int i = 0; i < 24; ++i) {
-            ParsedCode code{p->protocol, randomField(&rng, p->addressBits),
-                            randomField(&rng, p->commandBits)};
-            if (p->protocol == Protocol::Nec42Ext) {
-                // Only codes that keep the command's check byte are sanyo frames.
-                code.command = (code.command & 0xFF) | (~code.command & 0xFF) << 8;
-            } else if (p->protocol == Protocol::NecExt && i % 3 != 0) {
-                // Every third one a nec32 code; the others keep the command's check byte (necx)
-                // and half of those the address's too (nec).
-                code.command = (code.command & 0xFF) | (~code.command & 0xFF) << 8;
-                if (i % 3 == 1) code.address = (code.address & 0xFF) | (~code.address & 0xFF) << 8;
-            }
+            const ParsedCode code = testing::randomCode(&rng, *p, i);
             const unsigned repeats = static_cast<unsigned>(rng() % 3);
             SCOPED_TRACE(std::string(p->name) + " " + std::to_string(code.address) + " " +
                          std::to_string(code.command) + " repeats " + std::to_string(repeats));

@@ -35,6 +35,7 @@
 #include "FlipperProtocols.h"
 #include "HalFacts.h"
 #include "NodeSignal.h"
+#include "RandomFlipperCode.h"
 #include "ReceiverView.h"
 #include "RenderReport.h"
 #include "ScratchDir.h"
@@ -56,10 +57,6 @@ std::string fieldText(uint32_t value) {
     return text;
 }
 
-uint32_t randomField(std::mt19937* rng, int bits) {
-    return static_cast<uint32_t>((*rng)() & ((uint64_t{1} << bits) - 1));
-}
-
 struct Written {
     std::string name;
     ParsedCode code;
@@ -73,16 +70,7 @@ std::vector<Written> randomSignals() {
     std::vector<Written> out;
     for (const ProtocolInfo* p = flipper::protocolsBegin(); p != flipper::protocolsEnd(); ++p) {
         for (int i = 0; i < 6; ++i) {
-            ParsedCode code{p->protocol, randomField(&rng, p->addressBits),
-                            randomField(&rng, p->commandBits)};
-            if (p->protocol == Protocol::Nec42Ext) {
-                // The sanyo decoder checks the command's high byte against its low one.
-                code.command = (code.command & 0xFF) | (~code.command & 0xFF) << 8;
-            } else if (p->protocol == Protocol::NecExt && i % 3 != 0) {
-                // nec32 codes, then necx (the command's check byte kept) and nec (both kept).
-                code.command = (code.command & 0xFF) | (~code.command & 0xFF) << 8;
-                if (i % 3 == 1) code.address = (code.address & 0xFF) | (~code.address & 0xFF) << 8;
-            }
+            const ParsedCode code = flipper::testing::randomCode(&rng, *p, i);
             out.push_back({names[rng() % (sizeof names / sizeof names[0])], code});
         }
     }

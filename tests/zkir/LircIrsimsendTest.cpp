@@ -47,16 +47,6 @@ namespace {
 
 constexpr size_t kParallel = 8;
 
-std::string readFile(const std::string& p) {
-    std::string data;
-    FILE* f = fopen(p.c_str(), "rb");
-    if (f == nullptr) return data;
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;) data.append(buf, n);
-    fclose(f);
-    return data;
-}
-
 // One `irsimsend -k key -c frames conf` and what came of it.
 struct Send {
     Send(std::string c, std::string k, unsigned f)

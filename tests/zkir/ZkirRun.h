@@ -25,22 +25,13 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "ScratchDir.h"
 
 namespace zk::zkir::testing {
 
 // LG TV power, NEC address 0x04 command 0x08, as Pronto hex: 9 ms leader, 32 bits, stop bit and
 // gap, then the repeat frame. The README sends the same file.
 inline const char kNecPowerFile[] = ZKIR_SAMPLES_DIR "/nec-power.pronto";
-
-inline std::string readFile(const std::string& p) {
-    std::string data;
-    FILE* f = fopen(p.c_str(), "rb");
-    if (f == nullptr) return data;
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;) data.append(buf, n);
-    fclose(f);
-    return data;
-}
 
 using Outcome = zk::test::ProgramRun;
 
