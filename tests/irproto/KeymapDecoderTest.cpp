@@ -453,6 +453,12 @@ TEST(KeymapDecodeTest, FailuresNameTheElementAndWindow) {
     EXPECT_EQ(wrong.failure->decoder, "manchester");
     EXPECT_EQ(wrong.failure->check.role, "bit 0 first half");
     EXPECT_EQ(describe(wrong.failure->check.window), "888 +/- 200 (688 .. 1088)");
+    // Without a repeat code (repeat_pulse 0) a short leader fails against the header's window,
+    // not against a repeat window around 0.
+    const AsSent shortLeader = decodeAsSent({100, 5000}, {Protocol::PulseDistance, 0x5, nullptr});
+    ASSERT_TRUE(shortLeader.decoding.failure);
+    EXPECT_EQ(shortLeader.decoding.failure->check.role, "leader pulse");
+    EXPECT_EQ(describe(shortLeader.decoding.failure->check.window), "2125 +/- 200 (1925 .. 2325)");
 }
 
 // ir-ctl 1.22.1 sends a manchester key's 1 as a pulse then a space, and a pulse_length key with

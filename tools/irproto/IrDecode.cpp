@@ -1585,9 +1585,9 @@ class KeymapPulseDecoder : public KeymapDecoder {
                 }
                 const Window leader =
                         k_[Param::HeaderPulse] > 0 ? near(Param::HeaderPulse) : Window{};
-                fail(e, d,
-                     closest(d, leader,
-                             k_[Param::HeaderOptional] != 0 ? firstBit : near(Param::RepeatPulse)),
+                const Window repeat =
+                        k_[Param::RepeatPulse] > 0 ? near(Param::RepeatPulse) : Window{};
+                fail(e, d, closest(d, leader, k_[Param::HeaderOptional] != 0 ? firstBit : repeat),
                      "leader pulse");
                 return;
             }
