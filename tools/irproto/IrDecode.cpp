@@ -2027,7 +2027,7 @@ Decoding decode(const std::vector<double>& durations, ProtocolSet enabled,
         if (on) decoders.push_back(makeDecoder(t, enabled));
     }
     for (const auto& k : loaded) {
-        if (!k || !takesParameters(k->protocol())) continue;
+        if (!k || !takesParameters(k->protocol()) || !k->fault().empty()) continue;
         const ProtocolInfo& p = info(k->protocol());
         decoders.push_back(makeDecoder(p.timing, enabled.with(p.protocol), k));
     }
