@@ -25,8 +25,11 @@
 #include <memory>
 
 #include "Codings.h"
+#include "TextNumbers.h"
 
 namespace zk::irproto {
+
+using text::hex;
 
 namespace {
 
@@ -108,19 +111,10 @@ struct Frame {
     std::shared_ptr<const DecoderParams> params;  // a keymap decoder's; nullptr: the table's
 };
 
+// A measured duration or a slack: the final dark is unbounded.
 std::string number(double v) {
     if (std::isinf(v)) return v > 0 ? "unbounded" : "-unbounded";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", v);
-    std::string s = text;
-    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
-    return s;
-}
-
-std::string hex(uint64_t v) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(v));
-    return text;
+    return text::decimal(v);
 }
 
 Role bitRole(int bit, const char* what) {

@@ -18,11 +18,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 #include "Codings.h"
+#include "TextNumbers.h"
 
 namespace zk::irproto {
+
+using text::hex;
 
 namespace {
 
@@ -238,12 +240,6 @@ Frame repeatFrame(const ProtocolInfo& p, uint64_t payload) {
                                 payload, coding::kXmpRepeatNibble, coding::kXmpRepeatValue)));
     }
     return frame(p, payload);
-}
-
-std::string hex(uint64_t v) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(v));
-    return text;
 }
 
 // The protocol rc-core reads from this protocol's frame with this payload.

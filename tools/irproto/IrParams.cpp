@@ -17,10 +17,9 @@
 // The parameters of the decoders a keymap loads (IrProtocol.h): their names and defaults as
 // rc_keymap(5) and ir-keytable's decoders have them, and which sets of them can carry a frame.
 
-#include <cstdio>
-
 #include "Codings.h"
 #include "IrProtocol.h"
+#include "TextNumbers.h"
 
 namespace zk::irproto {
 
@@ -253,10 +252,7 @@ std::string DecoderParams::givenText() const {
         if (!given(i.param)) continue;
         text += (text.empty() ? "" : ", ") + std::string(i.name) + " ";
         if (i.param == Param::ScancodeMask) {
-            char hex[24];
-            std::snprintf(hex, sizeof hex, "0x%llx",
-                          static_cast<unsigned long long>((*this)[i.param]));
-            text += hex;
+            text += text::hex(static_cast<uint64_t>((*this)[i.param]));
         } else {
             text += number((*this)[i.param]);
         }

@@ -23,34 +23,27 @@
 #include <limits>
 
 #include "Codings.h"
+#include "TextNumbers.h"
 
 namespace zk::irproto {
+
+using text::hex;
 
 Window untilSplit(double nominal, double lower, const Window& floor) {
     return {nominal, nominal - lower, floor.lower(), false, true};
 }
 
-namespace {
-
-std::string number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", v);
-    std::string s = text;
-    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
-    return s;
-}
-
-}  // namespace
-
 std::string describe(const Window& w) {
+    using text::decimal;
     if (w.atLeast()) {
-        return "at least " + number(w.nominal) + " (>" + (w.lowerIncluded ? "= " : " ") +
-               number(w.lower()) + ")";
+        return "at least " + decimal(w.nominal) + " (>" + (w.lowerIncluded ? "= " : " ") +
+               decimal(w.lower()) + ")";
     }
-    const std::string widths = w.below == w.above ? " +/- " + number(w.below)
-                                                  : " -" + number(w.below) + "/+" + number(w.above);
-    return number(w.nominal) + widths + " " + (w.lowerIncluded ? "[" : "(") + number(w.lower()) +
-           " .. " + number(w.upper()) + (w.upperIncluded ? "]" : ")");
+    const std::string widths = w.below == w.above
+                                       ? " +/- " + decimal(w.below)
+                                       : " -" + decimal(w.below) + "/+" + decimal(w.above);
+    return decimal(w.nominal) + widths + " " + (w.lowerIncluded ? "[" : "(") + decimal(w.lower()) +
+           " .. " + decimal(w.upper()) + (w.upperIncluded ? "]" : ")");
 }
 
 namespace {
@@ -715,12 +708,6 @@ std::string_view trim(std::string_view s) {
 
 std::string quoted(std::string_view s) {
     return "'" + std::string(s) + "'";
-}
-
-std::string hex(uint64_t v) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(v));
-    return text;
 }
 
 }  // namespace
