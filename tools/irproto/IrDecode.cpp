@@ -1474,8 +1474,7 @@ class KeymapDecoder : public Decoder {
   public:
     KeymapDecoder(const Timing* timing, ProtocolSet enabled,
                   std::shared_ptr<const DecoderParams> params)
-        : Decoder(timing, enabled),
-          k_(params ? *params : DecoderParams(members_.front()->protocol)) {
+        : Decoder(timing, enabled), k_(paramsOf({members_.front()->protocol, 0, params})) {
         params_ = std::move(params);
     }
 
@@ -1486,21 +1485,14 @@ class KeymapDecoder : public Decoder {
     }
     Window near(Param p) const { return near(static_cast<double>(k_[p])); }
 
-    int bits() const {
-        return k_.protocol() == Protocol::Samsung36 ? coding::kSamsung36Bits
-                                                    : static_cast<int>(k_[Param::Bits]);
-    }
-    bool reversed() const {
-        return k_[Param::Reverse] != 0 &&
-               (k_.protocol() == Protocol::PulseDistance || k_.protocol() == Protocol::PulseLength);
-    }
+    int bits() const { return static_cast<int>(k_.bits()); }
 
     void startBits() {
         count_ = 0;
         value_ = 0;
     }
     void addBit(int bit) {
-        if (reversed()) {
+        if (k_.reversed()) {
             if (count_ < 64) value_ |= uint64_t(bit) << count_;
         } else {
             value_ = value_ << 1 | uint64_t(bit);

@@ -280,12 +280,9 @@ constexpr double kKeymapMinDarkUs = 10000;  // between frames, and after the las
 // A keymap decoder's frame: the bits as its parameters lay them out (the first sent is `bits -
 // 1 - i` or, reversed, bit i).
 Pattern keymapFrame(const DecoderParams& k, uint64_t payload) {
-    using coding::kSamsung36Bits;
     Pattern f;
-    const int bits =
-            k.protocol() == Protocol::Samsung36 ? kSamsung36Bits : static_cast<int>(k[Param::Bits]);
-    const bool reverse = k[Param::Reverse] != 0 && k.protocol() != Protocol::Manchester &&
-                         k.protocol() != Protocol::Samsung36;
+    const int bits = static_cast<int>(k.bits());
+    const bool reverse = k.reversed();
     const auto bitSent = [&](int i) { return (payload >> (reverse ? i : bits - 1 - i) & 1) != 0; };
     const auto header = [&] {
         if (k[Param::HeaderPulse] > 0) f.mark(k[Param::HeaderPulse]);
@@ -398,7 +395,7 @@ Result<uint64_t> keymapPayload(const DecoderParams& k, const Code& code,
 Result<std::vector<int32_t>> encodeKeymap(const Code& code, std::optional<unsigned> toggle,
                                           unsigned repeats) {
     using R = Result<std::vector<int32_t>>;
-    const DecoderParams k = code.params ? *code.params : DecoderParams(code.protocol);
+    const DecoderParams k = paramsOf(code);
     if (const std::string fault = k.fault(); !fault.empty()) {
         return R::fail(std::string(info(code.protocol).name) + " cannot send with " + fault);
     }
@@ -486,7 +483,7 @@ Result<std::vector<int32_t>> encode(const Code& keyCode, std::optional<unsigned>
 
 std::optional<Code> readBack(Code code) {
     if (takesParameters(code.protocol)) {
-        const DecoderParams k = code.params ? *code.params : DecoderParams(code.protocol);
+        const DecoderParams k = paramsOf(code);
         if (!k.fault().empty() || !keymapPayload(k, code, std::nullopt)) return std::nullopt;
         return code;
     }

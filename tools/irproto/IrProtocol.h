@@ -328,6 +328,11 @@ class DecoderParams {
     // Why no frame can be sent and read back with these parameters ("bits 0: expected 1 to
     // 64"); "" when one can.
     std::string fault() const;
+    // The bits a frame carries: `bits` (samsung36: its fixed 36).
+    int64_t bits() const;
+    // Whether the first bit sent is scancode bit 0 (`reverse`, for pulse_distance and
+    // pulse_length); else it is the highest.
+    bool reversed() const;
     // The scancode bits a frame carries: `bits` of them (samsung36: 36), less manchester's toggle
     // bit and scancode_mask, which its decoder clears.
     uint64_t scancodeMask() const;
@@ -354,6 +359,9 @@ struct Code {
     std::shared_ptr<const DecoderParams> params = nullptr;
 };
 
+// A code's decoder parameters: its own, or its protocol's defaults (a protocol that
+// takesParameters).
+DecoderParams paramsOf(const Code& code);
 // The scancode bits and the toggle of a code's protocol, with its parameters where it has them.
 uint64_t scancodeMask(const Code& code);
 bool hasToggle(const Code& code);
