@@ -207,6 +207,26 @@ Frame frame(const ProtocolInfo& p, uint64_t payload) {
     return f;
 }
 
+// A held key: `first`, then `again` `repeats` times. Each frame starts `period` after the one
+// before it (from the second on, `repeatPeriod`), with at least its minEnd dark between; lastEnd
+// dark after the last.
+Pattern held(const Frame& first, const Frame& again, unsigned repeats, double period,
+             double repeatPeriod) {
+    Pattern out;
+    const Frame* current = &first;
+    for (unsigned i = 0;; ++i) {
+        const double length = current->pattern.total();
+        out.append(current->pattern);
+        if (i == repeats) {
+            out.space(current->lastEnd);
+            break;
+        }
+        out.space(std::max((i == 0 ? period : repeatPeriod) - length, current->minEnd));
+        current = &again;
+    }
+    return out;
+}
+
 // What follows the first frame while the key is held.
 Frame repeatFrame(const ProtocolInfo& p, uint64_t payload) {
     const Timing& t = *p.timing;
@@ -402,21 +422,9 @@ Result<std::vector<int32_t>> encodeKeymap(const Code& code, std::optional<unsign
     const Result<uint64_t> payload = keymapPayload(k, code, toggle);
     if (!payload) return R::fail(payload.error);
     if (const std::string fault = repeatsFault(repeats); !fault.empty()) return R::fail(fault);
-    const Pattern first = keymapFrame(k, *payload);
-    const Pattern again = keymapRepeat(k, first);
-    Pattern out;
-    const Pattern* current = &first;
-    for (unsigned i = 0;; ++i) {
-        const double length = current->total();
-        out.append(*current);
-        if (i == repeats) {
-            out.space(kKeymapMinDarkUs);
-            break;
-        }
-        out.space(std::max(kKeymapPeriodUs - length, kKeymapMinDarkUs));
-        current = &again;
-    }
-    return R::ok(toInt32(out));
+    const Frame first{keymapFrame(k, *payload), kKeymapMinDarkUs, kKeymapMinDarkUs};
+    const Frame again{keymapRepeat(k, first.pattern), kKeymapMinDarkUs, kKeymapMinDarkUs};
+    return R::ok(toInt32(held(first, again, repeats, kKeymapPeriodUs, kKeymapPeriodUs)));
 }
 
 }  // namespace
@@ -464,21 +472,9 @@ Result<std::vector<int32_t>> encode(const Code& keyCode, std::optional<unsigned>
                        " scancode whose bits 19-18 are both set as part of the scancode");
     }
 
-    Pattern out;
-    Frame current = frame(p, payload);
-    for (unsigned i = 0;; ++i) {
-        const double length = current.pattern.total();
-        out.append(current.pattern);
-        if (i == repeats) {
-            out.space(current.lastEnd);
-            break;
-        }
-        const double period = i == 0 ? p.periodUs : p.repeatPeriodUs;
-        out.space(std::max(period - length, current.minEnd));
-        current = repeatFrame(p, payload);
-    }
-
-    return R::ok(toInt32(out));
+    const Frame first = frame(p, payload);
+    const Frame again = repeats > 0 ? repeatFrame(p, payload) : Frame{};
+    return R::ok(toInt32(held(first, again, repeats, p.periodUs, p.repeatPeriodUs)));
 }
 
 std::optional<Code> readBack(Code code) {
