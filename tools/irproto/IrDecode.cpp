@@ -345,7 +345,8 @@ class Decoder {
     const std::vector<double>* starts_ = nullptr;
 };
 
-// Leader, pulse + space per bit, stop pulse, trailer: NEC, Samsung, JVC, Sanyo, Kaseikyo.
+// Leader, pulse + space per bit, stop pulse, trailer: NEC, Samsung, JVC, Sanyo, Kaseikyo, RCA;
+// xbox-dvd's frame ends at its stop pulse, with no trailer.
 class PulseDistanceDecoder : public Decoder {
   public:
     using Decoder::Decoder;
@@ -1753,8 +1754,8 @@ class KeymapManchesterDecoder : public KeymapDecoder {
     int bit_ = 0;  // the bit being read
 };
 
-// samsung36: the 4500 + 4500 leader, 16 bits, a pulse and a 4450 space in place of a bit, 20
-// more, a trailer pulse; bits highest first, a 500 pulse and a 500 ("0") or 1600 ("1") space.
+// samsung36: the leader, the first bits, a pulse and the separating space in place of a bit, the
+// rest, a trailer pulse; bits highest first (the timings are Codings.h's).
 class KeymapSamsung36Decoder : public KeymapDecoder {
   public:
     using KeymapDecoder::KeymapDecoder;

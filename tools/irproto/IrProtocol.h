@@ -86,6 +86,7 @@ enum class Protocol : uint8_t {
     Mcir2Kbd,
     Mcir2Mse,
     XboxDvd,
+    // RCA, which rc-core has no decoder for.
     Rca,
     // The decoders ir-keytable loads for a keymap, each with the keymap's own parameters
     // (DecoderParams): pulse_distance, pulse_length, manchester and samsung36.
