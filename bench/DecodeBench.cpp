@@ -26,13 +26,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "IrDecode.h"
 #include "IrEncode.h"
 
@@ -76,17 +76,14 @@ std::vector<std::string> firstMatches(const Decoding& d) {
 }
 
 void decodeRow(benchmark::State& state, const DecodeSample* s) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    const double ns = timeIterations(state, [s] {
         Decoding d = decode(s->durations);
         benchmark::DoNotOptimize(d);
-    }
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    });
     const auto n = static_cast<int64_t>(s->durations.size());
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
     if (state.iterations() > 0 && n > 0) {
-        state.counters["ns_per_duration"] =
-                spent.count() / static_cast<double>(state.iterations()) / static_cast<double>(n);
+        state.counters["ns_per_duration"] = ns / static_cast<double>(n);
     }
 }
 

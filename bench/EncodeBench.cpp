@@ -33,12 +33,12 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "CheckBench.h"
 #include "DecodeBench.h"
 #include "EmulatedNode.h"
@@ -51,6 +51,7 @@ namespace {
 
 using aidl::vendor::zelka::hardware::ir::spiEncodePattern;
 using aidl::vendor::zelka::hardware::ir::ZkConsumerIr;
+using zk::bench::timeIterations;
 using zk::node::EmulatedNode;
 using zk::reference::SamplePattern;
 
@@ -64,15 +65,6 @@ struct Sample {
 };
 
 bool gTransmitFailed = false;  // makes the run exit nonzero, for CI's smoke run
-
-// Runs body once per iteration and returns the mean wall time of one iteration in ns.
-template <typename Body>
-double timeIterations(benchmark::State& state, Body body) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) body();
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    return state.iterations() > 0 ? spent.count() / static_cast<double>(state.iterations()) : 0;
-}
 
 void report(benchmark::State& state, const Sample& s, double ns) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * s.bytes);

@@ -434,6 +434,25 @@ TEST(KeymapDecodeTest, LoadedDecodersKeepTheirParameters) {
     EXPECT_FALSE(decodeAsSent(sent(dish), {Protocol::PulseDistance, 0x0800, samsung.params}).asSent);
 }
 
+// A loaded decoder whose parameters cannot describe a frame reads nothing, beside one that can.
+TEST(KeymapDecodeTest, FaultyLoadedDecodersReadNothing) {
+    const Code code{Protocol::PulseDistance, 0x5, nullptr};
+    const auto good = std::make_shared<const DecoderParams>(Protocol::PulseDistance);
+    for (const int64_t bits : {int64_t{-2}, int64_t{0}, int64_t{1} << 40}) {
+        DecoderParams k(Protocol::PulseDistance);
+        k.set(Param::Bits, bits);
+        ASSERT_FALSE(k.fault().empty()) << bits;
+        const auto faulty = std::make_shared<const DecoderParams>(k);
+        Decoding alone;
+        ASSERT_NO_THROW(alone = decode(sent(code), ProtocolSet(), {faulty})) << bits;
+        EXPECT_TRUE(alone.keys.empty()) << bits;
+        EXPECT_FALSE(alone.failure) << bits;
+        const Decoding beside = decode(sent(code), ProtocolSet(), {faulty, good});
+        ASSERT_EQ(beside.keys.size(), 1u) << bits << ": " << reason(beside);
+        EXPECT_TRUE(readsAs(beside.keys[0].matches[0], code)) << bits;
+    }
+}
+
 // Broken frames name the keymap decoder, the element and its window.
 TEST(KeymapDecodeTest, FailuresNameTheElementAndWindow) {
     const auto samsung = paramsOf(Protocol::PulseDistance, kSamsungAk59);
@@ -453,6 +472,12 @@ TEST(KeymapDecodeTest, FailuresNameTheElementAndWindow) {
     EXPECT_EQ(wrong.failure->decoder, "manchester");
     EXPECT_EQ(wrong.failure->check.role, "bit 0 first half");
     EXPECT_EQ(describe(wrong.failure->check.window), "888 +/- 200 (688 .. 1088)");
+    // Without a repeat code (repeat_pulse 0) a short leader fails against the header's window,
+    // not against a repeat window around 0.
+    const AsSent shortLeader = decodeAsSent({100, 5000}, {Protocol::PulseDistance, 0x5, nullptr});
+    ASSERT_TRUE(shortLeader.decoding.failure);
+    EXPECT_EQ(shortLeader.decoding.failure->check.role, "leader pulse");
+    EXPECT_EQ(describe(shortLeader.decoding.failure->check.window), "2125 +/- 200 (1925 .. 2325)");
 }
 
 // ir-ctl 1.22.1 sends a manchester key's 1 as a pulse then a space, and a pulse_length key with

@@ -25,8 +25,11 @@
 #include <memory>
 
 #include "Codings.h"
+#include "TextNumbers.h"
 
 namespace zk::irproto {
+
+using text::hex;
 
 namespace {
 
@@ -108,19 +111,10 @@ struct Frame {
     std::shared_ptr<const DecoderParams> params;  // a keymap decoder's; nullptr: the table's
 };
 
+// A measured duration or a slack: the final dark is unbounded.
 std::string number(double v) {
     if (std::isinf(v)) return v > 0 ? "unbounded" : "-unbounded";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", v);
-    std::string s = text;
-    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
-    return s;
-}
-
-std::string hex(uint64_t v) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(v));
-    return text;
+    return text::decimal(v);
 }
 
 Role bitRole(int bit, const char* what) {
@@ -351,7 +345,8 @@ class Decoder {
     const std::vector<double>* starts_ = nullptr;
 };
 
-// Leader, pulse + space per bit, stop pulse, trailer: NEC, Samsung, JVC, Sanyo, Kaseikyo.
+// Leader, pulse + space per bit, stop pulse, trailer: NEC, Samsung, JVC, Sanyo, Kaseikyo, RCA;
+// xbox-dvd's frame ends at its stop pulse, with no trailer.
 class PulseDistanceDecoder : public Decoder {
   public:
     using Decoder::Decoder;
@@ -1480,8 +1475,7 @@ class KeymapDecoder : public Decoder {
   public:
     KeymapDecoder(const Timing* timing, ProtocolSet enabled,
                   std::shared_ptr<const DecoderParams> params)
-        : Decoder(timing, enabled),
-          k_(params ? *params : DecoderParams(members_.front()->protocol)) {
+        : Decoder(timing, enabled), k_(paramsOf({members_.front()->protocol, 0, params})) {
         params_ = std::move(params);
     }
 
@@ -1492,21 +1486,14 @@ class KeymapDecoder : public Decoder {
     }
     Window near(Param p) const { return near(static_cast<double>(k_[p])); }
 
-    int bits() const {
-        return k_.protocol() == Protocol::Samsung36 ? coding::kSamsung36Bits
-                                                    : static_cast<int>(k_[Param::Bits]);
-    }
-    bool reversed() const {
-        return k_[Param::Reverse] != 0 &&
-               (k_.protocol() == Protocol::PulseDistance || k_.protocol() == Protocol::PulseLength);
-    }
+    int bits() const { return static_cast<int>(k_.bits()); }
 
     void startBits() {
         count_ = 0;
         value_ = 0;
     }
     void addBit(int bit) {
-        if (reversed()) {
+        if (k_.reversed()) {
             if (count_ < 64) value_ |= uint64_t(bit) << count_;
         } else {
             value_ = value_ << 1 | uint64_t(bit);
@@ -1585,9 +1572,9 @@ class KeymapPulseDecoder : public KeymapDecoder {
                 }
                 const Window leader =
                         k_[Param::HeaderPulse] > 0 ? near(Param::HeaderPulse) : Window{};
-                fail(e, d,
-                     closest(d, leader,
-                             k_[Param::HeaderOptional] != 0 ? firstBit : near(Param::RepeatPulse)),
+                const Window repeat =
+                        k_[Param::RepeatPulse] > 0 ? near(Param::RepeatPulse) : Window{};
+                fail(e, d, closest(d, leader, k_[Param::HeaderOptional] != 0 ? firstBit : repeat),
                      "leader pulse");
                 return;
             }
@@ -1767,8 +1754,8 @@ class KeymapManchesterDecoder : public KeymapDecoder {
     int bit_ = 0;  // the bit being read
 };
 
-// samsung36: the 4500 + 4500 leader, 16 bits, a pulse and a 4450 space in place of a bit, 20
-// more, a trailer pulse; bits highest first, a 500 pulse and a 500 ("0") or 1600 ("1") space.
+// samsung36: the leader, the first bits, a pulse and the separating space in place of a bit, the
+// rest, a trailer pulse; bits highest first (the timings are Codings.h's).
 class KeymapSamsung36Decoder : public KeymapDecoder {
   public:
     using KeymapDecoder::KeymapDecoder;
@@ -2027,7 +2014,7 @@ Decoding decode(const std::vector<double>& durations, ProtocolSet enabled,
         if (on) decoders.push_back(makeDecoder(t, enabled));
     }
     for (const auto& k : loaded) {
-        if (!k || !takesParameters(k->protocol())) continue;
+        if (!k || !takesParameters(k->protocol()) || !k->fault().empty()) continue;
         const ProtocolInfo& p = info(k->protocol());
         decoders.push_back(makeDecoder(p.timing, enabled.with(p.protocol), k));
     }

@@ -117,7 +117,8 @@ using LoadedDecoders = std::vector<std::shared_ptr<const DecoderParams>>;
 Decoding decode(const std::vector<double>& durations);
 // Only the decoders of the enabled protocols run, and they report only enabled protocols (rc-core
 // runs a decoder when any of its protocols is on); then each decoder `loaded` names, with its
-// parameters, in that order, in place of that protocol's decoder with its defaults.
+// parameters, in that order, in place of that protocol's decoder with its defaults. A loaded
+// decoder whose parameters have a fault() reads nothing, and still stands in for the defaults.
 Decoding decode(const std::vector<double>& durations, ProtocolSet enabled,
                 const LoadedDecoders& loaded = {});
 

@@ -18,11 +18,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 #include "Codings.h"
+#include "TextNumbers.h"
 
 namespace zk::irproto {
+
+using text::hex;
 
 namespace {
 
@@ -205,6 +207,26 @@ Frame frame(const ProtocolInfo& p, uint64_t payload) {
     return f;
 }
 
+// A held key: `first`, then `again` `repeats` times. Each frame starts `period` after the one
+// before it (from the second on, `repeatPeriod`), with at least its minEnd dark between; lastEnd
+// dark after the last.
+Pattern held(const Frame& first, const Frame& again, unsigned repeats, double period,
+             double repeatPeriod) {
+    Pattern out;
+    const Frame* current = &first;
+    for (unsigned i = 0;; ++i) {
+        const double length = current->pattern.total();
+        out.append(current->pattern);
+        if (i == repeats) {
+            out.space(current->lastEnd);
+            break;
+        }
+        out.space(std::max((i == 0 ? period : repeatPeriod) - length, current->minEnd));
+        current = &again;
+    }
+    return out;
+}
+
 // What follows the first frame while the key is held.
 Frame repeatFrame(const ProtocolInfo& p, uint64_t payload) {
     const Timing& t = *p.timing;
@@ -238,12 +260,6 @@ Frame repeatFrame(const ProtocolInfo& p, uint64_t payload) {
                                 payload, coding::kXmpRepeatNibble, coding::kXmpRepeatValue)));
     }
     return frame(p, payload);
-}
-
-std::string hex(uint64_t v) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(v));
-    return text;
 }
 
 // The protocol rc-core reads from this protocol's frame with this payload.
@@ -284,12 +300,9 @@ constexpr double kKeymapMinDarkUs = 10000;  // between frames, and after the las
 // A keymap decoder's frame: the bits as its parameters lay them out (the first sent is `bits -
 // 1 - i` or, reversed, bit i).
 Pattern keymapFrame(const DecoderParams& k, uint64_t payload) {
-    using coding::kSamsung36Bits;
     Pattern f;
-    const int bits =
-            k.protocol() == Protocol::Samsung36 ? kSamsung36Bits : static_cast<int>(k[Param::Bits]);
-    const bool reverse = k[Param::Reverse] != 0 && k.protocol() != Protocol::Manchester &&
-                         k.protocol() != Protocol::Samsung36;
+    const int bits = static_cast<int>(k.bits());
+    const bool reverse = k.reversed();
     const auto bitSent = [&](int i) { return (payload >> (reverse ? i : bits - 1 - i) & 1) != 0; };
     const auto header = [&] {
         if (k[Param::HeaderPulse] > 0) f.mark(k[Param::HeaderPulse]);
@@ -402,28 +415,16 @@ Result<uint64_t> keymapPayload(const DecoderParams& k, const Code& code,
 Result<std::vector<int32_t>> encodeKeymap(const Code& code, std::optional<unsigned> toggle,
                                           unsigned repeats) {
     using R = Result<std::vector<int32_t>>;
-    const DecoderParams k = code.params ? *code.params : DecoderParams(code.protocol);
+    const DecoderParams k = paramsOf(code);
     if (const std::string fault = k.fault(); !fault.empty()) {
         return R::fail(std::string(info(code.protocol).name) + " cannot send with " + fault);
     }
     const Result<uint64_t> payload = keymapPayload(k, code, toggle);
     if (!payload) return R::fail(payload.error);
     if (const std::string fault = repeatsFault(repeats); !fault.empty()) return R::fail(fault);
-    const Pattern first = keymapFrame(k, *payload);
-    const Pattern again = keymapRepeat(k, first);
-    Pattern out;
-    const Pattern* current = &first;
-    for (unsigned i = 0;; ++i) {
-        const double length = current->total();
-        out.append(*current);
-        if (i == repeats) {
-            out.space(kKeymapMinDarkUs);
-            break;
-        }
-        out.space(std::max(kKeymapPeriodUs - length, kKeymapMinDarkUs));
-        current = &again;
-    }
-    return R::ok(toInt32(out));
+    const Frame first{keymapFrame(k, *payload), kKeymapMinDarkUs, kKeymapMinDarkUs};
+    const Frame again{keymapRepeat(k, first.pattern), kKeymapMinDarkUs, kKeymapMinDarkUs};
+    return R::ok(toInt32(held(first, again, repeats, kKeymapPeriodUs, kKeymapPeriodUs)));
 }
 
 }  // namespace
@@ -471,26 +472,14 @@ Result<std::vector<int32_t>> encode(const Code& keyCode, std::optional<unsigned>
                        " scancode whose bits 19-18 are both set as part of the scancode");
     }
 
-    Pattern out;
-    Frame current = frame(p, payload);
-    for (unsigned i = 0;; ++i) {
-        const double length = current.pattern.total();
-        out.append(current.pattern);
-        if (i == repeats) {
-            out.space(current.lastEnd);
-            break;
-        }
-        const double period = i == 0 ? p.periodUs : p.repeatPeriodUs;
-        out.space(std::max(period - length, current.minEnd));
-        current = repeatFrame(p, payload);
-    }
-
-    return R::ok(toInt32(out));
+    const Frame first = frame(p, payload);
+    const Frame again = repeats > 0 ? repeatFrame(p, payload) : Frame{};
+    return R::ok(toInt32(held(first, again, repeats, p.periodUs, p.repeatPeriodUs)));
 }
 
 std::optional<Code> readBack(Code code) {
     if (takesParameters(code.protocol)) {
-        const DecoderParams k = code.params ? *code.params : DecoderParams(code.protocol);
+        const DecoderParams k = paramsOf(code);
         if (!k.fault().empty() || !keymapPayload(k, code, std::nullopt)) return std::nullopt;
         return code;
     }

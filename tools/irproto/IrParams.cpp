@@ -17,10 +17,9 @@
 // The parameters of the decoders a keymap loads (IrProtocol.h): their names and defaults as
 // rc_keymap(5) and ir-keytable's decoders have them, and which sets of them can carry a frame.
 
-#include <cstdio>
-
 #include "Codings.h"
 #include "IrProtocol.h"
+#include "TextNumbers.h"
 
 namespace zk::irproto {
 
@@ -230,11 +229,20 @@ std::string DecoderParams::fault() const {
     return {};
 }
 
+int64_t DecoderParams::bits() const {
+    return protocol_ == Protocol::Samsung36 ? coding::kSamsung36Bits : (*this)[Param::Bits];
+}
+
+bool DecoderParams::reversed() const {
+    return (*this)[Param::Reverse] != 0 &&
+           (protocol_ == Protocol::PulseDistance || protocol_ == Protocol::PulseLength);
+}
+
 uint64_t DecoderParams::scancodeMask() const {
-    int64_t bits = protocol_ == Protocol::Samsung36 ? coding::kSamsung36Bits : (*this)[Param::Bits];
-    if (bits < 1) bits = 1;
-    if (bits > kMaxBits) bits = kMaxBits;
-    uint64_t mask = bits == kMaxBits ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+    int64_t count = bits();
+    if (count < 1) count = 1;
+    if (count > kMaxBits) count = kMaxBits;
+    uint64_t mask = count == kMaxBits ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
     if (protocol_ == Protocol::Manchester) {
         mask &= ~static_cast<uint64_t>((*this)[Param::ScancodeMask]);
         if (hasToggle()) mask &= ~(uint64_t{1} << (*this)[Param::ToggleBit]);
@@ -253,15 +261,16 @@ std::string DecoderParams::givenText() const {
         if (!given(i.param)) continue;
         text += (text.empty() ? "" : ", ") + std::string(i.name) + " ";
         if (i.param == Param::ScancodeMask) {
-            char hex[24];
-            std::snprintf(hex, sizeof hex, "0x%llx",
-                          static_cast<unsigned long long>((*this)[i.param]));
-            text += hex;
+            text += text::hex(static_cast<uint64_t>((*this)[i.param]));
         } else {
             text += number((*this)[i.param]);
         }
     }
     return text;
+}
+
+DecoderParams paramsOf(const Code& code) {
+    return code.params ? *code.params : DecoderParams(code.protocol);
 }
 
 uint64_t scancodeMask(const Code& code) {

@@ -23,34 +23,27 @@
 #include <limits>
 
 #include "Codings.h"
+#include "TextNumbers.h"
 
 namespace zk::irproto {
+
+using text::hex;
 
 Window untilSplit(double nominal, double lower, const Window& floor) {
     return {nominal, nominal - lower, floor.lower(), false, true};
 }
 
-namespace {
-
-std::string number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", v);
-    std::string s = text;
-    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
-    return s;
-}
-
-}  // namespace
-
 std::string describe(const Window& w) {
+    using text::decimal;
     if (w.atLeast()) {
-        return "at least " + number(w.nominal) + " (>" + (w.lowerIncluded ? "= " : " ") +
-               number(w.lower()) + ")";
+        return "at least " + decimal(w.nominal) + " (>" + (w.lowerIncluded ? "= " : " ") +
+               decimal(w.lower()) + ")";
     }
-    const std::string widths = w.below == w.above ? " +/- " + number(w.below)
-                                                  : " -" + number(w.below) + "/+" + number(w.above);
-    return number(w.nominal) + widths + " " + (w.lowerIncluded ? "[" : "(") + number(w.lower()) +
-           " .. " + number(w.upper()) + (w.upperIncluded ? "]" : ")");
+    const std::string widths = w.below == w.above
+                                       ? " +/- " + decimal(w.below)
+                                       : " -" + decimal(w.below) + "/+" + decimal(w.above);
+    return decimal(w.nominal) + widths + " " + (w.lowerIncluded ? "[" : "(") + decimal(w.lower()) +
+           " .. " + decimal(w.upper()) + (w.upperIncluded ? "]" : ")");
 }
 
 namespace {
@@ -458,6 +451,8 @@ bool unpackRc6_0(uint64_t p, uint64_t* sc, unsigned* t) {
     *t = p >> 16 & 1;
     return true;
 }
+// rc6_mce: scancode bit 15 is the toggle.
+constexpr uint64_t kRc6MceToggleBit = 0x8000;
 bool isMceCustomer(uint64_t body) {
     const uint64_t customer = body >> 16 & 0xFFFF;
     return customer == 0x800F || customer == 0x8034 || customer == 0x8046;
@@ -466,12 +461,12 @@ bool unpackRc6_6a32(uint64_t p, uint64_t* sc, unsigned* t) {
     return !isMceCustomer(p) && unpackRc6a<32>(p, sc, t);
 }
 uint64_t packRc6Mce(uint64_t sc, unsigned t) {
-    return packRc6a<32>(sc | uint64_t{t & 1} << 15, 0);
+    return packRc6a<32>(sc | ((t & 1) != 0 ? kRc6MceToggleBit : 0), 0);
 }
 bool unpackRc6Mce(uint64_t p, uint64_t* sc, unsigned* t) {
     if (!isMceCustomer(p) || !unpackRc6a<32>(p, sc, t)) return false;
-    *t = *sc >> 15 & 1;
-    *sc &= ~uint64_t{0x8000};
+    *t = (*sc & kRc6MceToggleBit) != 0 ? 1 : 0;
+    *sc &= ~kRc6MceToggleBit;
     return true;
 }
 
@@ -552,7 +547,7 @@ bool unpackRcMm(uint64_t p, uint64_t* sc, unsigned*) {
     return true;
 }
 uint64_t packRcMm32(uint64_t sc, unsigned t) {
-    return sc | (toggleBitOf(Protocol::RcMm32, sc) != 0 ? uint64_t{t & 1} << 15 : 0);
+    return sc | ((t & 1) != 0 ? toggleBitOf(Protocol::RcMm32, sc) : 0);
 }
 bool unpackRcMm32(uint64_t p, uint64_t* sc, unsigned* t) {
     const uint64_t bit = toggleBitOf(Protocol::RcMm32, p);
@@ -636,8 +631,9 @@ constexpr ProtocolInfo kProtocols[] = {
          kRc6HeaderBits + 24, 0, kRc6Period, kRc6Period, packRc6a<24>, unpackRc6a<24>, nullptr},
         {Protocol::Rc6_6a32, "rc6_6a_32", true, &kRc6Timing, 36000, kRc6, 0xFFFFFFFF, false, 0,
          kRc6HeaderBits + 32, 0, kRc6Period, kRc6Period, packRc6a<32>, unpackRc6_6a32, nullptr},
-        {Protocol::Rc6Mce, "rc6_mce", true, &kRc6Timing, 36000, kRc6, 0xFFFF7FFF, true, 0x8000,
-         kRc6HeaderBits + 32, 0, kRc6Period, kRc6Period, packRc6Mce, unpackRc6Mce, nullptr},
+        {Protocol::Rc6Mce, "rc6_mce", true, &kRc6Timing, 36000, kRc6, 0xFFFF7FFF, true,
+         kRc6MceToggleBit, kRc6HeaderBits + 32, 0, kRc6Period, kRc6Period, packRc6Mce, unpackRc6Mce,
+         nullptr},
         {Protocol::Sony12, "sony12", true, &kSonyTiming, 40000, kSony, 0x1F007F, false, 0, 12, 0,
          kSonyPeriod, kSonyPeriod, packSony12, unpackSony12, nullptr},
         {Protocol::Sony15, "sony15", true, &kSonyTiming, 40000, kSony, 0xFF007F, false, 0, 15, 0,
@@ -715,12 +711,6 @@ std::string_view trim(std::string_view s) {
 
 std::string quoted(std::string_view s) {
     return "'" + std::string(s) + "'";
-}
-
-std::string hex(uint64_t v) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(v));
-    return text;
 }
 
 }  // namespace

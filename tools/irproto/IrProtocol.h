@@ -86,6 +86,7 @@ enum class Protocol : uint8_t {
     Mcir2Kbd,
     Mcir2Mse,
     XboxDvd,
+    // RCA, which rc-core has no decoder for.
     Rca,
     // The decoders ir-keytable loads for a keymap, each with the keymap's own parameters
     // (DecoderParams): pulse_distance, pulse_length, manchester and samsung36.
@@ -328,6 +329,11 @@ class DecoderParams {
     // Why no frame can be sent and read back with these parameters ("bits 0: expected 1 to
     // 64"); "" when one can.
     std::string fault() const;
+    // The bits a frame carries: `bits` (samsung36: its fixed 36).
+    int64_t bits() const;
+    // Whether the first bit sent is scancode bit 0 (`reverse`, for pulse_distance and
+    // pulse_length); else it is the highest.
+    bool reversed() const;
     // The scancode bits a frame carries: `bits` of them (samsung36: 36), less manchester's toggle
     // bit and scancode_mask, which its decoder clears.
     uint64_t scancodeMask() const;
@@ -354,6 +360,9 @@ struct Code {
     std::shared_ptr<const DecoderParams> params = nullptr;
 };
 
+// A code's decoder parameters: its own, or its protocol's defaults (a protocol that
+// takesParameters).
+DecoderParams paramsOf(const Code& code);
 // The scancode bits and the toggle of a code's protocol, with its parameters where it has them.
 uint64_t scancodeMask(const Code& code);
 bool hasToggle(const Code& code);
