@@ -103,34 +103,6 @@ size_t skipString(std::string_view t, size_t i, size_t* line) {
     return i < t.size() && t[i] == quote ? i + 1 : i;
 }
 
-// The length of the well-formed UTF-8 sequence at t[i] (no overlong forms, surrogates or code
-// points above U+10FFFF); 0 when there is none.
-size_t utf8Length(std::string_view t, size_t i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
-    const unsigned char b = byte(i);
-    if (b < 0x80) return 1;
-    size_t n = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        if (b == 0xE0) low = 0xA0;
-        if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        if (b == 0xF0) low = 0x90;
-        if (b == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + n > t.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (size_t k = 2; k < n; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    }
-    return n;
-}
-
 bool checkShape(std::string_view t, std::string_view file, InputError* err) {
     const auto fail = [&](size_t line, const std::string& what) {
         *err = {std::string(file) + " line " + std::to_string(line) + ": " + what, "", ""};

@@ -27,6 +27,8 @@
 #include <optional>
 #include <tuple>
 
+#include "TextWords.h"
+
 namespace zk::zkir {
 
 __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
@@ -144,10 +146,15 @@ std::string carrierText(const CarrierMeasure& c, int32_t requestedHz) {
 
 }  // namespace
 
+// Names come from files in any encoding (a lircd.conf in Latin-1, say), and JSON text is UTF-8:
+// well-formed UTF-8 passes unchanged, and each byte that is not part of it is written as
+// \u00XX, the Latin-1 character of that byte.
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
-    for (char ch : s) {
+    for (size_t i = 0; i < s.size();) {
+        const char ch = s[i];
         const unsigned char c = static_cast<unsigned char>(ch);
+        const size_t n = utf8Length(s, i);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += ch;
@@ -155,11 +162,14 @@ std::string jsonString(const std::string& s) {
             out += "\\n";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (c < 0x20) {
+        } else if (c < 0x20 || n == 0) {
             out += format("\\u%04x", c);
         } else {
-            out += ch;
+            out.append(s, i, n);
+            i += n;
+            continue;
         }
+        ++i;
     }
     return out + "\"";
 }
