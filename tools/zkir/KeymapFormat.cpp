@@ -25,6 +25,7 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -240,23 +241,6 @@ struct EntryPlace {
                std::to_string(entry) + ", " + std::string(field) + ")";
     }
 };
-
-// A scancode as the kernel's tools read it: "0x" and hex digits, "0" and octal digits, or
-// decimal digits.
-bool parseScancode(std::string_view s, uint64_t* out) {
-    int base = 10;
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        s.remove_prefix(2);
-        base = 16;
-    } else if (s.size() > 1 && s[0] == '0') {
-        s.remove_prefix(1);
-        base = 8;
-    }
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, *out, base);
-    return ec == std::errc() && ptr == end;
-}
 
 // Key names are words: no blanks, no control characters.
 bool isKeyName(std::string_view s) {
@@ -667,7 +651,7 @@ bool readScancodes(const Value& scancodes, const EntryPlace& place, const std::s
     }
     for (const auto& [text, key] : scancodes.as_table()) {
         uint64_t scancode = 0;
-        if (!parseScancode(text, &scancode)) {
+        if (!parseNumber(text, std::numeric_limits<uint64_t>::max(), &scancode)) {
             *err = {place.at(key, "scancodes"), text,
                     "a scancode: 0x and hex digits, 0 and octal digits, or decimal digits, "
                     "below 2^64"};

@@ -72,37 +72,6 @@ bool sameWord(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A number as LIRC writes them: 0x-hex, 0-octal or decimal, at most max.
-bool parseNumber(std::string_view text, uint64_t max, uint64_t* out) {
-    unsigned base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    } else if (text.size() > 1 && text[0] == '0') {
-        base = 8;
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return false;
-    uint64_t value = 0;
-    for (const char c : text) {
-        unsigned digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else {
-            return false;
-        }
-        if (digit >= base) return false;
-        if (value > (max - digit) / base) return false;
-        value = value * base + digit;
-    }
-    *out = value;
-    return true;
-}
-
 const char kDurationExpected[] = "a duration in us from 0 to 2147483647";
 const char kCodeExpected[] = "a code (0x-hex, decimal or 0-octal, at most 64 bits)";
 const char kParameters[] =

@@ -110,13 +110,10 @@ irproto::Result<irproto::Code> scancodeArgument(std::string_view argument) {
         return irproto::parseCode(argument);
     }
     uint64_t value = 0;
-    for (char c : number.substr(1)) {
-        if (c < '0' || c > '7' || value > (std::numeric_limits<uint64_t>::max() >> 3)) {
-            return irproto::Result<irproto::Code>::fail(
-                    "malformed scancode " + quoteToken(number) +
-                    ": expected a hex number with 0x, an octal one with 0 or a decimal number");
-        }
-        value = value << 3 | static_cast<unsigned>(c - '0');
+    if (!parseNumber(number, std::numeric_limits<uint64_t>::max(), &value)) {
+        return irproto::Result<irproto::Code>::fail(
+                "malformed scancode " + quoteToken(number) +
+                ": expected a hex number with 0x, an octal one with 0 or a decimal number");
     }
     char hex[24];
     snprintf(hex, sizeof(hex), "0x%llx", static_cast<unsigned long long>(value));

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,38 @@ inline size_t utf8Length(std::string_view t, size_t i) {
         if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
     }
     return n;
+}
+
+// A number as C, LIRC, ir-keytable and ir-ctl write them: 0x and hex digits, 0 and octal digits,
+// or decimal digits (no sign), at most max; false for anything else.
+inline bool parseNumber(std::string_view text, uint64_t max, uint64_t* out) {
+    unsigned base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    } else if (text.size() > 1 && text[0] == '0') {
+        base = 8;
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return false;
+    uint64_t value = 0;
+    for (const char c : text) {
+        unsigned digit;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<unsigned>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        } else if (c >= 'A' && c <= 'F') {
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        } else {
+            return false;
+        }
+        if (digit >= base) return false;
+        if (value > (max - digit) / base) return false;
+        value = value * base + digit;
+    }
+    *out = value;
+    return true;
 }
 
 inline std::string_view trim(std::string_view s) {
