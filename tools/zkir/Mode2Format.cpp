@@ -36,15 +36,6 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Whole us: digits only, at most 2147483647.
-bool wholeUs(std::string_view digits, int32_t* out) {
-    if (digits.empty()) return false;
-    for (char c : digits) {
-        if (!isDigit(c)) return false;
-    }
-    return parseInt32(digits, out);
-}
-
 // The line without its comment: from a word that starts with '#' or "//" on.
 std::string_view withoutComment(std::string_view line) {
     for (size_t i = 0; i < line.size(); ++i) {
@@ -244,7 +235,7 @@ class CaptureParser {
             return true;
         }
         int32_t value = 0;
-        if (!wholeUs(argument, &value)) {
+        if (!wholeNumber(argument, &value)) {
             *err = {where(lineNumber), std::string(argument), "a whole number from 0 to 2147483647"};
             return false;
         }
@@ -277,7 +268,7 @@ class CaptureParser {
             const bool pulseDue = timings_ % 2 == 0;
             const char sign = token[0] == '+' || token[0] == '-' ? token[0] : 0;
             int32_t value = 0;
-            if (!wholeUs(token.substr(sign != 0 ? 1 : 0), &value)) {
+            if (!wholeNumber(token.substr(sign != 0 ? 1 : 0), &value)) {
                 const bool digits = token.find_first_not_of("+-0123456789") == std::string::npos;
                 *err = {place, std::string(token),
                         digits && token.size() > 1
@@ -331,7 +322,7 @@ class CaptureParser {
                 token = token.substr(0, dash);
             }
             int32_t value = 0;
-            if (!wholeUs(token, &value)) {
+            if (!wholeNumber(token, &value)) {
                 *err = {place, std::string(line.substr(at, i - at)),
                         "a value of mode2 -m columns: N, N-pulse or N-space, N in us from 0 to "
                         "2147483647"};

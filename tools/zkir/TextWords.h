@@ -17,11 +17,13 @@
 // The small pieces of lexing zkir's text formats share: blanks, words and where they stand.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace zk::zkir {
@@ -98,10 +100,43 @@ inline bool parseNumber(std::string_view text, uint64_t max, uint64_t* out) {
     return true;
 }
 
-inline std::string_view trim(std::string_view s) {
+inline std::string_view trimFront(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+inline std::string_view trim(std::string_view s) {
+    s = trimFront(s);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
+}
+
+inline char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether two words are the same but for the case of ASCII letters.
+inline bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+// Decimal digits alone, no sign or blank, at most 2147483647: a duration in us or a carrier in
+// Hz as the capture formats write them.
+inline bool wholeNumber(std::string_view digits, int32_t* out) {
+    if (digits.empty()) return false;
+    for (char c : digits) {
+        if (!isDigit(c)) return false;
+    }
+    int32_t value = 0;
+    const char* end = digits.data() + digits.size();
+    const std::from_chars_result r = std::from_chars(digits.data(), end, value);
+    if (r.ec != std::errc() || r.ptr != end) return false;
+    *out = value;
+    return true;
 }
 
 // A blank-separated word of a text and where it starts (1-based line and column).
