@@ -91,6 +91,15 @@ struct Event {
     std::string_view text;  // a scancode line, as written
 };
 
+// The form a capture's first significant line shows: raw as written, line without its comment,
+// trimmed and not empty.
+CaptureForm lineForm(std::string_view raw, std::string_view line) {
+    if (isScope(line)) return CaptureForm::Scope;
+    if (isColumns(raw)) return CaptureForm::Columns;
+    if (isDigit(line[0]) || line[0] == '+' || line[0] == '-') return CaptureForm::Timings;
+    return CaptureForm::Keywords;
+}
+
 // "scancode PROTOCOL:SCANCODE" as ir-ctl reads it: the scancode in hex with 0x, in octal with a
 // leading 0, or decimal.
 irproto::Result<irproto::Code> scancodeArgument(std::string_view argument) {
@@ -126,8 +135,6 @@ class CaptureParser {
     }
 
   private:
-    enum class Form { Unknown, Keywords, Timings, Columns };
-
     std::string where(size_t line, size_t column = 0) const {
         std::string place = name_ + " line " + std::to_string(line);
         return column == 0 ? place : place + " column " + std::to_string(column);
@@ -151,26 +158,24 @@ class CaptureParser {
             start = end + 1;
             const std::string_view line = trim(withoutComment(raw));
             if (line.empty()) continue;
-            if (form_ == Form::Unknown) {
+            if (form_ == CaptureForm::None) {
                 if (isMode2Banner(line)) continue;
-                if (isScope(line)) {
+                form_ = lineForm(raw, line);
+                if (form_ == CaptureForm::Scope) {
                     *err = {where(lineNumber), std::string(line),
                             "pulse and space durations: mode2's -s scope text carries no time "
                             "unit (capture with mode2 alone, or with mode2 -m)"};
                     return false;
                 }
-                form_ = isColumns(raw)                                         ? Form::Columns
-                        : isDigit(line[0]) || line[0] == '+' || line[0] == '-' ? Form::Timings
-                                                                               : Form::Keywords;
                 firstLine_ = true;
             }
             const size_t offset = static_cast<size_t>(line.data() - text_.data()) - lineStart;
             bool ok = false;
             switch (form_) {
-                case Form::Keywords:
+                case CaptureForm::Keywords:
                     ok = keywordLine(line, lineNumber, err);
                     break;
-                case Form::Timings:
+                case CaptureForm::Timings:
                     ok = timingsLine(line, offset, lineNumber, err);
                     break;
                 default:
@@ -431,7 +436,7 @@ class CaptureParser {
 
     std::string_view text_;
     const std::string& name_;
-    Form form_ = Form::Unknown;
+    CaptureForm form_ = CaptureForm::None;
     bool firstLine_ = false;
     size_t timings_ = 0;
     size_t carrierLine_ = 0;
@@ -485,10 +490,7 @@ CaptureForm captureForm(std::string_view text, std::string_view* firstLine) {
         const std::string_view line = trim(withoutComment(raw));
         if (line.empty() || isMode2Banner(line)) continue;
         if (firstLine != nullptr) *firstLine = line;
-        if (isScope(line)) return CaptureForm::Scope;
-        if (isColumns(raw)) return CaptureForm::Columns;
-        if (isDigit(line[0]) || line[0] == '+' || line[0] == '-') return CaptureForm::Timings;
-        return CaptureForm::Keywords;
+        return lineForm(raw, line);
     }
     return CaptureForm::None;
 }
