@@ -268,17 +268,28 @@ std::string decoderNote(irproto::Protocol protocol) {
 }
 
 // "rc5:0x050c, toggle 1, 2 repeats"
+// What the text of a key says beside its code, in order: its toggle, its repeats ("no repeats"
+// only where sayNoRepeats), the half of a frame it is.
+std::vector<std::string> matchPieces(const irproto::Match& m, bool sayNoRepeats) {
+    std::vector<std::string> pieces;
+    if (irproto::hasToggle(irproto::codeOf(m))) pieces.push_back(format("toggle %u", m.toggle));
+    if (m.repeats != 0) {
+        pieces.push_back(format("%u %s", m.repeats, plural(m.repeats, "repeat", "repeats")));
+    } else if (sayNoRepeats) {
+        pieces.push_back("no repeats");
+    }
+    if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
+        pieces.push_back(partName(m.part));
+    }
+    return pieces;
+}
+
 std::string matchText(const irproto::Match& m) {
     const irproto::ProtocolInfo& p = irproto::info(m.protocol);
     std::string text = m.part == irproto::Part::RepeatOnly
                                ? std::string(p.name) + " repeat, with no frame before it"
                                : irproto::formatCode(irproto::codeOf(m));
-    if (irproto::hasToggle(irproto::codeOf(m))) text += format(", toggle %u", m.toggle);
-    text += m.repeats == 0 ? ", no repeats"
-                           : format(", %u %s", m.repeats, plural(m.repeats, "repeat", "repeats"));
-    if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
-        text += std::string(", ") + partName(m.part);
-    }
+    for (const std::string& piece : matchPieces(m, true)) text += ", " + piece;
     if (!p.rcCore) text += " (" + decoderNote(m.protocol) + ")";
     return text;
 }
@@ -456,14 +467,10 @@ std::string keyBrief(const irproto::Match& m) {
     std::string text = m.part == irproto::Part::RepeatOnly
                                ? std::string("a ") + p.name + " repeat with no frame before it"
                                : irproto::formatCode(irproto::codeOf(m));
+    std::vector<std::string> pieces = matchPieces(m, false);
+    if (!p.rcCore) pieces.push_back(decoderNote(m.protocol));
     std::string more;
-    auto add = [&more](const std::string& part) { more += (more.empty() ? "" : ", ") + part; };
-    if (irproto::hasToggle(irproto::codeOf(m))) add(format("toggle %u", m.toggle));
-    if (m.repeats != 0) add(format("%u %s", m.repeats, plural(m.repeats, "repeat", "repeats")));
-    if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
-        add(partName(m.part));
-    }
-    if (!p.rcCore) add(decoderNote(m.protocol));
+    for (const std::string& piece : pieces) more += (more.empty() ? "" : ", ") + piece;
     return more.empty() ? text : text + " (" + more + ")";
 }
 
@@ -924,8 +931,7 @@ std::string declaredJson(const DeclaredCode& d) {
 }  // namespace
 
 std::string rowLabel(const Row& row) {
-    if (row.first == row.last) return "#" + std::to_string(row.first);
-    return "#" + std::to_string(row.first) + "-#" + std::to_string(row.last);
+    return elementsLabel(row.first, row.last);
 }
 
 std::string formatLog(const std::vector<hostlog::LogLine>& log, const std::string& indent) {
