@@ -327,10 +327,10 @@ std::optional<InputError> Reader::judgeRaw(Pending* p) {
     }
     s.raw.frequencyHz = frequency;
     if (frequency < kFlipperMinHz || frequency > kFlipperMaxHz) {
-        warn(p->frequency.line,
-             "a Flipper sends carriers from 10000 to 1000000 Hz and would "
-             "move " +
-                     std::string(hz) + " Hz to the nearer one");
+        warn(p->frequency.line, "a Flipper sends carriers from " + std::to_string(kFlipperMinHz) +
+                                        " to " + std::to_string(kFlipperMaxHz) +
+                                        " Hz and would move " + std::string(hz) +
+                                        " Hz to the nearer one");
     }
 
     if (!p->dutyCycle.present()) {
