@@ -422,5 +422,25 @@ TEST(FormatTest, JsonEscapesTextsAndGivesNullRenderOnRefusal) {
     EXPECT_NE(json.find("\"render\": null,\n  \"receiver\": null\n}\n"), std::string::npos) << json;
 }
 
+// JSON text is UTF-8: well-formed UTF-8 passes, every other byte is the Latin-1 character of it.
+TEST(FormatTest, JsonStringIsUtf8WhateverTheBytes) {
+    const struct {
+        std::string text;
+        const char* json;
+    } cases[] = {
+            {"plain \x7f", "\"plain \x7f\""},
+            {"f\xc3\xbcr \xe2\x82\xac \xf0\x9f\x93\xba",
+             "\"f\xc3\xbcr \xe2\x82\xac \xf0\x9f\x93\xba\""},
+            {"R\xe4 \xff", "\"R\\u00e4 \\u00ff\""},
+            {"\xc0\xaf", "\"\\u00c0\\u00af\""},                        // overlong
+            {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},             // a surrogate
+            {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // above U+10FFFF
+            {"\xe2\x82", "\"\\u00e2\\u0082\""},                        // cut short
+            {"\xe2\x82\"", "\"\\u00e2\\u0082\\\"\""},
+            {"\xc3\xbc\xbc", "\"\xc3\xbc\\u00bc\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(jsonString(c.text), c.json) << c.text;
+}
+
 }  // namespace
 }  // namespace zk::zkir

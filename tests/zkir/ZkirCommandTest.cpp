@@ -38,6 +38,7 @@
 #include "ProntoFormat.h"
 #include "ReportFormat.h"
 #include "ScratchDir.h"
+#include "TextWords.h"
 #include "ZkirRun.h"
 
 namespace zk::zkir {
@@ -1058,6 +1059,28 @@ TEST_F(ZkirCommandTest, LircKeysChosenAsIrsimsendChoosesThem) {
             EXPECT_EQ(run.out, "");
         }
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    }
+}
+
+// A lircd.conf in Latin-1: the names reach --json as their Latin-1 characters, and the whole
+// output stays UTF-8.
+TEST_F(ZkirCommandTest, LircNamesInLatin1GiveUtf8Json) {
+    const std::string codes = "  begin codes\n    K\xe4 0x81\n  end codes\nend remote\n";
+    const std::string latin1 =
+            "begin remote\n  name R\xe4\n  bits 8\n  one 500 1500\n  zero 500 500\n" + codes +
+            "begin remote\n  name S\xfc\n  bits 16\n  one 500 1500\n  zero 500 500\n" + codes;
+    const Outcome run = zkir({"send", "--lirc", "-", "--key", "K\xe4", "--json"}, latin1);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"source\": \"lircd.conf from standard input, remote 'R\\u00e4', key "
+                           "'K\\u00e4', "),
+              std::string::npos)
+            << run.out;
+    EXPECT_NE(run.out.find("key 'K\\u00e4' is also in remote 'S\\u00fc'"), std::string::npos)
+            << run.out;
+    for (size_t i = 0; i < run.out.size();) {
+        const size_t n = utf8Length(run.out, i);
+        ASSERT_NE(n, 0u) << "byte " << i << " of\n" << run.out;
+        i += n;
     }
 }
 

@@ -43,24 +43,9 @@ int hexValue(char c) {
     return -1;
 }
 
-std::string_view trimFront(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    return s;
-}
-
-std::string_view trim(std::string_view s) {
-    s = trimFront(s);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
+// "signal 7 'Power'", as messages name a signal.
+std::string signalLabel(const IrSignal& s) {
+    return "signal " + std::to_string(s.position) + " " + quoteToken(s.name);
 }
 
 struct Line {
@@ -97,12 +82,6 @@ bool splitKey(std::string_view line, std::string_view* key, std::string_view* va
     return true;
 }
 
-// A blank-separated word of a value and the line it stands on.
-struct Word {
-    std::string_view text;
-    size_t line;
-};
-
 // One field of a signal: where its key stands and its value, continuation lines included.
 struct Field {
     size_t line = 0;  // 0: absent
@@ -119,17 +98,12 @@ struct Field {
         }
         return out;
     }
+    // The blank-separated words of the value, each with the line it stands on.
     std::vector<Word> words() const {
         std::vector<Word> out;
         for (const Line& piece : pieces) {
-            std::string_view t = piece.text;
-            while (true) {
-                t = trimFront(t);
-                if (t.empty()) break;
-                size_t end = 0;
-                while (end < t.size() && !isBlank(t[end])) ++end;
-                out.push_back({t.substr(0, end), piece.number});
-                t.remove_prefix(end);
+            for (const Word& w : splitWords(piece.text)) {
+                out.push_back({w.text, piece.number, w.column});
             }
         }
         return out;
@@ -150,9 +124,6 @@ class Reader {
         std::optional<InputError> fault;  // met while reading its lines
     };
 
-    static std::string label(const IrSignal& s) {
-        return "signal " + std::to_string(s.position) + " " + quoteToken(s.name);
-    }
     std::string where(size_t line) const {
         return std::string(fileName_) + " line " + std::to_string(line);
     }
@@ -251,7 +222,7 @@ void Reader::field(const Line& line, std::string_view key, std::string_view valu
             if (!p.fault) {
                 p.fault = InputError{
                         where(line.number) + ": a second '" + std::string(key) + "' in " +
-                                label(p.signal),
+                                signalLabel(p.signal),
                         "",
                         "one per signal (the first is line " + std::to_string(k.field->line) + ")"};
             }
@@ -292,7 +263,7 @@ std::optional<InputError> Reader::judgeParsed(Pending* p) {
     } needed[] = {{&p->protocol, "protocol"}, {&p->address, "address"}, {&p->command, "command"}};
     for (const auto& n : needed) {
         if (!n.field->present()) {
-            return InputError{where(s.line) + ": parsed " + label(s), "",
+            return InputError{where(s.line) + ": parsed " + signalLabel(s), "",
                               std::string("a '") + n.key + "' line"};
         }
     }
@@ -342,35 +313,28 @@ std::optional<InputError> Reader::judgeParsed(Pending* p) {
 std::optional<InputError> Reader::judgeRaw(Pending* p) {
     IrSignal& s = p->signal;
     if (!p->frequency.present()) {
-        return InputError{where(s.line) + ": raw " + label(s), "", "a 'frequency' line"};
+        return InputError{where(s.line) + ": raw " + signalLabel(s), "", "a 'frequency' line"};
     }
     if (!p->data.present()) {
-        return InputError{where(s.line) + ": raw " + label(s), "", "a 'data' line"};
+        return InputError{where(s.line) + ": raw " + signalLabel(s), "", "a 'data' line"};
     }
 
     const std::string_view hz = trim(p->frequency.pieces[0].text);
-    int64_t frequency = hz.empty() ? -1 : 0;
-    for (char c : hz) {
-        if (!isDigit(c) || frequency > INT32_MAX) {
-            frequency = -1;
-            break;
-        }
-        frequency = frequency * 10 + (c - '0');
-    }
-    if (frequency < 1 || frequency > INT32_MAX) {
+    int32_t frequency = 0;
+    if (!wholeNumber(hz, &frequency) || frequency < 1) {
         return InputError{where(p->frequency.line) + ": frequency", std::string(hz),
                           "a carrier in Hz from 1 to 2147483647"};
     }
-    s.raw.frequencyHz = static_cast<int32_t>(frequency);
+    s.raw.frequencyHz = frequency;
     if (frequency < kFlipperMinHz || frequency > kFlipperMaxHz) {
-        warn(p->frequency.line,
-             "a Flipper sends carriers from 10000 to 1000000 Hz and would "
-             "move " +
-                     std::string(hz) + " Hz to the nearer one");
+        warn(p->frequency.line, "a Flipper sends carriers from " + std::to_string(kFlipperMinHz) +
+                                        " to " + std::to_string(kFlipperMaxHz) +
+                                        " Hz and would move " + std::string(hz) +
+                                        " Hz to the nearer one");
     }
 
     if (!p->dutyCycle.present()) {
-        warn(s.line, "raw " + label(s) + " has no 'duty_cycle' (a Flipper does not load it)");
+        warn(s.line, "raw " + signalLabel(s) + " has no 'duty_cycle' (a Flipper does not load it)");
     } else {
         // A decimal fraction: optional sign, digits with an optional point, optional exponent.
         const std::string_view duty = trim(p->dutyCycle.pieces[0].text);
@@ -413,20 +377,13 @@ std::optional<InputError> Reader::judgeRaw(Pending* p) {
     }
     s.raw.data.reserve(words.size());
     for (size_t i = 0; i < words.size(); ++i) {
-        int64_t us = 0;
-        for (char c : words[i].text) {
-            if (!isDigit(c) || us > INT32_MAX) {
-                us = -1;
-                break;
-            }
-            us = us * 10 + (c - '0');
-        }
-        if (us < 0 || us > INT32_MAX) {
+        int32_t us = 0;
+        if (!wholeNumber(words[i].text, &us)) {
             return InputError{where(words[i].line) + ": data timing " + std::to_string(i + 1),
                               std::string(words[i].text),
                               "a whole number of us from 0 to 2147483647"};
         }
-        s.raw.data.push_back(static_cast<int32_t>(us));
+        s.raw.data.push_back(us);
     }
     if (words.size() > kFlipperMaxTimings) {
         warn(p->data.line, std::to_string(words.size()) + " timings, more than the " +
@@ -444,7 +401,8 @@ std::optional<InputError> Reader::judge(Pending* p) {
     if (p->fault) return p->fault;
     IrSignal& s = p->signal;
     if (!p->type.present()) {
-        return InputError{where(s.line) + ": " + label(s), "", "a 'type' line, 'parsed' or 'raw'"};
+        return InputError{where(s.line) + ": " + signalLabel(s), "",
+                          "a 'type' line, 'parsed' or 'raw'"};
     }
     const std::string_view type = trim(p->type.pieces[0].text);
     if (type == "parsed") {
@@ -557,11 +515,7 @@ namespace {
 
 using flipper::IrFile;
 using flipper::IrSignal;
-
-// "signal 7 'Power'", as messages name a signal.
-std::string signalLabel(const IrSignal& s) {
-    return "signal " + std::to_string(s.position) + " " + quoteToken(s.name);
-}
+using flipper::signalLabel;
 
 DeclaredCode declaredCode(const IrSignal& s) {
     const flipper::ProtocolInfo& p = flipper::info(s.parsed.protocol);

@@ -19,6 +19,7 @@
 // counts, which differ from rc-core's encoders), and the rc-core code each signal stands for.
 #pragma once
 
+#include <IrEncode.h>
 #include <IrProtocol.h>
 
 #include <cstdint>
@@ -100,8 +101,8 @@ struct RcCoreCode {
 // The mapping for a code whose fields fit (checkFields); toggle is the T bit the frames carry.
 RcCoreCode rcCoreCode(const ParsedCode& code, unsigned toggle = 0);
 
-// The most transmissions after the first one send asks for.
-constexpr unsigned kMaxRepeats = 1000;
+// The most transmissions after the first one send asks for: as many as irproto encodes.
+using irproto::kMaxRepeats;
 
 // The durations one send of the code puts on the air, in us, alternately mark and space and
 // starting with a mark: max(framesPerPress, 1 + repeats) transmissions (a frame, then the

@@ -25,6 +25,7 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -101,34 +102,6 @@ size_t skipString(std::string_view t, size_t i, size_t* line) {
         i += (basic && t[i] == '\\' && i + 1 < t.size() && t[i + 1] != '\n') ? 2 : 1;
     }
     return i < t.size() && t[i] == quote ? i + 1 : i;
-}
-
-// The length of the well-formed UTF-8 sequence at t[i] (no overlong forms, surrogates or code
-// points above U+10FFFF); 0 when there is none.
-size_t utf8Length(std::string_view t, size_t i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
-    const unsigned char b = byte(i);
-    if (b < 0x80) return 1;
-    size_t n = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        if (b == 0xE0) low = 0xA0;
-        if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        if (b == 0xF0) low = 0x90;
-        if (b == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + n > t.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (size_t k = 2; k < n; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    }
-    return n;
 }
 
 bool checkShape(std::string_view t, std::string_view file, InputError* err) {
@@ -268,23 +241,6 @@ struct EntryPlace {
                std::to_string(entry) + ", " + std::string(field) + ")";
     }
 };
-
-// A scancode as the kernel's tools read it: "0x" and hex digits, "0" and octal digits, or
-// decimal digits.
-bool parseScancode(std::string_view s, uint64_t* out) {
-    int base = 10;
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        s.remove_prefix(2);
-        base = 16;
-    } else if (s.size() > 1 && s[0] == '0') {
-        s.remove_prefix(1);
-        base = 8;
-    }
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, *out, base);
-    return ec == std::errc() && ptr == end;
-}
 
 // Key names are words: no blanks, no control characters.
 bool isKeyName(std::string_view s) {
@@ -695,7 +651,7 @@ bool readScancodes(const Value& scancodes, const EntryPlace& place, const std::s
     }
     for (const auto& [text, key] : scancodes.as_table()) {
         uint64_t scancode = 0;
-        if (!parseScancode(text, &scancode)) {
+        if (!parseNumber(text, std::numeric_limits<uint64_t>::max(), &scancode)) {
             *err = {place.at(key, "scancodes"), text,
                     "a scancode: 0x and hex digits, 0 and octal digits, or decimal digits, "
                     "below 2^64"};

@@ -60,49 +60,6 @@ constexpr FlagName kFlagNames[] = {
 constexpr uint32_t kEncodingFlags = kRc5 | kRc6 | kRcmm | kSpaceEnc | kSpaceFirst | kXmp |
                                     kGoldstar | kGrundig | kBo | kSerial | kRawCodes;
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameWord(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-// A number as LIRC writes them: 0x-hex, 0-octal or decimal, at most max.
-bool parseNumber(std::string_view text, uint64_t max, uint64_t* out) {
-    unsigned base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    } else if (text.size() > 1 && text[0] == '0') {
-        base = 8;
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return false;
-    uint64_t value = 0;
-    for (const char c : text) {
-        unsigned digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else {
-            return false;
-        }
-        if (digit >= base) return false;
-        if (value > (max - digit) / base) return false;
-        value = value * base + digit;
-    }
-    *out = value;
-    return true;
-}
-
 const char kDurationExpected[] = "a duration in us from 0 to 2147483647";
 const char kCodeExpected[] = "a code (0x-hex, decimal or 0-octal, at most 64 bits)";
 const char kParameters[] =
@@ -209,7 +166,7 @@ bool Reader::flags(const std::vector<std::string_view>& words) {
         const std::string_view name = rest.substr(0, bar);
         bool known = false;
         for (const FlagName& f : kFlagNames) {
-            if (sameWord(name, f.name)) {
+            if (sameIgnoringCase(name, f.name)) {
                 if (f.flag & kEncodingFlags) {
                     if (!encoding.empty()) {
                         return fail(name, "one encoding among the flags: '" +
@@ -241,7 +198,8 @@ bool Reader::flags(const std::vector<std::string_view>& words) {
 }
 
 bool Reader::outside(const std::vector<std::string_view>& words) {
-    if (sameWord(words[0], "begin") && words.size() >= 2 && sameWord(words[1], "remote")) {
+    if (sameIgnoringCase(words[0], "begin") && words.size() >= 2 &&
+        sameIgnoringCase(words[1], "remote")) {
         remote_ = Remote();
         remote_.line = line_;
         hasName_ = false;
@@ -249,7 +207,7 @@ bool Reader::outside(const std::vector<std::string_view>& words) {
         state_ = State::Remote;
         return true;
     }
-    if (sameWord(words[0], "include")) {
+    if (sameIgnoringCase(words[0], "include")) {
         return fail(words[0],
                     "'begin remote': included files are not read, give the file "
                     "that holds the remote");
@@ -279,13 +237,13 @@ bool Reader::endRemote() {
 
 bool Reader::parameter(const std::vector<std::string_view>& words) {
     const std::string_view p = words[0];
-    if (sameWord(p, "end")) {
-        if (words.size() >= 2 && sameWord(words[1], "remote")) return endRemote();
+    if (sameIgnoringCase(p, "end")) {
+        if (words.size() >= 2 && sameIgnoringCase(words[1], "remote")) return endRemote();
         return fail(words.size() >= 2 ? words[1] : "", "'end remote'");
     }
-    if (sameWord(p, "begin")) {
-        const bool codes = words.size() >= 2 && sameWord(words[1], "codes");
-        const bool raw = words.size() >= 2 && sameWord(words[1], "raw_codes");
+    if (sameIgnoringCase(p, "begin")) {
+        const bool codes = words.size() >= 2 && sameIgnoringCase(words[1], "codes");
+        const bool raw = words.size() >= 2 && sameIgnoringCase(words[1], "raw_codes");
         if (!codes && !raw) {
             return fail(words.size() >= 2 ? words[1] : "",
                         "'codes' or 'raw_codes' after 'begin' (a remote ends with 'end "
@@ -298,40 +256,40 @@ bool Reader::parameter(const std::vector<std::string_view>& words) {
         inRawKey_ = false;
         return true;
     }
-    if (sameWord(p, "name")) {
+    if (sameIgnoringCase(p, "name")) {
         if (words.size() < 2) return fail("", "the remote's name after 'name'");
         remote_.name = std::string(words[1]);
         hasName_ = true;
         extraWords(words, 2);
         return true;
     }
-    if (sameWord(p, "driver")) {
+    if (sameIgnoringCase(p, "driver")) {
         if (words.size() < 2) return fail("", "the driver's name after 'driver'");
         remote_.driver = std::string(words[1]);
         extraWords(words, 2);
         return true;
     }
-    if (sameWord(p, "serial_mode")) {
+    if (sameIgnoringCase(p, "serial_mode")) {
         if (words.size() < 2) return fail("", "a serial mode (8N1) after 'serial_mode'");
         return true;
     }
-    if (sameWord(p, "flags")) return flags(words);
+    if (sameIgnoringCase(p, "flags")) return flags(words);
 
     const char kBitsExpected[] = "a number of bits from 0 to 64";
-    if (sameWord(p, "bits")) return count(words, kMaxBits, kBitsExpected, &remote_.bits);
-    if (sameWord(p, "pre_data_bits")) {
+    if (sameIgnoringCase(p, "bits")) return count(words, kMaxBits, kBitsExpected, &remote_.bits);
+    if (sameIgnoringCase(p, "pre_data_bits")) {
         return count(words, kMaxBits, kBitsExpected, &remote_.preDataBits);
     }
-    if (sameWord(p, "post_data_bits")) {
+    if (sameIgnoringCase(p, "post_data_bits")) {
         return count(words, kMaxBits, kBitsExpected, &remote_.postDataBits);
     }
-    if (sameWord(p, "pre_data")) return mask(words, &remote_.preData);
-    if (sameWord(p, "post_data")) return mask(words, &remote_.postData);
-    if (sameWord(p, "toggle_bit_mask")) return mask(words, &remote_.toggleBitMask);
-    if (sameWord(p, "toggle_mask")) return mask(words, &remote_.toggleMask);
-    if (sameWord(p, "repeat_mask")) return mask(words, &remote_.repeatMask);
-    if (sameWord(p, "rc6_mask")) return mask(words, &remote_.rc6Mask);
-    if (sameWord(p, "ignore_mask")) {
+    if (sameIgnoringCase(p, "pre_data")) return mask(words, &remote_.preData);
+    if (sameIgnoringCase(p, "post_data")) return mask(words, &remote_.postData);
+    if (sameIgnoringCase(p, "toggle_bit_mask")) return mask(words, &remote_.toggleBitMask);
+    if (sameIgnoringCase(p, "toggle_mask")) return mask(words, &remote_.toggleMask);
+    if (sameIgnoringCase(p, "repeat_mask")) return mask(words, &remote_.repeatMask);
+    if (sameIgnoringCase(p, "rc6_mask")) return mask(words, &remote_.rc6Mask);
+    if (sameIgnoringCase(p, "ignore_mask")) {
         uint64_t ignored;
         return mask(words, &ignored);
     }
@@ -346,12 +304,12 @@ bool Reader::parameter(const std::vector<std::string_view>& words) {
             {"repeat", &Remote::repeat}, {"pre", &Remote::pre},     {"post", &Remote::post},
     };
     for (const PairParam& pp : kPairs) {
-        if (sameWord(p, pp.name)) return pair(words, &(remote_.*pp.field));
+        if (sameIgnoringCase(p, pp.name)) return pair(words, &(remote_.*pp.field));
     }
-    if (sameWord(p, "plead")) return single(words, &remote_.plead);
-    if (sameWord(p, "ptrail")) return single(words, &remote_.ptrail);
-    if (sameWord(p, "repeat_gap")) return single(words, &remote_.repeatGap);
-    if (sameWord(p, "gap")) {
+    if (sameIgnoringCase(p, "plead")) return single(words, &remote_.plead);
+    if (sameIgnoringCase(p, "ptrail")) return single(words, &remote_.ptrail);
+    if (sameIgnoringCase(p, "repeat_gap")) return single(words, &remote_.repeatGap);
+    if (sameIgnoringCase(p, "gap")) {
         // A second gap is LIRC's longest gap; sending uses the first.
         if (!duration(words, 1, &remote_.gap)) return false;
         if (words.size() > 2 && words[2][0] != '#') {
@@ -364,10 +322,10 @@ bool Reader::parameter(const std::vector<std::string_view>& words) {
 
     const char kCountExpected[] = "a whole number from 0 to 4294967295";
     constexpr uint64_t kMaxCount = std::numeric_limits<uint32_t>::max();
-    if (sameWord(p, "toggle_bit") || sameWord(p, "repeat_bit")) {
+    if (sameIgnoringCase(p, "toggle_bit") || sameIgnoringCase(p, "repeat_bit")) {
         return count(words, kMaxCount, kCountExpected, &remote_.toggleBit);
     }
-    if (sameWord(p, "frequency")) {
+    if (sameIgnoringCase(p, "frequency")) {
         unsigned hz;
         if (!count(words, kMaxDurationUs, "a carrier in Hz from 0 to 2147483647", &hz)) {
             return false;
@@ -375,10 +333,10 @@ bool Reader::parameter(const std::vector<std::string_view>& words) {
         remote_.frequency = hz;
         return true;
     }
-    if (sameWord(p, "min_repeat")) {
+    if (sameIgnoringCase(p, "min_repeat")) {
         return count(words, kMaxCount, kCountExpected, &remote_.minRepeat);
     }
-    if (sameWord(p, "manual_sort")) {
+    if (sameIgnoringCase(p, "manual_sort")) {
         unsigned v;
         if (!count(words, kMaxCount, kCountExpected, &v)) return false;
         remote_.manualSort = v != 0;
@@ -387,7 +345,7 @@ bool Reader::parameter(const std::vector<std::string_view>& words) {
     // Parameters that say how to receive, or how lircd repeats: read and set aside.
     for (const char* ignored :
          {"eps", "aeps", "duty_cycle", "suppress_repeat", "min_code_repeat", "baud"}) {
-        if (sameWord(p, ignored)) {
+        if (sameIgnoringCase(p, ignored)) {
             unsigned v;
             return count(words, kMaxCount, kCountExpected, &v);
         }
@@ -437,8 +395,8 @@ bool Reader::rawKeyDone() {
 }
 
 bool Reader::rawLine(const std::vector<std::string_view>& words) {
-    if (sameWord(words[0], "end")) {
-        if (words.size() >= 2 && sameWord(words[1], "raw_codes")) {
+    if (sameIgnoringCase(words[0], "end")) {
+        if (words.size() >= 2 && sameIgnoringCase(words[1], "raw_codes")) {
             if (!rawKeyDone()) return false;
             state_ = State::Remote;
             inRawKey_ = false;
@@ -446,7 +404,7 @@ bool Reader::rawLine(const std::vector<std::string_view>& words) {
         }
         return fail(words.size() >= 2 ? words[1] : "", "'end raw_codes'");
     }
-    if (sameWord(words[0], "name")) {
+    if (sameIgnoringCase(words[0], "name")) {
         if (words.size() < 2) return fail("", "the key's name after 'name'");
         if (words.size() > 2) return fail(words[2], "nothing after the key's name");
         if (!rawKeyDone()) return false;
@@ -718,7 +676,7 @@ bool Remote::hasTimings() const {
 
 const Key* Remote::findKey(std::string_view keyName) const {
     for (const Key& k : keys) {
-        if (sameWord(k.name, keyName)) return &k;
+        if (sameIgnoringCase(k.name, keyName)) return &k;
     }
     return nullptr;
 }
@@ -728,7 +686,7 @@ std::vector<size_t> Remote::firstKeys() const {
     std::unordered_set<std::string> seen;
     for (size_t i = 0; i < keys.size(); ++i) {
         std::string folded = keys[i].name;
-        for (char& c : folded) c = lower(c);
+        for (char& c : folded) c = lowerAscii(c);
         if (seen.insert(std::move(folded)).second) first.push_back(i);
     }
     return first;
@@ -1067,7 +1025,7 @@ bool chooseLirc(const ReadResult& read, const std::string& source, const char* k
     std::vector<std::string> others;
     for (size_t i = 0; i < read.signals.size(); ++i) {
         const Signal& s = read.signals[i];
-        if (!sameWord(s.name, key) || (group != nullptr && s.group != group)) continue;
+        if (!sameIgnoringCase(s.name, key) || (group != nullptr && s.group != group)) continue;
         if (best == nullptr || s.groupRank < best->groupRank) {
             if (best != nullptr) others.push_back(best->group);
             best = &s;
@@ -1107,7 +1065,8 @@ bool looksLikeLirc(std::string_view text) {
         const size_t newline = text.find('\n', start);
         const size_t end = newline == std::string_view::npos ? text.size() : newline;
         const std::vector<std::string_view> words = lineWords(text.substr(start, end - start));
-        if (words.size() >= 2 && sameWord(words[0], "begin") && sameWord(words[1], "remote")) {
+        if (words.size() >= 2 && sameIgnoringCase(words[0], "begin") &&
+            sameIgnoringCase(words[1], "remote")) {
             return true;
         }
         start = end + 1;

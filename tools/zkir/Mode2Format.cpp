@@ -36,15 +36,6 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Whole us: digits only, at most 2147483647.
-bool wholeUs(std::string_view digits, int32_t* out) {
-    if (digits.empty()) return false;
-    for (char c : digits) {
-        if (!isDigit(c)) return false;
-    }
-    return parseInt32(digits, out);
-}
-
 // The line without its comment: from a word that starts with '#' or "//" on.
 std::string_view withoutComment(std::string_view line) {
     for (size_t i = 0; i < line.size(); ++i) {
@@ -100,6 +91,15 @@ struct Event {
     std::string_view text;  // a scancode line, as written
 };
 
+// The form a capture's first significant line shows: raw as written, line without its comment,
+// trimmed and not empty.
+CaptureForm lineForm(std::string_view raw, std::string_view line) {
+    if (isScope(line)) return CaptureForm::Scope;
+    if (isColumns(raw)) return CaptureForm::Columns;
+    if (isDigit(line[0]) || line[0] == '+' || line[0] == '-') return CaptureForm::Timings;
+    return CaptureForm::Keywords;
+}
+
 // "scancode PROTOCOL:SCANCODE" as ir-ctl reads it: the scancode in hex with 0x, in octal with a
 // leading 0, or decimal.
 irproto::Result<irproto::Code> scancodeArgument(std::string_view argument) {
@@ -110,13 +110,10 @@ irproto::Result<irproto::Code> scancodeArgument(std::string_view argument) {
         return irproto::parseCode(argument);
     }
     uint64_t value = 0;
-    for (char c : number.substr(1)) {
-        if (c < '0' || c > '7' || value > (std::numeric_limits<uint64_t>::max() >> 3)) {
-            return irproto::Result<irproto::Code>::fail(
-                    "malformed scancode " + quoteToken(number) +
-                    ": expected a hex number with 0x, an octal one with 0 or a decimal number");
-        }
-        value = value << 3 | static_cast<unsigned>(c - '0');
+    if (!parseNumber(number, std::numeric_limits<uint64_t>::max(), &value)) {
+        return irproto::Result<irproto::Code>::fail(
+                "malformed scancode " + quoteToken(number) +
+                ": expected a hex number with 0x, an octal one with 0 or a decimal number");
     }
     char hex[24];
     snprintf(hex, sizeof(hex), "0x%llx", static_cast<unsigned long long>(value));
@@ -138,8 +135,6 @@ class CaptureParser {
     }
 
   private:
-    enum class Form { Unknown, Keywords, Timings, Columns };
-
     std::string where(size_t line, size_t column = 0) const {
         std::string place = name_ + " line " + std::to_string(line);
         return column == 0 ? place : place + " column " + std::to_string(column);
@@ -163,26 +158,24 @@ class CaptureParser {
             start = end + 1;
             const std::string_view line = trim(withoutComment(raw));
             if (line.empty()) continue;
-            if (form_ == Form::Unknown) {
+            if (form_ == CaptureForm::None) {
                 if (isMode2Banner(line)) continue;
-                if (isScope(line)) {
+                form_ = lineForm(raw, line);
+                if (form_ == CaptureForm::Scope) {
                     *err = {where(lineNumber), std::string(line),
                             "pulse and space durations: mode2's -s scope text carries no time "
                             "unit (capture with mode2 alone, or with mode2 -m)"};
                     return false;
                 }
-                form_ = isColumns(raw)                                         ? Form::Columns
-                        : isDigit(line[0]) || line[0] == '+' || line[0] == '-' ? Form::Timings
-                                                                               : Form::Keywords;
                 firstLine_ = true;
             }
             const size_t offset = static_cast<size_t>(line.data() - text_.data()) - lineStart;
             bool ok = false;
             switch (form_) {
-                case Form::Keywords:
+                case CaptureForm::Keywords:
                     ok = keywordLine(line, lineNumber, err);
                     break;
-                case Form::Timings:
+                case CaptureForm::Timings:
                     ok = timingsLine(line, offset, lineNumber, err);
                     break;
                 default:
@@ -247,7 +240,7 @@ class CaptureParser {
             return true;
         }
         int32_t value = 0;
-        if (!wholeUs(argument, &value)) {
+        if (!wholeNumber(argument, &value)) {
             *err = {where(lineNumber), std::string(argument), "a whole number from 0 to 2147483647"};
             return false;
         }
@@ -280,7 +273,7 @@ class CaptureParser {
             const bool pulseDue = timings_ % 2 == 0;
             const char sign = token[0] == '+' || token[0] == '-' ? token[0] : 0;
             int32_t value = 0;
-            if (!wholeUs(token.substr(sign != 0 ? 1 : 0), &value)) {
+            if (!wholeNumber(token.substr(sign != 0 ? 1 : 0), &value)) {
                 const bool digits = token.find_first_not_of("+-0123456789") == std::string::npos;
                 *err = {place, std::string(token),
                         digits && token.size() > 1
@@ -334,7 +327,7 @@ class CaptureParser {
                 token = token.substr(0, dash);
             }
             int32_t value = 0;
-            if (!wholeUs(token, &value)) {
+            if (!wholeNumber(token, &value)) {
                 *err = {place, std::string(line.substr(at, i - at)),
                         "a value of mode2 -m columns: N, N-pulse or N-space, N in us from 0 to "
                         "2147483647"};
@@ -443,7 +436,7 @@ class CaptureParser {
 
     std::string_view text_;
     const std::string& name_;
-    Form form_ = Form::Unknown;
+    CaptureForm form_ = CaptureForm::None;
     bool firstLine_ = false;
     size_t timings_ = 0;
     size_t carrierLine_ = 0;
@@ -497,10 +490,7 @@ CaptureForm captureForm(std::string_view text, std::string_view* firstLine) {
         const std::string_view line = trim(withoutComment(raw));
         if (line.empty() || isMode2Banner(line)) continue;
         if (firstLine != nullptr) *firstLine = line;
-        if (isScope(line)) return CaptureForm::Scope;
-        if (isColumns(raw)) return CaptureForm::Columns;
-        if (isDigit(line[0]) || line[0] == '+' || line[0] == '-') return CaptureForm::Timings;
-        return CaptureForm::Keywords;
+        return lineForm(raw, line);
     }
     return CaptureForm::None;
 }

@@ -85,8 +85,7 @@ void forEachLitRun(const uint8_t* bytes, size_t length, OnRun onRun) {
 // are counted in a table, the others sorted.
 uint32_t mostCommonDistance(const std::vector<BitSpan>& runs) {
     constexpr int64_t kCounted = 4096;
-    thread_local std::vector<uint32_t> table(kCounted, 0);
-    std::vector<uint32_t>& counts = table;
+    thread_local std::vector<uint32_t> counts(kCounted, 0);
     std::vector<int64_t> touched;
     std::vector<int64_t> longer;
     size_t best = 0;

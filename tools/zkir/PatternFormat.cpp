@@ -163,7 +163,8 @@ std::string rawHelp() {
                    "-N a space, alternating, first a mark (\"+9000 -4500 +560\"); an argument "
                    "with no blank or comma that does not start with +, - or a digit names a "
                    "file, read as --mode2 reads one (ir-ctl's text, its carrier replaced by "
-                   "--carrier, 38000 Hz without either)");
+                   "--carrier, " +
+                   std::to_string(kDefaultCarrierHz) + " Hz without either)");
 }
 
 }  // namespace

@@ -53,7 +53,9 @@ bool parsePronto(std::string_view text, ProntoCode* out, InputError* err);
 struct ProntoInput {
     uint16_t type = 0;
     uint16_t frequencyWord = 0;
-    int32_t carrierHz = 0;  // 0: a protocol-coded form with word 0000, sent at the protocol's
+    // The carrier the code is sent at, in Hz; 0 for a protocol-coded form with word 0000, sent
+    // at the protocol's own carrier.
+    int32_t carrierHz = 0;
     bool learned = true;
     ProntoCode code;             // learned
     irproto::ProntoShort coded;  // protocol-coded

@@ -64,6 +64,11 @@ void carrierWarnings(int32_t requestedHz, const NodeSignal& node,
 
 }  // namespace
 
+std::string elementsLabel(size_t first, size_t last) {
+    if (first == last) return "#" + std::to_string(first);
+    return "#" + std::to_string(first) + "-#" + std::to_string(last);
+}
+
 std::string ReceiverView::label(size_t from, size_t to) const {
     size_t first = SIZE_MAX;
     size_t last = 0;
@@ -73,8 +78,7 @@ std::string ReceiverView::label(size_t from, size_t to) const {
         last = std::max(last, segments[i].last);
     }
     if (first == SIZE_MAX) return std::string();
-    if (first == last) return "#" + std::to_string(first);
-    return "#" + std::to_string(first) + "-#" + std::to_string(last);
+    return elementsLabel(first, last);
 }
 
 Reading readDurations(const std::vector<double>& durations,

@@ -45,6 +45,9 @@ struct Segments {
     size_t last = 0;
 };
 
+// "#4" for one requested element, "#1-#3" for a run of them.
+std::string elementsLabel(size_t first, size_t last);
+
 struct ReceiverView {
     NodeSignal node;
     std::vector<double> durations;  // node.durations()

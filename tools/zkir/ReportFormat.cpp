@@ -27,6 +27,8 @@
 #include <optional>
 #include <tuple>
 
+#include "TextWords.h"
+
 namespace zk::zkir {
 
 __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
@@ -144,10 +146,15 @@ std::string carrierText(const CarrierMeasure& c, int32_t requestedHz) {
 
 }  // namespace
 
+// Names come from files in any encoding (a lircd.conf in Latin-1, say), and JSON text is UTF-8:
+// well-formed UTF-8 passes unchanged, and each byte that is not part of it is written as
+// \u00XX, the Latin-1 character of that byte.
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
-    for (char ch : s) {
+    for (size_t i = 0; i < s.size();) {
+        const char ch = s[i];
         const unsigned char c = static_cast<unsigned char>(ch);
+        const size_t n = utf8Length(s, i);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += ch;
@@ -155,11 +162,14 @@ std::string jsonString(const std::string& s) {
             out += "\\n";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (c < 0x20) {
+        } else if (c < 0x20 || n == 0) {
             out += format("\\u%04x", c);
         } else {
-            out += ch;
+            out.append(s, i, n);
+            i += n;
+            continue;
         }
+        ++i;
     }
     return out + "\"";
 }
@@ -258,17 +268,28 @@ std::string decoderNote(irproto::Protocol protocol) {
 }
 
 // "rc5:0x050c, toggle 1, 2 repeats"
+// What the text of a key says beside its code, in order: its toggle, its repeats ("no repeats"
+// only where sayNoRepeats), the half of a frame it is.
+std::vector<std::string> matchPieces(const irproto::Match& m, bool sayNoRepeats) {
+    std::vector<std::string> pieces;
+    if (irproto::hasToggle(irproto::codeOf(m))) pieces.push_back(format("toggle %u", m.toggle));
+    if (m.repeats != 0) {
+        pieces.push_back(format("%u %s", m.repeats, plural(m.repeats, "repeat", "repeats")));
+    } else if (sayNoRepeats) {
+        pieces.push_back("no repeats");
+    }
+    if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
+        pieces.push_back(partName(m.part));
+    }
+    return pieces;
+}
+
 std::string matchText(const irproto::Match& m) {
     const irproto::ProtocolInfo& p = irproto::info(m.protocol);
     std::string text = m.part == irproto::Part::RepeatOnly
                                ? std::string(p.name) + " repeat, with no frame before it"
                                : irproto::formatCode(irproto::codeOf(m));
-    if (irproto::hasToggle(irproto::codeOf(m))) text += format(", toggle %u", m.toggle);
-    text += m.repeats == 0 ? ", no repeats"
-                           : format(", %u %s", m.repeats, plural(m.repeats, "repeat", "repeats"));
-    if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
-        text += std::string(", ") + partName(m.part);
-    }
+    for (const std::string& piece : matchPieces(m, true)) text += ", " + piece;
     if (!p.rcCore) text += " (" + decoderNote(m.protocol) + ")";
     return text;
 }
@@ -446,14 +467,10 @@ std::string keyBrief(const irproto::Match& m) {
     std::string text = m.part == irproto::Part::RepeatOnly
                                ? std::string("a ") + p.name + " repeat with no frame before it"
                                : irproto::formatCode(irproto::codeOf(m));
+    std::vector<std::string> pieces = matchPieces(m, false);
+    if (!p.rcCore) pieces.push_back(decoderNote(m.protocol));
     std::string more;
-    auto add = [&more](const std::string& part) { more += (more.empty() ? "" : ", ") + part; };
-    if (irproto::hasToggle(irproto::codeOf(m))) add(format("toggle %u", m.toggle));
-    if (m.repeats != 0) add(format("%u %s", m.repeats, plural(m.repeats, "repeat", "repeats")));
-    if (m.part == irproto::Part::FirstHalfOnly || m.part == irproto::Part::SecondHalfOnly) {
-        add(partName(m.part));
-    }
-    if (!p.rcCore) add(decoderNote(m.protocol));
+    for (const std::string& piece : pieces) more += (more.empty() ? "" : ", ") + piece;
     return more.empty() ? text : text + " (" + more + ")";
 }
 
@@ -914,8 +931,7 @@ std::string declaredJson(const DeclaredCode& d) {
 }  // namespace
 
 std::string rowLabel(const Row& row) {
-    if (row.first == row.last) return "#" + std::to_string(row.first);
-    return "#" + std::to_string(row.first) + "-#" + std::to_string(row.last);
+    return elementsLabel(row.first, row.last);
 }
 
 std::string formatLog(const std::vector<hostlog::LogLine>& log, const std::string& indent) {
