@@ -166,9 +166,12 @@ class JobRunner {
         const Read& read = readFor(job);
         const CheckedFile& file = read.file;
         if (job.first == 0) onFile(file);
-        if (file.kind != FileKind::Signals) return;
+        // A later job reads the file again on another worker: if it no longer holds the signals
+        // the first job found, each of the job's signals is told so, as the parent waits for them.
+        if (job.first == 0 && file.kind != FileKind::Signals) return;
         const bool same =
-                job.first == 0 || (file.signals == job.signals && rowIndex(file.row) == job.row);
+                file.kind == FileKind::Signals &&
+                (job.first == 0 || (file.signals == job.signals && rowIndex(file.row) == job.row));
         for (uint64_t i = job.first; i < job.first + job.count; ++i) {
             if (same && i < file.signals) {
                 onResult(entryOf(checker_.check(file, read.signals, static_cast<size_t>(i)), file,
