@@ -694,14 +694,26 @@ TEST_F(CheckCommandTest, BadCommandLinesAndOutputsThatCannotBeWritten) {
         EXPECT_NE(run.err.find("Try 'zkir check --help'.\n"), std::string::npos) << run.err;
     }
 
-    // A full output: status 3, as send, whatever the verdicts.
-    std::vector<std::string> words = {"-c", "exec \"$@\" > /dev/full"};
-    words.push_back("zkir");
-    for (const std::string& w : zk::test::launcherWords()) words.push_back(w);
-    words.insert(words.end(), {ZKIR_PATH, "check", "--jobs", "2", db() + "/pronto"});
-    const Outcome full = zk::test::runProgram("/bin/sh", words, "", zk::test::Launch::Direct);
-    EXPECT_EQ(full.exitCode, 3) << full.err;
-    EXPECT_EQ(full.err, "zkir check: cannot write standard output: No space left on device\n");
+    // A full output: status 3, as send, whatever the verdicts, and the failure told once, also
+    // when the lines fill the output's buffer many times before the summary.
+    ScratchDir many;
+    for (int i = 0; i < 300; ++i) {
+        many.file(format("key-%03d.irctl", i), format("scancode nec:0x%04x\n", i));
+    }
+    for (const char* jobs : {"1", "2"}) {
+        for (const std::string& path : {db() + "/pronto", many.dir()}) {
+            SCOPED_TRACE(path + " --jobs " + jobs);
+            std::vector<std::string> words = {"-c", "exec \"$@\" > /dev/full"};
+            words.push_back("zkir");
+            for (const std::string& w : zk::test::launcherWords()) words.push_back(w);
+            words.insert(words.end(), {ZKIR_PATH, "check", "--jobs", jobs, path});
+            const Outcome full =
+                    zk::test::runProgram("/bin/sh", words, "", zk::test::Launch::Direct);
+            EXPECT_EQ(full.exitCode, 3) << full.err;
+            EXPECT_EQ(full.err,
+                      "zkir check: cannot write standard output: No space left on device\n");
+        }
+    }
 }
 
 // Runs zkir with its standard error on a terminal (its output in a pipe); what the terminal got.

@@ -463,6 +463,7 @@ class Check {
         progress_.clear();
         if (failed_) return status_;
         output(request_.json ? summary_.json() : summary_.text());
+        if (failed_) return status_;
         if (fflush(stdout) != 0 || ferror(stdout) != 0) return outputFailed();
         return summary_.exitStatus();
     }
@@ -841,7 +842,9 @@ class Check {
         return status_;
     }
 
+    // Once the output failed, nothing more is written (and the failure is told once).
     void output(const std::string& text) {
+        if (failed_) return;
         if (clearBeforeOutput_) progress_.clear();
         if (fputs(text.c_str(), stdout) == EOF) outputFailed();
     }
@@ -865,7 +868,7 @@ class Check {
             items_.pop_front();
             printed = true;
         }
-        if (printed && ferror(stdout) != 0) outputFailed();
+        if (printed && !failed_ && ferror(stdout) != 0) outputFailed();
         if (!failed_) {
             const bool complete = count_.complete() || finished();
             progress_.show(summary_.signals(), std::max(count_.signals(), found_), complete);
