@@ -56,7 +56,15 @@ std::string signalsText(size_t n) {
 }
 
 KeyRead keyOf(const irproto::Match& m) {
-    return {m.protocol, m.scancode, m.toggle, m.repeats, m.part, keyBrief(m)};
+    const irproto::Code code = irproto::codeOf(m);
+    return {m.protocol,
+            m.scancode,
+            m.toggle,
+            m.repeats,
+            m.part,
+            keyBrief(m),
+            irproto::formatCode(code),
+            irproto::hasToggle(code)};
 }
 
 // "nec:0x0408", "nec:0x0408, then nec:0x0409"; "nothing".
@@ -164,12 +172,12 @@ std::string jsonStrings(const std::vector<std::string>& items) {
 
 std::string keyJson(const KeyRead& k) {
     const irproto::ProtocolInfo& p = irproto::info(k.protocol);
-    const std::string code = irproto::formatCode(k.protocol, k.scancode);
+    const std::string& code = k.code;
     return format(
             "{\"code\": \"%s\", \"protocol\": \"%s\", \"scancode\": \"%s\", \"toggle\": %s, "
             "\"repeats\": %u, \"part\": \"%s\", \"text\": %s}",
             code.c_str(), p.name, code.substr(code.find(':') + 1).c_str(),
-            p.hasToggle ? std::to_string(k.toggle).c_str() : "null", k.repeats, partName(k.part),
+            k.hasToggle ? std::to_string(k.toggle).c_str() : "null", k.repeats, partName(k.part),
             jsonString(k.text).c_str());
 }
 

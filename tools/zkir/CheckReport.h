@@ -65,6 +65,10 @@ struct KeyRead {
     unsigned repeats = 0;
     irproto::Part part = irproto::Part::Whole;
     std::string text;  // as the summary names it: "rc5:0x050c (toggle 1, 2 repeats)"
+    // The code, its digits as its decoder's parameters give them ("pulse_distance:0x00ab"), and
+    // whether the decoder reads a toggle.
+    std::string code;
+    bool hasToggle = false;
 
     bool operator==(const KeyRead& o) const {
         return protocol == o.protocol && scancode == o.scancode && toggle == o.toggle &&
