@@ -555,10 +555,10 @@ class Check {
 
     bool finished() const { return walked_ && ahead_.empty() && items_.empty(); }
 
-    // First jobs to a batch: files of few signals (captures) go together, about kBatchSignals
-    // signals a batch as the files read so far hold them, leaving two batches for each worker
-    // of the files waiting; larger files go one at a time, so that the results held for
-    // printing stay few.
+    // First jobs to a batch: files of few signals go together, as many as hold about
+    // kBatchSignals signals by the files read so far and at most kBatch (which caps captures,
+    // one signal a file), leaving two batches for each worker of the files waiting; files of
+    // kBatchSignals or more go one at a time, so that the results held for printing stay few.
     size_t batchSize() const {
         if (local_ != nullptr || filesRead_ == 0) return 1;
         const size_t bySignals = kBatchSignals * filesRead_ / std::max<size_t>(1, signalsRead_);
