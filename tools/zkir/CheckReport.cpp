@@ -47,14 +47,6 @@ const VerdictText& textOf(Verdict v) {
     return kVerdicts[static_cast<size_t>(v)];
 }
 
-const char* plural(size_t n, const char* one, const char* many) {
-    return n == 1 ? one : many;
-}
-
-std::string signalsText(size_t n) {
-    return std::to_string(n) + plural(n, " signal", " signals");
-}
-
 KeyRead keyOf(const irproto::Match& m) {
     const irproto::Code code = irproto::codeOf(m);
     return {m.protocol,
@@ -162,12 +154,6 @@ std::string nameText(const SignalResult& r) {
     if (r.position == 0) text = "-";
     if (!r.group.empty()) text += " in " + quoteToken(r.group);
     return text;
-}
-
-std::string jsonStrings(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) out += (i == 0 ? "" : ", ") + jsonString(items[i]);
-    return out + "]";
 }
 
 std::string keyJson(const KeyRead& k) {
