@@ -29,18 +29,17 @@ constexpr size_t kWeakest = 10;
 
 struct VerdictText {
     const char* name;
-    const char* id;
-    const char* column;  // the summary tables' heading
+    const char* id;  // also the summary tables' heading
 };
 
 constexpr VerdictText kVerdicts[kVerdictCount] = {
-        {"refused by the HAL", "refused", "refused"},
-        {"unreadable", "unreadable", "unreadable"},
-        {"too long to render", "too-long", "too-long"},
-        {"not decodable", "not-decodable", "not-decodable"},
-        {"broken by the HAL", "broken", "broken"},
-        {"declared code differs", "declared-differs", "declared-differs"},
-        {"kept", "kept", "kept"},
+        {"refused by the HAL", "refused"},
+        {"unreadable", "unreadable"},
+        {"too long to render", "too-long"},
+        {"not decodable", "not-decodable"},
+        {"broken by the HAL", "broken"},
+        {"declared code differs", "declared-differs"},
+        {"kept", "kept"},
 };
 
 const VerdictText& textOf(Verdict v) {
@@ -535,7 +534,7 @@ void appendCountTable(std::string* out, const std::vector<CountRow<Counts>>& row
         }
     }
     size_t countsWidth = 0;
-    for (const VerdictText& v : kVerdicts) countsWidth += 2 + std::strlen(v.column);
+    for (const VerdictText& v : kVerdicts) countsWidth += 2 + std::strlen(v.id);
     out->reserve(out->size() + (rows.size() + 1) * (countsWidth + 4 * headings.size()) + length +
                  rows.size() * widths.size() * 8);
     auto names = [&](const std::vector<std::string_view>& cells) {
@@ -545,14 +544,14 @@ void appendCountTable(std::string* out, const std::vector<CountRow<Counts>>& row
         }
         out->push_back('\n');
     };
-    for (const VerdictText& v : kVerdicts) out->append("  ").append(v.column);
+    for (const VerdictText& v : kVerdicts) out->append("  ").append(v.id);
     names(headings);
     for (const CountRow<Counts>& row : rows) {
         for (size_t v = 0; v < kVerdictCount; ++v) {
             char digits[24];
             const char* end = std::to_chars(digits, digits + sizeof digits, (*row.counts)[v]).ptr;
             const size_t n = static_cast<size_t>(end - digits);
-            const size_t width = std::strlen(kVerdicts[v].column);
+            const size_t width = std::strlen(kVerdicts[v].id);
             out->append(2 + (width > n ? width - n : 0), ' ').append(digits, n);
         }
         names(row.names);
