@@ -16,6 +16,8 @@
 
 #include "CheckReport.h"
 
+#include <android/log.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -109,7 +111,7 @@ std::string refusedText(const Transmission& t) {
             format("carrier %d Hz, %zu elements, %lld us: %s", t.carrierHz, t.pattern.size(),
                    static_cast<long long>(t.totalUs()), t.status.description.c_str());
     for (const hostlog::LogLine& line : t.log) {
-        if (line.prio >= 6) text += "; the HAL logged '" + line.text + "'";
+        if (line.prio >= ANDROID_LOG_ERROR) text += "; the HAL logged '" + line.text + "'";
     }
     return text;
 }
@@ -138,19 +140,15 @@ std::string brokeText(const SignalResult& r, const ReceiverView& v,
     return r.after.keys.empty() ? r.after.furthest : std::string();
 }
 
-std::string marginText(const Margin& before, const Margin& after, bool withAfter) {
+std::string marginText(const Margin& before, const Margin& after) {
     if (!before.any) return "margin none";
-    if (!withAfter)
-        return format("margin %.1f us (%.1f %%) at %s", before.us, before.percent,
-                      before.at.c_str());
     if (!after.any) return format("margin %.1f us (%.1f %%) -> none", before.us, before.percent);
     return format("margin %.1f -> %.1f us (%.1f -> %.1f %%) at %s", before.us, after.us,
                   before.percent, after.percent, after.at.c_str());
 }
 
 std::string nameText(const SignalResult& r) {
-    std::string text = r.name.empty() && r.position != 0 ? std::string("-") : quoteToken(r.name);
-    if (r.position == 0) text = "-";
+    std::string text = r.position == 0 || r.name.empty() ? std::string("-") : quoteToken(r.name);
     if (!r.group.empty()) text += " in " + quoteToken(r.group);
     return text;
 }
@@ -327,15 +325,15 @@ std::string signalLine(const SignalResult& r, const CheckedFile& file) {
     switch (r.verdict) {
         case Verdict::Kept:
             line += "  " + keysText(r.before.keys) + "  " +
-                    marginText(r.before.margin, r.after.margin, true);
+                    marginText(r.before.margin, r.after.margin);
             break;
         case Verdict::DeclaredDiffers:
             line += "  " + keysText(r.before.keys) + "  " +
-                    marginText(r.before.margin, r.after.margin, true) + "  " + r.detail;
+                    marginText(r.before.margin, r.after.margin) + "  " + r.detail;
             break;
         case Verdict::Broken:
             line += "  " + keysText(r.before.keys) + " -> " + keysText(r.after.keys) + "  " +
-                    marginText(r.before.margin, r.after.margin, true);
+                    marginText(r.before.margin, r.after.margin);
             if (!r.detail.empty()) line += "  " + r.detail;
             break;
         default:
@@ -433,8 +431,7 @@ SignalEntry entryOf(const SignalResult& r, const CheckedFile& file, bool json, b
         e.ranked = true;
         e.percent = r.after.margin.percent;
         e.rankedLine = file.path + "  " + std::to_string(r.position) + "  " + nameText(r) + "  " +
-                       keysText(r.after.keys) + "  " +
-                       marginText(r.before.margin, r.after.margin, true);
+                       keysText(r.after.keys) + "  " + marginText(r.before.margin, r.after.margin);
         e.rankedJson =
                 format("{\"file\": %s, \"position\": %zu, \"name\": %s, \"keys\": %s, "
                        "\"before\": %s, \"after\": %s}",

@@ -171,9 +171,8 @@ std::string signalJson(const SignalResult& r, const CheckedFile& file);
 
 // What check was asked beyond its paths, for the summary.
 struct CheckSettings {
-    std::optional<int32_t> carrierHz;   // --carrier
-    std::optional<unsigned> repeats;    // --repeat
-    const ReaderRow* format = nullptr;  // --format
+    std::optional<int32_t> carrierHz;  // --carrier
+    std::optional<unsigned> repeats;   // --repeat
 };
 
 // What the output takes of one signal, made where the signal was checked (a worker): its line

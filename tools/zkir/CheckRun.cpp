@@ -489,7 +489,6 @@ class Check {
         CheckSettings s;
         if (r.options.hasCarrier) s.carrierHz = r.options.carrierHz;
         if (r.options.hasRepeat) s.repeats = r.options.repeats;
-        s.format = r.format;
         return s;
     }
 
