@@ -17,8 +17,8 @@
 // What `zkir check` says of each signal and of all of them: the verdict on one signal (judged
 // from the durations zkir sends, what the HAL answered and what a receiver reads of the node's
 // bytes), its line and JSON object, and the summary. Nothing here runs the HAL: the workers that
-// do (CheckRun) hand their results over as SignalResults, encoded for the pipe between
-// processes.
+// do (CheckRun) hand each result over as a SignalEntry (its line made, what the summary counts
+// of it), encoded for the pipe between processes by encodeEntry.
 #pragma once
 
 #include <IrDecode.h>
