@@ -199,10 +199,12 @@ void apartRow(benchmark::State& state, CheckSample* s, unsigned processes) {
             started.push_back(startZkir({"check", "--quiet", "--jobs", "1", s->dir}));
         }
         bool ok = true;
+        // Every process started is waited for, whether or not one before it failed.
         for (pid_t pid : started) {
             int status = 0;
-            ok = ok && pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-                 WEXITSTATUS(status) == 0;
+            const bool passed = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                                WEXITSTATUS(status) == 0;
+            ok = ok && passed;
         }
         if (!ok) {
             gFailed = true;

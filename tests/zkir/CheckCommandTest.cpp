@@ -628,6 +628,22 @@ TEST_F(CheckCommandTest, JsonGivesAnObjectALineAndTheSummaryLast) {
          }) {
         EXPECT_NE(broken.find(part), std::string::npos) << part << "\nin: " << broken;
     }
+
+    // A key a keymap's decoder reads: its code and scancode with the digits of the keymap's
+    // 16 bits, as its text gives them.
+    ScratchDir dir;
+    dir.file("odd.toml",
+             "[[protocols]]\nname = 'Odd'\nprotocol = 'pulse_distance'\nheader_pulse = 3000\n"
+             "header_space = 3000\nbit_pulse = 500\nbit_0_space = 500\nbit_1_space = 1500\n"
+             "trailer_pulse = 500\nbits = 16\n[protocols.scancodes]\n0xab = 'KEY_POWER'\n");
+    const Outcome loaded = zkir({"check", "--json", dir.dir() + "/odd.toml"});
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
+    EXPECT_NE(loaded.out.find("\"before\": {\"keys\": [{\"code\": \"pulse_distance:0x00ab\", "
+                              "\"protocol\": \"pulse_distance\", \"scancode\": \"0x00ab\", "
+                              "\"toggle\": null, \"repeats\": 0, \"part\": \"whole\", "
+                              "\"text\": \"pulse_distance:0x00ab (a keymap's decoder)\"}]"),
+              std::string::npos)
+            << loaded.out;
 }
 
 TEST_F(CheckCommandTest, QuietGivesTheSummaryAlone) {
@@ -694,14 +710,26 @@ TEST_F(CheckCommandTest, BadCommandLinesAndOutputsThatCannotBeWritten) {
         EXPECT_NE(run.err.find("Try 'zkir check --help'.\n"), std::string::npos) << run.err;
     }
 
-    // A full output: status 3, as send, whatever the verdicts.
-    std::vector<std::string> words = {"-c", "exec \"$@\" > /dev/full"};
-    words.push_back("zkir");
-    for (const std::string& w : zk::test::launcherWords()) words.push_back(w);
-    words.insert(words.end(), {ZKIR_PATH, "check", "--jobs", "2", db() + "/pronto"});
-    const Outcome full = zk::test::runProgram("/bin/sh", words, "", zk::test::Launch::Direct);
-    EXPECT_EQ(full.exitCode, 3) << full.err;
-    EXPECT_EQ(full.err, "zkir check: cannot write standard output: No space left on device\n");
+    // A full output: status 3, as send, whatever the verdicts, and the failure told once, also
+    // when the lines fill the output's buffer many times before the summary.
+    ScratchDir many;
+    for (int i = 0; i < 300; ++i) {
+        many.file(format("key-%03d.irctl", i), format("scancode nec:0x%04x\n", i));
+    }
+    for (const char* jobs : {"1", "2"}) {
+        for (const std::string& path : {db() + "/pronto", many.dir()}) {
+            SCOPED_TRACE(path + " --jobs " + jobs);
+            std::vector<std::string> words = {"-c", "exec \"$@\" > /dev/full"};
+            words.push_back("zkir");
+            for (const std::string& w : zk::test::launcherWords()) words.push_back(w);
+            words.insert(words.end(), {ZKIR_PATH, "check", "--jobs", jobs, path});
+            const Outcome full =
+                    zk::test::runProgram("/bin/sh", words, "", zk::test::Launch::Direct);
+            EXPECT_EQ(full.exitCode, 3) << full.err;
+            EXPECT_EQ(full.err,
+                      "zkir check: cannot write standard output: No space left on device\n");
+        }
+    }
 }
 
 // Runs zkir with its standard error on a terminal (its output in a pipe); what the terminal got.
@@ -878,7 +906,8 @@ TEST(CheckPartsTest, EntriesAndFilesCrossThePipeWhole) {
     r.defaultCarrier = true;
     r.repeatIgnored = true;
     r.sent = true;
-    r.before.keys = {{irproto::Protocol::Rc6Mce, 0x800f0416, 1, 2, irproto::Part::Whole, "rc6"}};
+    r.before.keys = {{irproto::Protocol::Rc6Mce, 0x800f0416, 1, 2, irproto::Part::Whole, "rc6",
+                      "rc6_mce:0x800f0416", true}};
     r.before.margin = {true, 12.5, 44.0, "#2 (bit 0 pulse)"};
     r.rendered = true;
     r.after = r.before;

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace zk::zkir {
 
@@ -143,10 +144,11 @@ void readCheckedFile(const std::string& path, const ReaderRow* format, CheckedFi
     file->kind = FileKind::Signals;
     file->signals = read->signals.size();
     // A signal that cannot be sent gets its verdict; the file's warnings need not repeat it.
+    if (read->warnings.empty()) return;
+    std::unordered_set<std::string> refusals;
+    for (const Signal& s : read->signals) refusals.insert(s.refusal);
     for (std::string& w : read->warnings) {
-        const bool refusal = std::any_of(read->signals.begin(), read->signals.end(),
-                                         [&w](const Signal& s) { return s.refusal == w; });
-        if (!refusal) file->warnings.push_back(std::move(w));
+        if (refusals.count(w) == 0) file->warnings.push_back(std::move(w));
     }
 }
 

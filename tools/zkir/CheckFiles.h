@@ -14,7 +14,9 @@
  * limitations under the License.
  */
 
-// The files under zkir check's paths: found in a fixed order, read once, their format told.
+// The files under zkir check's paths: found in a fixed order, read and their format told. A file
+// may be read more than once: by a later job of it on another worker, and on a terminal by the
+// count of signals for the progress line.
 #pragma once
 
 #include <string>

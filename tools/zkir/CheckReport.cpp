@@ -16,6 +16,8 @@
 
 #include "CheckReport.h"
 
+#include <android/log.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -29,34 +31,33 @@ constexpr size_t kWeakest = 10;
 
 struct VerdictText {
     const char* name;
-    const char* id;
-    const char* column;  // the summary tables' heading
+    const char* id;  // also the summary tables' heading
 };
 
 constexpr VerdictText kVerdicts[kVerdictCount] = {
-        {"refused by the HAL", "refused", "refused"},
-        {"unreadable", "unreadable", "unreadable"},
-        {"too long to render", "too-long", "too-long"},
-        {"not decodable", "not-decodable", "not-decodable"},
-        {"broken by the HAL", "broken", "broken"},
-        {"declared code differs", "declared-differs", "declared-differs"},
-        {"kept", "kept", "kept"},
+        {"refused by the HAL", "refused"},
+        {"unreadable", "unreadable"},
+        {"too long to render", "too-long"},
+        {"not decodable", "not-decodable"},
+        {"broken by the HAL", "broken"},
+        {"declared code differs", "declared-differs"},
+        {"kept", "kept"},
 };
 
 const VerdictText& textOf(Verdict v) {
     return kVerdicts[static_cast<size_t>(v)];
 }
 
-const char* plural(size_t n, const char* one, const char* many) {
-    return n == 1 ? one : many;
-}
-
-std::string signalsText(size_t n) {
-    return std::to_string(n) + plural(n, " signal", " signals");
-}
-
 KeyRead keyOf(const irproto::Match& m) {
-    return {m.protocol, m.scancode, m.toggle, m.repeats, m.part, keyBrief(m)};
+    const irproto::Code code = irproto::codeOf(m);
+    return {m.protocol,
+            m.scancode,
+            m.toggle,
+            m.repeats,
+            m.part,
+            keyBrief(m),
+            irproto::formatCode(code),
+            irproto::hasToggle(code)};
 }
 
 // "nec:0x0408", "nec:0x0408, then nec:0x0409"; "nothing".
@@ -110,7 +111,7 @@ std::string refusedText(const Transmission& t) {
             format("carrier %d Hz, %zu elements, %lld us: %s", t.carrierHz, t.pattern.size(),
                    static_cast<long long>(t.totalUs()), t.status.description.c_str());
     for (const hostlog::LogLine& line : t.log) {
-        if (line.prio >= 6) text += "; the HAL logged '" + line.text + "'";
+        if (line.prio >= ANDROID_LOG_ERROR) text += "; the HAL logged '" + line.text + "'";
     }
     return text;
 }
@@ -139,37 +140,27 @@ std::string brokeText(const SignalResult& r, const ReceiverView& v,
     return r.after.keys.empty() ? r.after.furthest : std::string();
 }
 
-std::string marginText(const Margin& before, const Margin& after, bool withAfter) {
+std::string marginText(const Margin& before, const Margin& after) {
     if (!before.any) return "margin none";
-    if (!withAfter)
-        return format("margin %.1f us (%.1f %%) at %s", before.us, before.percent,
-                      before.at.c_str());
     if (!after.any) return format("margin %.1f us (%.1f %%) -> none", before.us, before.percent);
     return format("margin %.1f -> %.1f us (%.1f -> %.1f %%) at %s", before.us, after.us,
                   before.percent, after.percent, after.at.c_str());
 }
 
 std::string nameText(const SignalResult& r) {
-    std::string text = r.name.empty() && r.position != 0 ? std::string("-") : quoteToken(r.name);
-    if (r.position == 0) text = "-";
+    std::string text = r.position == 0 || r.name.empty() ? std::string("-") : quoteToken(r.name);
     if (!r.group.empty()) text += " in " + quoteToken(r.group);
     return text;
 }
 
-std::string jsonStrings(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) out += (i == 0 ? "" : ", ") + jsonString(items[i]);
-    return out + "]";
-}
-
 std::string keyJson(const KeyRead& k) {
     const irproto::ProtocolInfo& p = irproto::info(k.protocol);
-    const std::string code = irproto::formatCode(k.protocol, k.scancode);
+    const std::string& code = k.code;
     return format(
             "{\"code\": \"%s\", \"protocol\": \"%s\", \"scancode\": \"%s\", \"toggle\": %s, "
             "\"repeats\": %u, \"part\": \"%s\", \"text\": %s}",
             code.c_str(), p.name, code.substr(code.find(':') + 1).c_str(),
-            p.hasToggle ? std::to_string(k.toggle).c_str() : "null", k.repeats, partName(k.part),
+            k.hasToggle ? std::to_string(k.toggle).c_str() : "null", k.repeats, partName(k.part),
             jsonString(k.text).c_str());
 }
 
@@ -334,15 +325,15 @@ std::string signalLine(const SignalResult& r, const CheckedFile& file) {
     switch (r.verdict) {
         case Verdict::Kept:
             line += "  " + keysText(r.before.keys) + "  " +
-                    marginText(r.before.margin, r.after.margin, true);
+                    marginText(r.before.margin, r.after.margin);
             break;
         case Verdict::DeclaredDiffers:
             line += "  " + keysText(r.before.keys) + "  " +
-                    marginText(r.before.margin, r.after.margin, true) + "  " + r.detail;
+                    marginText(r.before.margin, r.after.margin) + "  " + r.detail;
             break;
         case Verdict::Broken:
             line += "  " + keysText(r.before.keys) + " -> " + keysText(r.after.keys) + "  " +
-                    marginText(r.before.margin, r.after.margin, true);
+                    marginText(r.before.margin, r.after.margin);
             if (!r.detail.empty()) line += "  " + r.detail;
             break;
         default:
@@ -440,8 +431,7 @@ SignalEntry entryOf(const SignalResult& r, const CheckedFile& file, bool json, b
         e.ranked = true;
         e.percent = r.after.margin.percent;
         e.rankedLine = file.path + "  " + std::to_string(r.position) + "  " + nameText(r) + "  " +
-                       keysText(r.after.keys) + "  " +
-                       marginText(r.before.margin, r.after.margin, true);
+                       keysText(r.after.keys) + "  " + marginText(r.before.margin, r.after.margin);
         e.rankedJson =
                 format("{\"file\": %s, \"position\": %zu, \"name\": %s, \"keys\": %s, "
                        "\"before\": %s, \"after\": %s}",
@@ -541,7 +531,7 @@ void appendCountTable(std::string* out, const std::vector<CountRow<Counts>>& row
         }
     }
     size_t countsWidth = 0;
-    for (const VerdictText& v : kVerdicts) countsWidth += 2 + std::strlen(v.column);
+    for (const VerdictText& v : kVerdicts) countsWidth += 2 + std::strlen(v.id);
     out->reserve(out->size() + (rows.size() + 1) * (countsWidth + 4 * headings.size()) + length +
                  rows.size() * widths.size() * 8);
     auto names = [&](const std::vector<std::string_view>& cells) {
@@ -551,14 +541,14 @@ void appendCountTable(std::string* out, const std::vector<CountRow<Counts>>& row
         }
         out->push_back('\n');
     };
-    for (const VerdictText& v : kVerdicts) out->append("  ").append(v.column);
+    for (const VerdictText& v : kVerdicts) out->append("  ").append(v.id);
     names(headings);
     for (const CountRow<Counts>& row : rows) {
         for (size_t v = 0; v < kVerdictCount; ++v) {
             char digits[24];
             const char* end = std::to_chars(digits, digits + sizeof digits, (*row.counts)[v]).ptr;
             const size_t n = static_cast<size_t>(end - digits);
-            const size_t width = std::strlen(kVerdicts[v].column);
+            const size_t width = std::strlen(kVerdicts[v].id);
             out->append(2 + (width > n ? width - n : 0), ' ').append(digits, n);
         }
         names(row.names);

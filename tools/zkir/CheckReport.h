@@ -17,8 +17,8 @@
 // What `zkir check` says of each signal and of all of them: the verdict on one signal (judged
 // from the durations zkir sends, what the HAL answered and what a receiver reads of the node's
 // bytes), its line and JSON object, and the summary. Nothing here runs the HAL: the workers that
-// do (CheckRun) hand their results over as SignalResults, encoded for the pipe between
-// processes.
+// do (CheckRun) hand each result over as a SignalEntry (its line made, what the summary counts
+// of it), encoded for the pipe between processes by encodeEntry.
 #pragma once
 
 #include <IrDecode.h>
@@ -65,6 +65,10 @@ struct KeyRead {
     unsigned repeats = 0;
     irproto::Part part = irproto::Part::Whole;
     std::string text;  // as the summary names it: "rc5:0x050c (toggle 1, 2 repeats)"
+    // The code, its digits as its decoder's parameters give them ("pulse_distance:0x00ab"), and
+    // whether the decoder reads a toggle.
+    std::string code;
+    bool hasToggle = false;
 
     bool operator==(const KeyRead& o) const {
         return protocol == o.protocol && scancode == o.scancode && toggle == o.toggle &&
@@ -167,9 +171,8 @@ std::string signalJson(const SignalResult& r, const CheckedFile& file);
 
 // What check was asked beyond its paths, for the summary.
 struct CheckSettings {
-    std::optional<int32_t> carrierHz;   // --carrier
-    std::optional<unsigned> repeats;    // --repeat
-    const ReaderRow* format = nullptr;  // --format
+    std::optional<int32_t> carrierHz;  // --carrier
+    std::optional<unsigned> repeats;   // --repeat
 };
 
 // What the output takes of one signal, made where the signal was checked (a worker): its line

@@ -166,9 +166,12 @@ class JobRunner {
         const Read& read = readFor(job);
         const CheckedFile& file = read.file;
         if (job.first == 0) onFile(file);
-        if (file.kind != FileKind::Signals) return;
+        // A later job reads the file again on another worker: if it no longer holds the signals
+        // the first job found, each of the job's signals is told so, as the parent waits for them.
+        if (job.first == 0 && file.kind != FileKind::Signals) return;
         const bool same =
-                job.first == 0 || (file.signals == job.signals && rowIndex(file.row) == job.row);
+                file.kind == FileKind::Signals &&
+                (job.first == 0 || (file.signals == job.signals && rowIndex(file.row) == job.row));
         for (uint64_t i = job.first; i < job.first + job.count; ++i) {
             if (same && i < file.signals) {
                 onResult(entryOf(checker_.check(file, read.signals, static_cast<size_t>(i)), file,
@@ -460,6 +463,7 @@ class Check {
         progress_.clear();
         if (failed_) return status_;
         output(request_.json ? summary_.json() : summary_.text());
+        if (failed_) return status_;
         if (fflush(stdout) != 0 || ferror(stdout) != 0) return outputFailed();
         return summary_.exitStatus();
     }
@@ -485,7 +489,6 @@ class Check {
         CheckSettings s;
         if (r.options.hasCarrier) s.carrierHz = r.options.carrierHz;
         if (r.options.hasRepeat) s.repeats = r.options.repeats;
-        s.format = r.format;
         return s;
     }
 
@@ -551,10 +554,10 @@ class Check {
 
     bool finished() const { return walked_ && ahead_.empty() && items_.empty(); }
 
-    // First jobs to a batch: files of few signals (captures) go together, about kBatchSignals
-    // signals a batch as the files read so far hold them, leaving two batches for each worker
-    // of the files waiting; larger files go one at a time, so that the results held for
-    // printing stay few.
+    // First jobs to a batch: files of few signals go together, as many as hold about
+    // kBatchSignals signals by the files read so far and at most kBatch (which caps captures,
+    // one signal a file), leaving two batches for each worker of the files waiting; files of
+    // kBatchSignals or more go one at a time, so that the results held for printing stay few.
     size_t batchSize() const {
         if (local_ != nullptr || filesRead_ == 0) return 1;
         const size_t bySignals = kBatchSignals * filesRead_ / std::max<size_t>(1, signalsRead_);
@@ -838,7 +841,9 @@ class Check {
         return status_;
     }
 
+    // Once the output failed, nothing more is written (and the failure is told once).
     void output(const std::string& text) {
+        if (failed_) return;
         if (clearBeforeOutput_) progress_.clear();
         if (fputs(text.c_str(), stdout) == EOF) outputFailed();
     }
@@ -862,7 +867,7 @@ class Check {
             items_.pop_front();
             printed = true;
         }
-        if (printed && ferror(stdout) != 0) outputFailed();
+        if (printed && !failed_ && ferror(stdout) != 0) outputFailed();
         if (!failed_) {
             const bool complete = count_.complete() || finished();
             progress_.show(summary_.signals(), std::max(count_.signals(), found_), complete);

@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "Formats.h"
+#include "ReportFormat.h"
 
 namespace zk::zkir {
 
@@ -390,10 +391,6 @@ std::string signalList(const std::vector<Signal>& signals) {
     return out;
 }
 
-std::string signalsText(size_t count) {
-    return std::to_string(count) + (count == 1 ? " signal" : " signals");
-}
-
 // The signal --key and --index choose; a text's only signal without them.
 bool chooseSignal(const std::vector<Signal>& signals, const SendOptions& o,
                   const std::string& source, size_t* chosen, std::string* error) {
@@ -754,14 +751,20 @@ const char kCheckAbout[] =
         "\n"
         "Options:\n";
 
+// "flipper, lircd, ...": the formats --format takes.
+std::string formatNames() {
+    std::string names;
+    for (const ReaderRow* row : readers()) {
+        names += (names.empty() ? "" : ", ") + std::string(row->option);
+    }
+    return names;
+}
+
 }  // namespace
 
 std::string checkUsage() {
-    std::string formats;
-    for (const ReaderRow* row : readers())
-        formats += (formats.empty() ? "" : ", ") + std::string(row->option);
     return kCheckAbout + std::string("  -f, --format F          read every file as F, one of:\n") +
-           wrapHelp(formats) +
+           wrapHelp(formatNames()) +
            "  -c, --carrier HZ        the carrier, where zkir send takes --carrier for the signal\n"
            "                          (not for Pronto codes, which give their own)\n"
            "  -r, --repeat N          repeats, where zkir send takes --repeat for the signal (not\n"
@@ -813,11 +816,7 @@ ParseOutcome parseCheckCommand(int argc, char** argv, CheckRequest* req, std::st
                     if (std::string(optarg) == row->option) req->format = row;
                 }
                 if (req->format == nullptr) {
-                    std::string names;
-                    for (const ReaderRow* row : readers()) {
-                        names += (names.empty() ? "" : ", ") + std::string(row->option);
-                    }
-                    *error = InputError{"--format", optarg, "one of " + names}.message();
+                    *error = InputError{"--format", optarg, "one of " + formatNames()}.message();
                     return ParseOutcome::BadInput;
                 }
                 break;

@@ -53,6 +53,14 @@ __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
     return out;
 }
 
+const char* plural(size_t n, const char* one, const char* many) {
+    return n == 1 ? one : many;
+}
+
+std::string signalsText(size_t n) {
+    return std::to_string(n) + plural(n, " signal", " signals");
+}
+
 namespace {
 
 const char* kindName(const Row& row) {
@@ -127,10 +135,6 @@ std::string rowNote(const RenderReport& report, const Row& row) {
     return note;
 }
 
-const char* plural(size_t n, const char* one, const char* many) {
-    return n == 1 ? one : many;
-}
-
 std::string carrierText(const CarrierMeasure& c, int32_t requestedHz) {
     if (!c.anyLit) return format("none: nothing was lit; %d Hz requested", requestedHz);
     std::string text = format("%.1f Hz (period %u bits = %.1f us)", renderedHz(c.periodBits),
@@ -172,6 +176,12 @@ std::string jsonString(const std::string& s) {
         ++i;
     }
     return out + "\"";
+}
+
+std::string jsonStrings(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) out += (i == 0 ? "" : ", ") + jsonString(items[i]);
+    return out + "]";
 }
 
 const char* jsonBool(bool b) {
@@ -658,11 +668,7 @@ std::string receiverJson(const ReceiverView& v) {
     std::string out = "  \"receiver\": {\n";
     out += format("    \"periodMeasured\": %s,\n    \"periodBits\": %u,\n",
                   jsonBool(e.periodMeasured()), e.measuredPeriodBits);
-    out += "    \"warnings\": [";
-    for (size_t i = 0; i < v.warnings.size(); ++i) {
-        out += (i == 0 ? "" : ", ") + jsonString(v.warnings[i]);
-    }
-    out += "],\n    \"elements\": [";
+    out += "    \"warnings\": " + jsonStrings(v.warnings) + ",\n    \"elements\": [";
     for (size_t i = 0; i < v.durations.size(); ++i) {
         out += format("%s\n      {\"lit\": %s, \"startUs\": %.1f, \"us\": %.1f, \"segments\": %s}",
                       i == 0 ? "" : ",", jsonBool(i % 2 == 0), usOfBits(e.startBits(i)),
@@ -1018,11 +1024,7 @@ std::string formatJson(const Transmission& t) {
                   t.pattern.size(), static_cast<long long>(t.totalUs()));
     if (t.declared) out += "  \"declared\": " + declaredJson(*t.declared) + ",\n";
     if (!t.warnings.empty()) {
-        out += "  \"warnings\": [";
-        for (size_t i = 0; i < t.warnings.size(); ++i) {
-            out += (i == 0 ? "" : ", ") + jsonString(t.warnings[i]);
-        }
-        out += "],\n";
+        out += "  \"warnings\": " + jsonStrings(t.warnings) + ",\n";
     }
     out += summaryJson(t);
     out += format("  \"status\": {\"ok\": %s, \"exceptionCode\": %d, \"description\": %s},\n",

@@ -83,9 +83,13 @@ std::string rowLabel(const Row& row);
 
 // printf into a string.
 __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...);
-// A JSON string, quoted and escaped; a JSON boolean; a number with one decimal (null when not
-// finite).
+// `one` for 1, else `many`; "1 signal", "12 signals".
+const char* plural(size_t n, const char* one, const char* many);
+std::string signalsText(size_t n);
+// A JSON string, quoted and escaped; an array of them; a JSON boolean; a number with one decimal
+// (null when not finite).
 std::string jsonString(const std::string& s);
+std::string jsonStrings(const std::vector<std::string>& items);
 const char* jsonBool(bool b);
 std::string jsonNumber(double value);
 // "whole", "first half only", "second half only", "repeat only".
