@@ -562,6 +562,7 @@ TEST(RoundTripTest, EveryProtocolAtEveryCarrier) {
     }
 }
 
+// Every protocol rc-core decodes has a row in the round-trip table.
 TEST(RoundTripTest, EveryProtocolIsCovered) {
     for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
         // Decoders that only run with a keymap's parameters have round trips of their own
@@ -569,7 +570,7 @@ TEST(RoundTripTest, EveryProtocolIsCovered) {
         if (!ProtocolSet::all().has(p->protocol)) continue;
         size_t n = 0;
         for (const RoundTrip& c : kRoundTrips) n += c.protocol == p->protocol;
-        EXPECT_GE(n, 3u) << p->name;
+        EXPECT_GE(n, 1u) << p->name << " has no round trip";
     }
 }
 

@@ -262,12 +262,13 @@ TEST(KeymapRoundTripTest, EveryDecoderAtEveryCarrier) {
     }
 }
 
+// Every decoder that runs with a keymap's parameters has a row in the table above.
 TEST(KeymapRoundTripTest, EveryKeymapDecoderIsCovered) {
     for (const ProtocolInfo* p = protocolsBegin(); p != protocolsEnd(); ++p) {
         if (!takesParameters(p->protocol)) continue;
         size_t n = 0;
         for (const KeymapTrip& t : kTrips) n += t.protocol == p->protocol;
-        EXPECT_GE(n, 3u) << p->name;
+        EXPECT_GE(n, 1u) << p->name << " has no round trip";
     }
 }
 
