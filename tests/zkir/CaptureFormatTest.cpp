@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "Decoded.h"
 #include "Mode2Format.h"
 #include "ScratchDir.h"
 #include "ZkirRun.h"
@@ -40,12 +41,6 @@ using Pattern = std::vector<int32_t>;
 // writes beside the capture, and as mode2 -m printed the same.
 const char kMode2Sample[] = ZKIR_SAMPLES_DIR "/nec-power.mode2";
 const char kColumnsSample[] = ZKIR_SAMPLES_DIR "/nec-power-columns.mode2";
-
-Pattern frameOf(irproto::Protocol protocol, uint64_t scancode) {
-    const irproto::Result<Pattern> frame = irproto::encode(protocol, scancode);
-    EXPECT_TRUE(frame) << frame.error;
-    return frame ? *frame : Pattern();
-}
 
 Pattern joinedPatterns(const std::vector<Pattern>& parts) {
     Pattern all;
@@ -63,7 +58,7 @@ struct FormCase {
 };
 
 TEST(CaptureTest, FormsAndWarnings) {
-    const Pattern rc5 = frameOf(irproto::Protocol::Rc5, 0x1e01);
+    const Pattern rc5 = irproto::testing::encoded(irproto::Protocol::Rc5, 0x1e01);
     const FormCase cases[] = {
             {"mode2, with the lines it prints beside a capture",
              "Using driver default on device /dev/lirc0\nTrying device: /dev/lirc0\n"
@@ -310,7 +305,8 @@ TEST(CaptureTest, WhatIrCtlReadsZkirSends) {
         }
 
         // The same signal as ir-ctl -r prints it, in both of its forms, reads back the same.
-        const Pattern received = signal.code ? frameOf(signal.code->protocol, signal.code->scancode)
+        const Pattern received = signal.code ? irproto::testing::encoded(signal.code->protocol,
+                                                                         signal.code->scancode)
                                              : signal.pattern;
         Pattern ended = received;
         if (ended.size() % 2 == 0) ended.pop_back();
