@@ -357,10 +357,12 @@ TEST(CaptureTest, WhatIrCtlRefusesZkirRefuses) {
 
 TEST(CaptureTest, Mode2SamplesSendAndWarn) {
     std::string reference;
+    std::string text;  // kMode2Sample's report, the first
     for (const char* sample : {kMode2Sample, kColumnsSample}) {
         SCOPED_TRACE(sample);
         const Outcome run = zkir({"send", "--mode2", sample});
         ASSERT_EQ(run.exitCode, 0) << run.err;
+        if (text.empty()) text = run.out;
         EXPECT_NE(receiverPart(run.out).find("\n  key             nec:0x0408, 1 repeat, #0-#70\n"),
                   std::string::npos)
                 << run.out;
@@ -374,12 +376,11 @@ TEST(CaptureTest, Mode2SamplesSendAndWarn) {
             name + " line 4: a space before the first pulse, ignored",
             name + " line 72: two pulses in a row, added",
             name + " line 77: a space after the last pulse, ignored"};
-    const Outcome text = zkir({"send", "--mode2", kMode2Sample});
     const Outcome json = zkir({"send", "--mode2", kMode2Sample, "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     std::string listed;
     for (const std::string& w : warnings) {
-        EXPECT_NE(text.out.find("\nwarning: " + w + "\n"), std::string::npos) << text.out;
+        EXPECT_NE(text.find("\nwarning: " + w + "\n"), std::string::npos) << text;
         listed += (listed.empty() ? "" : ", ") + ("\"" + w + "\"");
     }
     EXPECT_NE(json.out.find("\n  \"warnings\": [" + listed + "],\n"), std::string::npos)
