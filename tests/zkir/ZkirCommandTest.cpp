@@ -133,7 +133,7 @@ TEST_F(ZkirCommandTest, NecPowerKeyAsProntoHex) {
 }
 
 TEST_F(ZkirCommandTest, ReadmeShowsTheFirstCommandsRealOutput) {
-    const std::string source = ZKIR_SAMPLES_DIR "/../../..";
+    const std::string source = ZK_SOURCE_DIR;
     const std::string readme = readFile(source + "/README.md");
     const std::string command = "tools/zkir/samples/nec-power.pronto";
     const std::string prompt = "    $ build/default/tools/zkir/zkir send --pronto " + command + "\n";
@@ -480,7 +480,7 @@ bool isName(const std::string& w) {
 }
 
 TEST_F(ZkirCommandTest, ReadmesListEveryProtocolAndFormatOfTheTables) {
-    const std::string source = ZKIR_SAMPLES_DIR "/../../..";
+    const std::string source = ZK_SOURCE_DIR;
     std::vector<std::string> protocols;
     for (const irproto::ProtocolInfo* p = irproto::protocolsBegin(); p != irproto::protocolsEnd();
          ++p) {
