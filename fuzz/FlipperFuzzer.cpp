@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,9 +59,7 @@ std::string_view lineAt(std::string_view text, size_t number) {
 }
 
 const zk::zkir::ReaderRow& row() {
-    for (const zk::zkir::ReaderRow* r : zk::zkir::readers()) {
-        if (strcmp(r->option, "flipper") == 0) return *r;
-    }
+    if (const zk::zkir::ReaderRow* r = zk::zkir::readerNamed("flipper")) return *r;
     fprintf(stderr, "no flipper reader\n");
     abort();
 }

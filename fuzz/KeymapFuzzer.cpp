@@ -27,7 +27,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +45,7 @@ namespace irproto = zk::irproto;
 }
 
 const ReaderRow& keymapRow() {
-    for (const ReaderRow* r : readers()) {
-        if (strcmp(r->option, "keymap") == 0) return *r;
-    }
+    if (const ReaderRow* r = readerNamed("keymap")) return *r;
     fprintf(stderr, "no keymap reader\n");
     abort();
 }

@@ -32,7 +32,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,9 +52,7 @@ void require(bool ok, const char* what, std::string_view text) {
 }
 
 const ReaderRow& row() {
-    for (const ReaderRow* r : readers()) {
-        if (strcmp(r->option, ZK_READER) == 0) return *r;
-    }
+    if (const ReaderRow* r = readerNamed(ZK_READER)) return *r;
     fprintf(stderr, "no reader %s\n", ZK_READER);
     abort();
 }

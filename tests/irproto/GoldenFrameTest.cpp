@@ -23,11 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
+#include "Decoded.h"
 #include "IrDecode.h"
 #include "IrEncode.h"
 #include "IrProtocol.h"
@@ -46,15 +45,13 @@ struct Golden {
     int32_t repeatGap;            // JVC: the dark from the first repeat to a second; 0: none
     int32_t trailing;             // the dark after the last mark
     // A keymap decoder's parameters, by the keymap's names; the rest are its defaults.
-    std::vector<std::pair<const char*, int64_t>> params = {};
+    testing::Settings params = {};
 };
 
 // The code a row sends: its keymap's parameters with it, for a decoder that takes them.
 Code codeOf(const Golden& g) {
     if (!takesParameters(g.protocol)) return {g.protocol, g.scancode};
-    DecoderParams k(g.protocol);
-    for (const auto& [name, value] : g.params) EXPECT_TRUE(k.set(name, value)) << name;
-    return {g.protocol, g.scancode, std::make_shared<const DecoderParams>(k)};
+    return {g.protocol, g.scancode, testing::paramsOf(g.protocol, g.params)};
 }
 
 // clang-format off

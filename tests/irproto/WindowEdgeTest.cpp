@@ -45,8 +45,14 @@ namespace zk::irproto {
 namespace {
 
 using testing::join;
+using testing::kDish;
 using testing::KeySummary;
+using testing::kNecLike;
+using testing::kSamsungAk59;
+using testing::kSonyLike;
+using testing::paramsOf;
 using testing::sent;
+using testing::Settings;
 using testing::summary;
 using testing::with;
 
@@ -58,14 +64,6 @@ struct Sent {
     std::vector<KeySummary> keys;
     std::shared_ptr<const DecoderParams> params = nullptr;
 };
-
-using Settings = std::vector<std::pair<const char*, int64_t>>;
-
-std::shared_ptr<const DecoderParams> paramsOf(Protocol protocol, const Settings& settings) {
-    DecoderParams k(protocol);
-    for (const auto& [name, value] : settings) EXPECT_TRUE(k.set(name, value)) << name;
-    return std::make_shared<const DecoderParams>(k);
-}
 
 // A keymap decoder's frame with these parameters, and the key it reads.
 Sent keymapSent(Protocol protocol, const Settings& settings, uint64_t scancode,
@@ -241,34 +239,18 @@ TEST(WindowEdgeTest, JustInsideReadsAsSentJustOutsideDoesNot) {
     const Sent rcaTail = tailed(rca, 8000, 500);
     // The Samsung AK59-00125A keymap's pulse_distance, margin 300, KEY_POWER2 0xe0e040bf: bit
     // 0 a "1" (#3), bit 3 a "0" (#9), #66 the trailer pulse.
-    const Settings samsungAk59 = {{"header_pulse", 4500}, {"header_space", 4500},
-                                  {"bit_pulse", 600},     {"bit_0_space", 500},
-                                  {"bit_1_space", 1600},  {"bits", 32},
-                                  {"margin", 300},        {"trailer_pulse", 600}};
-    const Sent ak59 = keymapSent(Protocol::PulseDistance, samsungAk59, 0xE0E040BF);
+    const Sent ak59 = keymapSent(Protocol::PulseDistance, kSamsungAk59, 0xE0E040BF);
     // The Dish Network keymap's, margin 200, header_optional, KEY_POWER 0x0800: its header
     // #0 and #1; a frame that loses it is read from its first bit.
-    const Settings dishNetwork = {{"trailer_pulse", 450}, {"header_optional", 1},
-                                  {"header_pulse", 525},  {"header_space", 6045},
-                                  {"bits", 16},           {"bit_pulse", 440},
-                                  {"bit_1_space", 1645},  {"bit_0_space", 2780}};
-    const Sent dish = keymapSent(Protocol::PulseDistance, dishNetwork, 0x0800);
+    const Sent dish = keymapSent(Protocol::PulseDistance, kDish, 0x0800);
     // A repeat code alone, as a NEC-like keymap gives it.
-    const Settings necLike = {{"header_pulse", 9000}, {"header_space", 4500},
-                              {"repeat_pulse", 9000}, {"repeat_space", 2250},
-                              {"bit_pulse", 560},     {"bit_0_space", 560},
-                              {"bit_1_space", 1690},  {"trailer_pulse", 560},
-                              {"bits", 32},           {"reverse", 1}};
     const Sent necLikeRepeat = {{9000, 2250, 560},
                                 Protocol::PulseDistance,
                                 {{"pulse_distance:0x00000000", 0, 0, Part::RepeatOnly}},
-                                paramsOf(Protocol::PulseDistance, necLike)};
+                                paramsOf(Protocol::PulseDistance, kNecLike)};
     // pulse_length as Sony's 12 bits, margin 200, 0x095: #2 bit 0's pulse (a "1"), #3 its
     // space, #4 bit 1's pulse (a "0").
-    const Settings sonyLike = {{"header_pulse", 2400}, {"header_space", 600}, {"bit_space", 600},
-                               {"bit_0_pulse", 600},   {"bit_1_pulse", 1200}, {"bits", 12},
-                               {"reverse", 1}};
-    const Sent sonyLength = keymapSent(Protocol::PulseLength, sonyLike, 0x095);
+    const Sent sonyLength = keymapSent(Protocol::PulseLength, kSonyLike, 0x095);
     // manchester as RC5, margin 200, 888 halves, 0x1010 toggle 1 (bits 11 1000 0001 0000):
     // #16 bit 9's second half and bit 10's first, one pulse; #17 bit 10's second half alone;
     // #22 the last bit's first half. Nearer the frame's start, a decoder that starts over on a

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "Decoded.h"
 #include "Mode2Format.h"
 #include "ScratchDir.h"
 #include "ZkirRun.h"
@@ -40,12 +41,6 @@ using Pattern = std::vector<int32_t>;
 // writes beside the capture, and as mode2 -m printed the same.
 const char kMode2Sample[] = ZKIR_SAMPLES_DIR "/nec-power.mode2";
 const char kColumnsSample[] = ZKIR_SAMPLES_DIR "/nec-power-columns.mode2";
-
-Pattern frameOf(irproto::Protocol protocol, uint64_t scancode) {
-    const irproto::Result<Pattern> frame = irproto::encode(protocol, scancode);
-    EXPECT_TRUE(frame) << frame.error;
-    return frame ? *frame : Pattern();
-}
 
 Pattern joinedPatterns(const std::vector<Pattern>& parts) {
     Pattern all;
@@ -63,7 +58,7 @@ struct FormCase {
 };
 
 TEST(CaptureTest, FormsAndWarnings) {
-    const Pattern rc5 = frameOf(irproto::Protocol::Rc5, 0x1e01);
+    const Pattern rc5 = irproto::testing::encoded(irproto::Protocol::Rc5, 0x1e01);
     const FormCase cases[] = {
             {"mode2, with the lines it prints beside a capture",
              "Using driver default on device /dev/lirc0\nTrying device: /dev/lirc0\n"
@@ -310,7 +305,8 @@ TEST(CaptureTest, WhatIrCtlReadsZkirSends) {
         }
 
         // The same signal as ir-ctl -r prints it, in both of its forms, reads back the same.
-        const Pattern received = signal.code ? frameOf(signal.code->protocol, signal.code->scancode)
+        const Pattern received = signal.code ? irproto::testing::encoded(signal.code->protocol,
+                                                                         signal.code->scancode)
                                              : signal.pattern;
         Pattern ended = received;
         if (ended.size() % 2 == 0) ended.pop_back();
@@ -361,10 +357,12 @@ TEST(CaptureTest, WhatIrCtlRefusesZkirRefuses) {
 
 TEST(CaptureTest, Mode2SamplesSendAndWarn) {
     std::string reference;
+    std::string text;  // kMode2Sample's report, the first
     for (const char* sample : {kMode2Sample, kColumnsSample}) {
         SCOPED_TRACE(sample);
         const Outcome run = zkir({"send", "--mode2", sample});
         ASSERT_EQ(run.exitCode, 0) << run.err;
+        if (text.empty()) text = run.out;
         EXPECT_NE(receiverPart(run.out).find("\n  key             nec:0x0408, 1 repeat, #0-#70\n"),
                   std::string::npos)
                 << run.out;
@@ -378,12 +376,11 @@ TEST(CaptureTest, Mode2SamplesSendAndWarn) {
             name + " line 4: a space before the first pulse, ignored",
             name + " line 72: two pulses in a row, added",
             name + " line 77: a space after the last pulse, ignored"};
-    const Outcome text = zkir({"send", "--mode2", kMode2Sample});
     const Outcome json = zkir({"send", "--mode2", kMode2Sample, "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     std::string listed;
     for (const std::string& w : warnings) {
-        EXPECT_NE(text.out.find("\nwarning: " + w + "\n"), std::string::npos) << text.out;
+        EXPECT_NE(text.find("\nwarning: " + w + "\n"), std::string::npos) << text;
         listed += (listed.empty() ? "" : ", ") + ("\"" + w + "\"");
     }
     EXPECT_NE(json.out.find("\n  \"warnings\": [" + listed + "],\n"), std::string::npos)

@@ -613,12 +613,11 @@ TEST_F(CheckCommandTest, JsonGivesAnObjectALineAndTheSummaryLast) {
     }
     EXPECT_NE(summary.find("\"verdicts\": {" + verdicts + "}"), std::string::npos) << summary;
     // The signal that broke: the keys before and after, the rendered carrier, the warning.
-    const std::string broken =
-            all[std::find_if(all.begin(), all.end(),
-                             [](const std::string& l) {
-                                 return l.find("\"name\": \"Slow carrier\"") != std::string::npos;
-                             }) -
-                all.begin()];
+    const auto it = std::find_if(all.begin(), all.end(), [](const std::string& l) {
+        return l.find("\"name\": \"Slow carrier\"") != std::string::npos;
+    });
+    ASSERT_NE(it, all.end());
+    const std::string broken = *it;
     for (const char* part : {
                  "\"before\": {\"keys\": [{\"code\": \"nec:0x0408\", \"protocol\": \"nec\", "
                  "\"scancode\": \"0x0408\", \"toggle\": null, \"repeats\": 0, \"part\": \"whole\"",

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "Decoded.h"
 #include "FlipperFormat.h"
 #include "FlipperProtocols.h"
 #include "IrDecode.h"
@@ -36,9 +37,8 @@
 namespace zk::zkir::flipper {
 namespace {
 
-std::vector<double> asDoubles(const std::vector<int32_t>& pattern) {
-    return std::vector<double>(pattern.begin(), pattern.end());
-}
+using irproto::testing::asDoubles;
+using irproto::testing::findMatch;
 
 // One parsed signal read through the file reader, as a file would hold it.
 ParsedCode readSignal(const std::string& protocol, const std::string& address,
@@ -117,13 +117,6 @@ std::string bitsOf(Protocol protocol, const std::vector<int32_t>& d) {
 std::string withoutBlanks(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
     return s;
-}
-
-const irproto::Match* findMatch(const irproto::Key& key, irproto::Protocol p) {
-    for (const irproto::Match& m : key.matches) {
-        if (m.protocol == p) return &m;
-    }
-    return nullptr;
 }
 
 // One button of a real remote's file per protocol, worked by hand. The bits are those sent, in

@@ -19,7 +19,6 @@
 // and read back from the node's bytes by a receiver that enables the signal's rc-core protocol
 // alone; and a library file as people keep them, through the command itself.
 
-#include <ConsumerIr.h>
 #include <IrDecode.h>
 #include <IrProtocol.h>
 #include <gtest/gtest.h>
@@ -33,13 +32,13 @@
 
 #include "CommandLine.h"
 #include "FlipperProtocols.h"
-#include "HalFacts.h"
-#include "NodeSignal.h"
 #include "RandomFlipperCode.h"
 #include "ReceiverView.h"
 #include "RenderReport.h"
 #include "ScratchDir.h"
+#include "SendRequestOf.h"
 #include "TestSupport.h"
+#include "Transmitter.h"
 #include "ZkirRun.h"
 
 namespace zk::zkir {
@@ -91,33 +90,22 @@ std::string fileOf(const std::vector<Written>& signals) {
 
 class FlipperSendTest : public test::DeviceTest {
   protected:
-    // What `zkir send ARGS` sends, as its command line reads it.
-    ParseOutcome parse(const std::vector<std::string>& args, SendRequest* req, std::string* error) {
-        std::vector<std::string> words = {"send"};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(&w[0]);
-        argv.push_back(nullptr);
-        return parseSendCommand(static_cast<int>(words.size()), argv.data(), req, error);
-    }
-
-    // The request through the service object; the receiver's view of the node's bytes.
+    // The request as `zkir send` sends it; the receiver's view of the node's bytes.
     ReceiverView sendAndReceive(const SendRequest& req) {
-        const auto ir = ndk::SharedRefBase::make<aidl::android::hardware::ir::ConsumerIr>();
-        node().clearEvents();
-        EXPECT_TRUE(ir->transmit(req.carrierHz, req.pattern).isOk());
-        const std::vector<node::Event> writes = node().writes();
-        if (writes.size() != 1) {
-            ADD_FAILURE() << writes.size() << " writes";
+        Transmission t = testing::transmissionOf(req);
+        std::vector<uint8_t> received;
+        RenderReport report;
+        ReceiverView view;
+        std::string error;
+        if (!transmitter_.send(&t, req.code, req.toggle, &received, &report, &view, &error)) {
+            ADD_FAILURE() << error;
             return ReceiverView();
         }
-        const std::vector<uint8_t>& bytes = writes[0].bytes;
-        const NodeSignal signal = readNode(bytes.data(), bytes.size(), req.carrierHz);
-        const RenderReport report = decodeRender(req.carrierHz, req.pattern, signal);
-        const std::vector<int32_t> listed(hal::kCarriersHz.begin(), hal::kCarriersHz.end());
-        return receive(report, signal, listed, req.code, req.toggle);
+        EXPECT_TRUE(t.status.ok) << t.status.description;
+        return view;
     }
 
+    Transmitter transmitter_;
     ScratchDir scratch_;
 };
 
@@ -146,7 +134,7 @@ TEST_F(FlipperSendTest, RandomCodesChosenByNameAndByPositionDecodeAsSent) {
 
             SendRequest req;
             std::string error;
-            ASSERT_EQ(parse(args, &req, &error), ParseOutcome::Run) << error;
+            ASSERT_EQ(testing::parseSend(args, &req, &error), ParseOutcome::Run) << error;
             EXPECT_NE(req.source.find(", signal " + position + " of "), std::string::npos)
                     << req.source;
             EXPECT_EQ(req.carrierHz, p.carrierHz);

@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,9 +44,7 @@ namespace {
 constexpr const char kKernelKeymaps[] = "/lib/udev/rc_keymaps";
 
 const ReaderRow& keymapRow() {
-    for (const ReaderRow* r : readers()) {
-        if (std::strcmp(r->option, "keymap") == 0) return *r;
-    }
+    if (const ReaderRow* r = readerNamed("keymap")) return *r;
     ADD_FAILURE() << "no keymap reader";
     return *readers().front();
 }

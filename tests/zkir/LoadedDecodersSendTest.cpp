@@ -21,7 +21,6 @@
 // read by that decoder with those parameters, the report naming them. One process each: the
 // cross build runs them under an emulator.
 
-#include <ConsumerIr.h>
 #include <IrDecode.h>
 #include <IrProtocol.h>
 #include <gtest/gtest.h>
@@ -31,12 +30,13 @@
 
 #include "CommandLine.h"
 #include "HalFacts.h"
-#include "NodeSignal.h"
 #include "ReceiverView.h"
 #include "RenderReport.h"
 #include "ReportFormat.h"
 #include "ScratchDir.h"
+#include "SendRequestOf.h"
 #include "TestSupport.h"
+#include "Transmitter.h"
 
 namespace zk::zkir {
 namespace {
@@ -45,38 +45,19 @@ class LoadedDecodersSendTest : public test::DeviceTest {
   protected:
     // What `zkir send ARGS` sends, as its command line reads it.
     void parse(const std::vector<std::string>& args, SendRequest* req) {
-        std::vector<std::string> words = {"send"};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(&w[0]);
-        argv.push_back(nullptr);
         std::string error;
-        ASSERT_EQ(parseSendCommand(static_cast<int>(words.size()), argv.data(), req, &error),
-                  ParseOutcome::Run)
-                << error;
+        ASSERT_EQ(testing::parseSend(args, req, &error), ParseOutcome::Run) << error;
     }
 
-    // The request through the service object; the receiver's view of the node's bytes and the
+    // The request as `zkir send` sends it; the receiver's view of the node's bytes and the
     // report's text.
     void sendAndReceive(const SendRequest& req) {
-        const auto ir = ndk::SharedRefBase::make<aidl::android::hardware::ir::ConsumerIr>();
-        node().clearEvents();
-        ASSERT_TRUE(ir->transmit(req.carrierHz, req.pattern).isOk());
-        const std::vector<node::Event> writes = node().writes();
-        ASSERT_EQ(writes.size(), 1u);
-        const std::vector<uint8_t>& bytes = writes[0].bytes;
-        const NodeSignal signal = readNode(bytes.data(), bytes.size(), req.carrierHz);
-        render_ = decodeRender(req.carrierHz, req.pattern, signal);
-        const std::vector<int32_t> listed(hal::kCarriersHz.begin(), hal::kCarriersHz.end());
-        view_ = receive(render_, signal, listed, req.code, req.toggle);
-        Transmission t;
-        t.carrierHz = req.carrierHz;
-        t.pattern = req.pattern;
-        t.source = req.source;
-        t.warnings = req.warnings;
-        t.declared = req.declared;
-        t.render = &render_;
-        t.receiver = &view_;
+        Transmission t = testing::transmissionOf(req);
+        std::vector<uint8_t> received;
+        std::string error;
+        ASSERT_TRUE(transmitter_.send(&t, req.code, req.toggle, &received, &render_, &view_, &error))
+                << error;
+        ASSERT_TRUE(t.status.ok) << t.status.description;
         text_ = formatText(t);
         json_ = formatJson(t);
     }
@@ -92,6 +73,7 @@ class LoadedDecodersSendTest : public test::DeviceTest {
     ReceiverView view_;
     std::string text_;
     std::string json_;
+    Transmitter transmitter_;
     ScratchDir scratch_;
 };
 

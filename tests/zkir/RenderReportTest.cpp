@@ -377,13 +377,13 @@ TEST(ExportTest, Mode2AndProntoFromTheEnvelopes) {
     render = decode(38000, {0, 104}, dark);
     const ReceiverView none = receive(render, readNode(dark.data(), dark.size(), 38000), {});
     EXPECT_EQ(mode2Text(none.node.durationsToEnd(), 52), "carrier 38461\npulse 0\nspace 104\n");
+    EXPECT_EQ(prontoText(none.node.durationsToEnd(), 52), "0000 006C 0001 0000\n0000 0004\n");
 
     // At 1 MHz (2 bits a period) a mark of one period is lit for one bit, 0.5 us: pulse 1, the
     // nearest whole microsecond (a pulse of 0 would be none); then 7 dark bits, 3.5 us: 4.
     const std::vector<uint8_t> fast = Bits().periods(1, 1, 1).bytes(1);
     const NodeSignal fastNode = readNode(fast.data(), fast.size(), 1000000);
     EXPECT_EQ(mode2Text(fastNode.durationsToEnd(), 2), "carrier 1000000\npulse 1\nspace 4\n");
-    EXPECT_EQ(prontoText(none.node.durationsToEnd(), 52), "0000 006C 0001 0000\n0000 0004\n");
 
     // Bursts of two periods, 39 us lit and 39 us dark (1 cycle each); the last dark, 2 s, is
     // longer than FFFF cycles and cut to FFFF; 16 burst words a line.

@@ -134,7 +134,7 @@ TEST_F(ZkirCommandTest, NecPowerKeyAsProntoHex) {
 }
 
 TEST_F(ZkirCommandTest, ReadmeShowsTheFirstCommandsRealOutput) {
-    const std::string source = ZKIR_SAMPLES_DIR "/../../..";
+    const std::string source = ZK_SOURCE_DIR;
     const std::string readme = readFile(source + "/README.md");
     const std::string command = "tools/zkir/samples/nec-power.pronto";
     const std::string prompt = "    $ build/default/tools/zkir/zkir send --pronto " + command + "\n";
@@ -481,7 +481,7 @@ bool isName(const std::string& w) {
 }
 
 TEST_F(ZkirCommandTest, ReadmesListEveryProtocolAndFormatOfTheTables) {
-    const std::string source = ZKIR_SAMPLES_DIR "/../../..";
+    const std::string source = ZK_SOURCE_DIR;
     std::vector<std::string> protocols;
     for (const irproto::ProtocolInfo* p = irproto::protocolsBegin(); p != irproto::protocolsEnd();
          ++p) {

@@ -14,7 +14,9 @@
  * limitations under the License.
  */
 
-// zkir's input parsers: Pronto hex learned codes and duration lists.
+// zkir's input parsers: Pronto hex learned codes, duration lists and signed timings, the
+// lircd.conf reader (its refusals and warnings, raw remotes), and the helpers the formats share
+// (parseInt32, quoteToken, readInput).
 
 #include <gtest/gtest.h>
 #include <stdio.h>

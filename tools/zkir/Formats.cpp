@@ -48,6 +48,13 @@ const std::vector<const ReaderRow*>& readers() {
     return rows;
 }
 
+const ReaderRow* readerNamed(std::string_view option) {
+    for (const ReaderRow* row : readers()) {
+        if (option == row->option) return row;
+    }
+    return nullptr;
+}
+
 const std::vector<const WriterRow*>& writers() {
     static const std::vector<const WriterRow*> rows = {&kMode2Writer, &kProntoWriter};
     return rows;

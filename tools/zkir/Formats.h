@@ -225,6 +225,8 @@ struct WriterRow {
 // The tables, in the order --help lists them.
 const std::vector<const ReaderRow*>& readers();
 const std::vector<const WriterRow*>& writers();
+// The reader of the long option ("pronto"); nullptr for none.
+const ReaderRow* readerNamed(std::string_view option);
 
 // Helpers the formats share.
 
