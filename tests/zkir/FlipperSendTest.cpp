@@ -102,6 +102,7 @@ class FlipperSendTest : public test::DeviceTest {
             return ReceiverView();
         }
         EXPECT_TRUE(t.status.ok) << t.status.description;
+        EXPECT_EQ(transmitter_.lastWrites(), 1u);
         return view;
     }
 

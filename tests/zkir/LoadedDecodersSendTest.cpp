@@ -58,6 +58,7 @@ class LoadedDecodersSendTest : public test::DeviceTest {
         ASSERT_TRUE(transmitter_.send(&t, req.code, req.toggle, &received, &render_, &view_, &error))
                 << error;
         ASSERT_TRUE(t.status.ok) << t.status.description;
+        ASSERT_EQ(transmitter_.lastWrites(), 1u);
         text_ = formatText(t);
         json_ = formatJson(t);
     }

@@ -52,11 +52,15 @@ bool Transmitter::send(Transmission* t, const std::optional<irproto::Code>& name
             }
         }
     }
-    if (!t->status.ok) return true;
     zk::node::Event* write = nullptr;
+    lastWrites_ = 0;
     for (zk::node::Event& e : events) {
-        if (e.kind == zk::node::EventKind::Write) write = &e;
+        if (e.kind == zk::node::EventKind::Write) {
+            write = &e;
+            ++lastWrites_;
+        }
     }
+    if (!t->status.ok) return true;
     if (write == nullptr || !write->bytesKept) {
         *error = write == nullptr ? "the node received nothing"
                                   : "the node did not keep the bytes it received";

@@ -22,6 +22,7 @@
 
 #include <IrProtocol.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -53,12 +54,15 @@ class Transmitter {
     bool send(Transmission* t, const std::optional<irproto::Code>& named, unsigned toggle,
               std::vector<uint8_t>* received, RenderReport* report, ReceiverView* receiver,
               std::string* error, bool asSent = true);
+    // How many writes the node received during the last send (the HAL makes one).
+    size_t lastWrites() const { return lastWrites_; }
 
   private:
     std::shared_ptr<aidl::android::hardware::ir::ConsumerIr> ir_;
     // The single carriers the HAL lists, for the receiver's warning on a carrier far from all of
     // them; asked once, after the first transmission, so that its log is the transmission's own.
     std::optional<std::vector<int32_t>> listedHz_;
+    size_t lastWrites_ = 0;
 };
 
 }  // namespace zk::zkir
