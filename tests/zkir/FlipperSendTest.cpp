@@ -92,7 +92,7 @@ class FlipperSendTest : public test::DeviceTest {
   protected:
     // The request as `zkir send` sends it; the receiver's view of the node's bytes.
     ReceiverView sendAndReceive(const SendRequest& req) {
-        Transmission t = testing::transmissionOf(req);
+        Transmission t = transmissionOf(req);
         std::vector<uint8_t> received;
         RenderReport report;
         ReceiverView view;

@@ -52,7 +52,7 @@ class LoadedDecodersSendTest : public test::DeviceTest {
     // The request as `zkir send` sends it; the receiver's view of the node's bytes and the
     // report's text.
     void sendAndReceive(const SendRequest& req) {
-        Transmission t = testing::transmissionOf(req);
+        Transmission t = transmissionOf(req);
         std::vector<uint8_t> received;
         std::string error;
         ASSERT_TRUE(transmitter_.send(&t, req.code, req.toggle, &received, &render_, &view_, &error))

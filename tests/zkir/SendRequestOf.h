@@ -14,15 +14,14 @@
  * limitations under the License.
  */
 
-// A `zkir send` command line read as the command reads it, and the request sent as the command
-// sends it: for the tests that send requests through the shipped library in their own process.
+// A `zkir send` command line read as the command reads it: for the tests that send requests
+// through the shipped library in their own process.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
-#include "ReportFormat.h"
 
 namespace zk::zkir::testing {
 
@@ -35,17 +34,6 @@ inline ParseOutcome parseSend(const std::vector<std::string>& args, SendRequest*
     for (std::string& w : words) argv.push_back(&w[0]);
     argv.push_back(nullptr);
     return parseSendCommand(static_cast<int>(words.size()), argv.data(), req, error);
-}
-
-// The transmission `zkir send` makes of the request, before it is sent.
-inline Transmission transmissionOf(const SendRequest& req) {
-    Transmission t;
-    t.carrierHz = req.carrierHz;
-    t.pattern = req.pattern;
-    t.source = req.source;
-    t.warnings = req.warnings;
-    t.declared = req.declared;
-    return t;
 }
 
 }  // namespace zk::zkir::testing

@@ -27,6 +27,16 @@ using aidl::android::hardware::ir::ConsumerIr;
 using aidl::android::hardware::ir::ConsumerIrFreqRange;
 using zk::node::EmulatedNode;
 
+Transmission transmissionOf(const SendRequest& req) {
+    Transmission t;
+    t.carrierHz = req.carrierHz;
+    t.pattern = req.pattern;
+    t.source = req.source;
+    t.warnings = req.warnings;
+    t.declared = req.declared;
+    return t;
+}
+
 Transmitter::Transmitter() : ir_(ndk::SharedRefBase::make<ConsumerIr>()) {}
 
 Transmitter::~Transmitter() = default;

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "ReceiverView.h"
 #include "RenderReport.h"
 #include "ReportFormat.h"
@@ -38,6 +39,10 @@ class ConsumerIr;
 }
 
 namespace zk::zkir {
+
+// The transmission `zkir send` makes of a request, before it is sent: its carrier and pattern,
+// where it came from, what reading it warned of and the code its source declares.
+Transmission transmissionOf(const SendRequest& req);
 
 class Transmitter {
   public:

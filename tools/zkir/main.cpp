@@ -145,12 +145,7 @@ int runSend(int argc, char** argv) {
         return kExitOutputFailed;
     }
 
-    Transmission t;
-    t.carrierHz = req.carrierHz;
-    t.pattern = req.pattern;
-    t.source = req.source;
-    t.warnings = req.warnings;
-    t.declared = req.declared;
+    Transmission t = transmissionOf(req);
     RenderReport report;
     ReceiverView receiver;
     std::vector<uint8_t> received;
