@@ -742,6 +742,8 @@ std::string onTerminal(const std::vector<std::string>& args, std::string* out, i
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         ADD_FAILURE() << "pipe failed";
+        close(master);
+        close(slave);
         return {};
     }
     std::vector<std::string> words = zk::test::launcherWords();
@@ -763,13 +765,23 @@ std::string onTerminal(const std::vector<std::string>& args, std::string* out, i
     }
     close(slave);
     close(pipeFds[1]);
+    if (pid < 0) {
+        ADD_FAILURE() << "fork failed";
+        close(pipeFds[0]);
+        close(master);
+        return {};
+    }
     std::string terminal;
     bool outOpen = true;
     bool terminalOpen = true;
     while (outOpen || terminalOpen) {
         pollfd fds[2] = {{pipeFds[0], static_cast<short>(outOpen ? POLLIN : 0), 0},
                          {master, static_cast<short>(terminalOpen ? POLLIN : 0), 0}};
-        if (poll(fds, 2, 60000) <= 0) break;
+        if (poll(fds, 2, 60000) <= 0) {
+            ADD_FAILURE() << "zkir gave nothing for 60 s";
+            kill(pid, SIGKILL);
+            break;
+        }
         char buf[4096];
         if (outOpen && fds[0].revents != 0) {
             const ssize_t n = read(pipeFds[0], buf, sizeof buf);
