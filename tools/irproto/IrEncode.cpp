@@ -442,7 +442,7 @@ Result<std::vector<int32_t>> encode(const Code& keyCode, std::optional<unsigned>
     const uint64_t scancode = keyCode.scancode;
     const ProtocolInfo& p = info(protocol);
     const std::string code = formatCode(protocol, scancode);
-    const uint64_t allowed = p.scancodeMask | p.toggleBit;
+    const uint64_t allowed = p.allowedBits();
     if ((scancode & ~allowed) != 0) {
         return R::fail(code + ": bits outside " + p.name + "'s mask " + hex(allowed) + ": " +
                        hex(scancode & ~allowed));
@@ -484,7 +484,7 @@ std::optional<Code> readBack(Code code) {
         return code;
     }
     const ProtocolInfo& p = info(code.protocol);
-    if ((code.scancode & ~(p.scancodeMask | p.toggleBit)) != 0) return std::nullopt;
+    if ((code.scancode & ~p.allowedBits()) != 0) return std::nullopt;
     uint64_t scancode = 0;
     unsigned toggle = 0;
     const ProtocolInfo* read = readBack(p, p.pack(code.scancode, 0), &scancode, &toggle);

@@ -811,7 +811,7 @@ Result<Code> parseCode(std::string_view text) {
                                   ": expected a hex number with 0x or a decimal number" +
                                   (ec == std::errc::result_out_of_range ? " below 2^64" : ""));
     }
-    const uint64_t allowed = p->scancodeMask | p->toggleBit;
+    const uint64_t allowed = p->allowedBits();
     if ((scancode & ~allowed) != 0) {
         return Result<Code>::fail("scancode " + quoted(number) + " has bits outside " + p->name +
                                   "'s mask " + hex(allowed) + ": " + hex(scancode & ~allowed));

@@ -222,6 +222,9 @@ struct ProtocolInfo {
     // Protocols rc-core lacks: how their scancode is made up ("address << 8 | command");
     // nullptr for rc-core's, whose layouts are rc-core's own.
     const char* scancodeLayout;
+
+    // The bits a scancode may have: the mask's, and a toggle bit outside it (rc6_mce).
+    uint64_t allowedBits() const { return scancodeMask | toggleBit; }
 };
 
 // All protocols, in the order they are listed: rc-core's first, then the two it lacks, then the

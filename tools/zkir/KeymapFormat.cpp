@@ -337,8 +337,7 @@ const Group kGroups[] = {
 };
 
 bool fits(Protocol p, uint64_t scancode) {
-    const ProtocolInfo& i = irproto::info(p);
-    return (scancode & ~(i.scancodeMask | i.toggleBit)) == 0;
+    return (scancode & ~irproto::info(p).allowedBits()) == 0;
 }
 
 std::string variantList(const Group& g) {
@@ -493,7 +492,7 @@ Outcome sendable(const EntryKind& k, uint64_t scancode, const std::string& decla
     } else {
         const Protocol widest = nec ? Protocol::Nec32 : *k.variant;
         const ProtocolInfo& w = irproto::info(widest);
-        const uint64_t allowed = w.scancodeMask | w.toggleBit;
+        const uint64_t allowed = w.allowedBits();
         o.refusal = "scancode " + hex(scancode) + " has bits outside " + w.name + "'s mask " +
                     hex(allowed) + ": " + hex(scancode & ~allowed);
         return o;
